@@ -1,0 +1,26 @@
+#pragma once
+// Reads the detector's CSV records of the selected files into the readings of a window.
+
+#include "archive_series.h"
+#include "instant.h"
+#include "selection.h"
+#include "text_encoding.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kep {
+
+// Reads `files` (names inside `folderPath`, which ends in "/") in the given
+// order and returns the readings with `t_start` <= time <= `t_end`.
+//
+// Columns are found by their position relative to the first header field
+// "Flash1 Distance" of each file. Every data line of every file is converted,
+// also those outside the window, and only the fields of `columns`.
+// Throws ArchiveError, naming the file, the line and the field, when a file
+// cannot be opened, has no header line, holds a line that does not decode, or
+// a data line whose date, time or requested fields cannot be converted.
+ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, const TextEncoding& encoding,
+                          ColumnSet columns, Instant t_start, Instant t_end);
+
+} // namespace kep

@@ -1,0 +1,42 @@
+#pragma once
+// Choosing the archive files of a time window from their names alone.
+
+#include "instant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace kep {
+
+// Thrown when the archive folder cannot be listed or a candidate's date key is no number.
+class ArchiveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Candidates {
+    QStringList CSVfiles;  // candidate names, in listing order
+    QStringList keyTexts;  // per candidate: characters 14-15, 12-13, 10-11 of the name (YY MM DD)
+};
+
+// Lists `folderPath` (the archive folder text with "/" appended) and keeps every
+// entry whose name contains both "KEP_DATA_" and ".CSV". The listing is ordered
+// as the Windows desktop lists a folder (names compared upper-cased, code unit
+// by code unit, ties by the exact name), so results never depend on the order
+// in which this file system happens to return entries.
+// Throws ArchiveError when the folder cannot be listed.
+Candidates scanCandidates(const QString& folderPath);
+
+// Same as scanCandidates, on a listing already made (in any order).
+Candidates candidatesFromNames(QStringList names);
+
+// Names of the files to read for the window from `t_start` to `t_end`, in
+// listing order: every candidate whose key lies between the start and end
+// day keys (inclusive), plus the candidate just before the first of them when
+// the window does not start on the 1st of a month. Empty when none matches.
+// Throws ArchiveError when a key text is not an integer.
+QStringList selectFiles(const Candidates& candidates, Instant t_start, Instant t_end);
+
+} // namespace kep

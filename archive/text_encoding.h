@@ -1,0 +1,35 @@
+#pragma once
+// The text encoding archive lines are decoded with: the operating system's
+// default locale encoding, determined once at start-up.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace kep {
+
+class TextEncoding {
+public:
+    // The encoding the locale of the environment names; UTF-8 when it names
+    // none or plain ASCII.
+    static TextEncoding fromLocale();
+    static TextEncoding utf8();
+    // An encoding by its iconv name (e.g. "ISO-8859-1"); UTF-8 when unknown.
+    static TextEncoding named(std::string name);
+
+    const std::string& name() const { return name_; }
+    bool isUtf8() const { return utf8_; }
+
+    // Whether `bytes` decode without error.
+    bool canDecode(std::string_view bytes) const;
+    // The characters of `bytes`, or nothing when they do not decode.
+    std::optional<std::u32string> decode(std::string_view bytes) const;
+
+private:
+    TextEncoding(std::string name, bool utf8) : name_(std::move(name)), utf8_(utf8) {}
+    std::string name_;
+    bool utf8_;
+};
+
+} // namespace kep

@@ -1,0 +1,34 @@
+#pragma once
+// Locale-free reading and writing of the numbers people type and the detector logs.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kep {
+
+// Blanks that may surround a number: space, tab, line feed, vertical tab, form feed, carriage return.
+std::string_view trimBlanks(std::string_view text);
+
+// A whole decimal integer: blanks before and after, an optional sign and
+// leading zeros are allowed ("08" is 8), nothing else. Values beyond the
+// 64-bit range saturate, so an absurd year is still an integer, only an invalid one.
+std::optional<std::int64_t> parseInteger(std::string_view text);
+
+// A decimal real number: blanks before and after, an optional sign, digits
+// with an optional point and exponent. "inf", "nan", hexadecimal and a
+// comma as decimal separator are refused. A value too large for a double is
+// refused too (it would only stand for infinity); one too small reads as zero.
+std::optional<double> parseReal(std::string_view text);
+
+// The fewest significant digits that read back as the same double, laid out
+// positionally when the value is 0 or its magnitude is in [1e-4, 1e16)
+// ("2014.0", "12.5", "0.0001") and in exponent form otherwise ("1e+16", "1.5e-05").
+std::string formatShortest(double value);
+
+// Truncates toward zero; values beyond the 64-bit range saturate instead of
+// being undefined.
+std::int64_t truncateToInteger(double value);
+
+} // namespace kep

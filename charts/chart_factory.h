@@ -1,0 +1,13 @@
+#pragma once
+// The charts the actions draw, made with the chart library off screen.
+
+#include "actions/chart_maker.h"
+
+#include <memory>
+
+namespace kep {
+
+// Needs a QApplication (the chart library draws with widgets, never shown).
+std::unique_ptr<ChartMaker> makeChartMaker();
+
+} // namespace kep
