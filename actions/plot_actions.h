@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kep {
 
 enum class Outcome {
@@ -26,9 +28,14 @@ struct ActionContext {
     FormHost& host;
     ChartMaker& charts;
     TextEncoding encoding;
-    QString settingsPath = QStringLiteral("lastconfig.npy");
+    // Where the settings are stored at the end of an action; nothing: not stored.
+    std::optional<QString> settingsPath = QStringLiteral("lastconfig.npy");
 };
 
+// Each runs its numbered steps in order on the live form and reports through
+// the status line of its side. An unexpected failure ends the action where it
+// happens: the status keeps its last progress message and the reason is
+// printed to standard error and returned.
 ActionResult plotW(ActionContext& context);
 ActionResult plotF(ActionContext& context);
 

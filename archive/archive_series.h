@@ -42,3 +42,10 @@ struct ArchiveSeries {
 };
 
 } // namespace kep
+
+namespace kep {
+
+// Appends the readings of `part`, which follow those of `series` in reading order.
+void appendSeries(ArchiveSeries& series, const ArchiveSeries& part);
+
+} // namespace kep

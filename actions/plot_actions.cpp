@@ -1,0 +1,264 @@
+#include "plot_actions.h"
+
+#include "archive/record_reader.h"
+#include "archive/selection.h"
+#include "archive/text_numbers.h"
+#include "export/flash_detail_file.h"
+#include "settings/settings_file.h"
+
+#include <QFileInfo>
+
+#include <array>
+#include <iostream>
+#include <new>
+#include <stdexcept>
+
+namespace kep {
+
+namespace {
+
+// An unexpected failure of a step: the action ends, the status stands.
+class ActionFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Status {
+public:
+    Status(FormHost& host, Side side) : host_(host), side_(side) {}
+
+    void set(const QString& text)
+    {
+        (side_ == Side::W ? host_.form().Wstatus : host_.form().Fstatus) = text;
+        host_.statusChanged(side_);
+    }
+
+private:
+    FormHost& host_;
+    Side side_;
+};
+
+// What the common front part hands to the tail of an action.
+struct Window {
+    QString Ilocval;
+    QString Olocval;
+    Instant t_start;
+    Instant t_end;
+    ArchiveSeries series;
+};
+
+// The five date fields of one end of the window, as integers.
+using DateNumbers = std::array<std::int64_t, 5>;
+
+std::optional<Instant> instantOfNumbers(const DateNumbers& n)
+{
+    // Beyond any calendar range; also keeps the narrowing to int well defined.
+    for (std::int64_t value : n)
+        if (value < -100000 || value > 100000)
+            return std::nullopt;
+    return instantOf({int(n[0]), int(n[1]), int(n[2]), int(n[3]), int(n[4]), 0});
+}
+
+QString chartPath(const Window& window, const char* prefix, const QString& plot_type)
+{
+    return window.Olocval + QLatin1String(prefix) + formatInstant(window.t_start, "%d-%m-%Y") + u'.' + plot_type;
+}
+
+void storeFormSettings(ActionContext& context, const Window& window)
+{
+    if (!context.settingsPath)
+        return;
+    const Form& form = context.host.form();
+    // A failed store leaves no message: the action's own message stands.
+    storeSettings({window.Ilocval, window.Olocval, form.plot_type, form.plot_csv, form.maxrangeval, form.deflines},
+                  *context.settingsPath);
+}
+
+// Steps 1 to 10, common to both actions. Nothing when a check ended the action
+// with its message; throws on an unexpected failure.
+std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSet columns)
+{
+    FormHost& host = context.host;
+    Window window;
+    // 1. Both folder texts are read once, here, and used for every later step.
+    window.Ilocval = host.form().Ilocval;
+    window.Olocval = host.form().Olocval;
+    if (window.Ilocval.isEmpty() || window.Olocval.isEmpty()) {
+        status.set(QStringLiteral("Please complete folder paths"));
+        return std::nullopt;
+    }
+
+    // 2, 3. Candidates come before any look at the dates.
+    status.set(QStringLiteral("Searching for CSV files"));
+    const QString folderPath = window.Ilocval + u'/';
+    const Candidates candidates = scanCandidates(folderPath);
+    if (candidates.CSVfiles.isEmpty()) {
+        status.set(QStringLiteral("No KEP data CSV files in this folder"));
+        return std::nullopt;
+    }
+
+    // 4. Completeness: a field of blanks is not empty here.
+    const Form& form = host.form();
+    const std::array<const QString*, 10> fields{&form.st_yyyyval, &form.st_mmval, &form.st_ddval, &form.st_hhval,
+                                                &form.st_mnval,   &form.ed_yyyyval, &form.ed_mmval, &form.ed_ddval,
+                                                &form.ed_hhval,   &form.ed_mnval};
+    for (const QString* field : fields) {
+        if (field->isEmpty()) {
+            status.set(QStringLiteral("Please complete all start and end times"));
+            return std::nullopt;
+        }
+    }
+
+    // 5. All ten fields are parsed, in order, before either date is built.
+    static constexpr std::array<const char*, 10> fieldNames{"start year", "start month", "start day", "start hour",
+                                                            "start minute", "end year", "end month", "end day",
+                                                            "end hour", "end minute"};
+    std::array<DateNumbers, 2> numbers{};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto value = parseInteger(fields[i]->toStdString());
+        if (!value) {
+            if (i == 1 || i == 6) {
+                status.set(QStringLiteral(i == 1 ? "Invalid start month number" : "Invalid end month number"));
+                return std::nullopt;
+            }
+            throw ActionFailure(std::string("The ") + fieldNames[i] + " \"" + fields[i]->toStdString()
+                                + "\" is not a whole number");
+        }
+        numbers[i / 5][i % 5] = *value;
+    }
+
+    // 6. The window's ends, seconds 0.
+    const auto t_start = instantOfNumbers(numbers[0]);
+    if (!t_start) {
+        status.set(QStringLiteral("Invalid start date"));
+        return std::nullopt;
+    }
+    const auto t_end = instantOfNumbers(numbers[1]);
+    if (!t_end) {
+        status.set(QStringLiteral("Invalid end date"));
+        return std::nullopt;
+    }
+    window.t_start = *t_start;
+    window.t_end = *t_end;
+
+    // 7.
+    if (window.t_end == window.t_start) {
+        status.set(QStringLiteral("Start time = End time!"));
+        return std::nullopt;
+    }
+    if (window.t_end < window.t_start) {
+        status.set(QStringLiteral("End date before start date!"));
+        return std::nullopt;
+    }
+
+    // 8.
+    const QStringList wanted_filelist = selectFiles(candidates, window.t_start, window.t_end);
+    if (wanted_filelist.isEmpty()) {
+        status.set(QStringLiteral("Requested dates not found in this folder"));
+        return std::nullopt;
+    }
+
+    // 9.
+    status.set(QStringLiteral("Processing..."));
+    window.series = readArchive(folderPath, wanted_filelist, context.encoding, columns, window.t_start, window.t_end);
+
+    // 10. The chart is drawn by the tail, on a fresh chart object.
+    status.set(QStringLiteral("Plotting..."));
+    return window;
+}
+
+Outcome warningsAction(ActionContext& context, Status& status)
+{
+    const auto window = frontPart(context, status, ColumnSet::Warnings);
+    if (!window)
+        return Outcome::Refused;
+    std::unique_ptr<Chart> chart = context.charts.drawWarnings(window->series, window->t_start, window->t_end);
+
+    // 11.
+    const QString path = chartPath(*window, "/KEP5XX_warning_flags_", context.host.form().plot_type);
+    const bool saved = chart->save(path);
+    chart.reset();
+
+    // 12. A save that fails outright still stores the settings; a missing file does not.
+    if (!saved) {
+        status.set(QStringLiteral("Plot save denied. Check folder permissions"));
+        storeFormSettings(context, *window);
+        return Outcome::Refused;
+    }
+    if (!QFileInfo::exists(path)) {
+        status.set(QStringLiteral("Plot save denied. Check folder permissions"));
+        return Outcome::Refused;
+    }
+    status.set(QStringLiteral("Plotting complete"));
+
+    // 13.
+    storeFormSettings(context, *window);
+    return Outcome::Succeeded;
+}
+
+Outcome flashesAction(ActionContext& context, Status& status)
+{
+    const auto window = frontPart(context, status, ColumnSet::Flashes);
+    if (!window)
+        return Outcome::Refused;
+
+    // 11. The range fields are read as the chart is drawn.
+    const Form& form = context.host.form();
+    std::optional<FlashChart> drawn = context.charts.drawFlashes(window->series, window->t_start, window->t_end,
+                                                                 {form.maxrange, form.maxrangeval, form.deflines});
+    if (!drawn) {
+        status.set(QStringLiteral("Please enter valid max range or set default"));
+        return Outcome::Refused;
+    }
+
+    // 12. Without a chart file, no settings are stored.
+    const QString path = chartPath(*window, "/KEP5XX_csv_flashes_with_time_", context.host.form().plot_type);
+    if (!drawn->chart->save(path) || !QFileInfo::exists(path)) {
+        status.set(QStringLiteral("Plot save denied. Check folder permissions"));
+        return Outcome::Refused;
+    }
+
+    // 13.
+    drawn->chart.reset();
+    const QString counts = QString::number(drawn->total_flashes) + QLatin1String(" flashes, ")
+                           + QString::number(drawn->total_plotted_flashes) + QLatin1String(" plotted)");
+    if (context.host.form().plot_csv == 1) {
+        writeFlashDetailFile(window->series, window->t_start, window->Olocval);
+        status.set(QLatin1String("Plotting and csv file complete (") + counts);
+    } else {
+        status.set(QLatin1String("Plotting complete (") + counts);
+    }
+
+    // 14.
+    storeFormSettings(context, *window);
+    return Outcome::Succeeded;
+}
+
+ActionResult runAction(ActionContext& context, Side side, Outcome (*action)(ActionContext&, Status&))
+{
+    Status status(context.host, side);
+    std::string reason;
+    try {
+        return {action(context, status), {}};
+    } catch (const std::bad_alloc&) {
+        reason = "Out of memory";
+    } catch (const std::exception& error) {
+        reason = error.what();
+    }
+    std::cerr << (side == Side::W ? "Plot warnings" : "Plot flashes") << " failed: " << reason << std::endl;
+    return {Outcome::Failed, QString::fromStdString(reason)};
+}
+
+} // namespace
+
+ActionResult plotW(ActionContext& context)
+{
+    return runAction(context, Side::W, warningsAction);
+}
+
+ActionResult plotF(ActionContext& context)
+{
+    return runAction(context, Side::F, flashesAction);
+}
+
+} // namespace kep

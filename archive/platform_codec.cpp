@@ -1,0 +1,135 @@
+#include "platform_codec.h"
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <vector>
+
+namespace kep {
+
+// On Windows the locale encoding is the ANSI code page; its name is "CP" + number.
+std::string localeCodeset()
+{
+    return "CP" + std::to_string(GetACP());
+}
+
+namespace {
+
+UINT codePageOf(const std::string& name)
+{
+    return name.rfind("CP", 0) == 0 ? UINT(std::stoul(name.substr(2))) : 0;
+}
+
+} // namespace
+
+bool codecExists(const std::string& name)
+{
+    const UINT page = codePageOf(name);
+    return page != 0 && IsValidCodePage(page);
+}
+
+bool asciiCompatible(const std::string& name)
+{
+    return codecExists(name);
+}
+
+std::optional<std::u32string> decodeWithCodec(const std::string& name, std::string_view bytes)
+{
+    if (bytes.empty())
+        return std::u32string();
+    const UINT page = codePageOf(name);
+    const int size = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), nullptr, 0);
+    if (size <= 0)
+        return std::nullopt;
+    std::vector<wchar_t> wide(std::size_t(size));
+    MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), wide.data(), size);
+    std::u32string text;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = wide[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(wide[++i]) - 0xDC00);
+        text += c;
+    }
+    return text;
+}
+
+} // namespace kep
+
+#else
+
+#include <clocale>
+#include <cerrno>
+#include <iconv.h>
+#include <langinfo.h>
+
+namespace kep {
+
+namespace {
+
+// An iconv descriptor from `name` to UTF-32LE, closed on scope exit.
+class Converter {
+public:
+    explicit Converter(const std::string& name) : handle_(iconv_open("UTF-32LE", name.c_str())) {}
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(handle_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return handle_; }
+
+private:
+    iconv_t handle_;
+};
+
+} // namespace
+
+std::string localeCodeset()
+{
+    // Only the character type category: numbers stay in the "C" locale.
+    std::setlocale(LC_CTYPE, "");
+    const char* name = nl_langinfo(CODESET);
+    return name ? std::string(name) : std::string();
+}
+
+bool codecExists(const std::string& name)
+{
+    return Converter(name).valid();
+}
+
+bool asciiCompatible(const std::string& name)
+{
+    const auto decoded = decodeWithCodec(name, ",DATA:,09");
+    return decoded && *decoded == U",DATA:,09";
+}
+
+std::optional<std::u32string> decodeWithCodec(const std::string& name, std::string_view bytes)
+{
+    Converter converter(name);
+    if (!converter.valid())
+        return std::nullopt;
+    std::u32string text;
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(converter.get(), &in, &inLeft, &out, &outLeft);
+        for (const char* p = buffer; p + 4 <= out; p += 4) {
+            const auto* b = reinterpret_cast<const unsigned char*>(p);
+            text += char32_t(b[0] | b[1] << 8 | b[2] << 16 | char32_t(b[3]) << 24);
+        }
+        if (result == std::size_t(-1) && errno != E2BIG)
+            return std::nullopt;  // an invalid or incomplete sequence
+    }
+    return text;
+}
+
+} // namespace kep
+
+#endif

@@ -1,0 +1,93 @@
+#include "selection.h"
+
+#include "file_system.h"
+#include "text_numbers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace kep {
+
+namespace {
+
+// Windows lists a folder by name without regard to case: compare the
+// upper-cased names code unit by code unit, and the exact names on a tie so
+// the order is total.
+bool listsBefore(const QString& a, const QString& b)
+{
+    const int byCase = QString::compare(a.toUpper(), b.toUpper(), Qt::CaseSensitive);
+    return byCase != 0 ? byCase < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
+int dayKey(Instant t)
+{
+    const CalendarTime c = calendarOf(t);
+    return c.year % 100 * 10000 + c.month * 100 + c.day;
+}
+
+} // namespace
+
+Candidates candidatesFromNames(QStringList names)
+{
+    std::sort(names.begin(), names.end(), listsBefore);
+    Candidates found;
+    for (const QString& name : names) {
+        if (!name.contains(QLatin1String(".CSV")) || !name.contains(QLatin1String("KEP_DATA_")))
+            continue;
+        found.CSVfiles.append(name);
+        found.keyTexts.append(name.mid(13, 2) + name.mid(11, 2) + name.mid(9, 2));
+    }
+    return found;
+}
+
+Candidates scanCandidates(const QString& folderPath)
+{
+    // Every entry counts, files and folders alike; a folder that cannot be
+    // listed is an error, not an empty folder.
+    std::error_code error;
+    std::filesystem::directory_iterator entries(fsPath(folderPath), error);
+    if (error)
+        throw ArchiveError("Cannot list the archive folder \"" + folderPath.toStdString() + "\": " + error.message());
+    QStringList names;
+    for (const auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error))
+        names.append(qtName(entries->path().filename()));
+    if (error)
+        throw ArchiveError("Cannot list the archive folder \"" + folderPath.toStdString() + "\": " + error.message());
+    return candidatesFromNames(std::move(names));
+}
+
+QStringList selectFiles(const Candidates& candidates, Instant t_start, Instant t_end)
+{
+    std::vector<std::int64_t> fileyymmdd;
+    fileyymmdd.reserve(std::size_t(candidates.keyTexts.size()));
+    for (qsizetype i = 0; i < candidates.keyTexts.size(); ++i) {
+        const auto key = parseInteger(candidates.keyTexts[i].toStdString());
+        if (!key)
+            throw ArchiveError("The archive file name \"" + candidates.CSVfiles[i].toStdString()
+                               + "\" has no date DDMMYY at characters 10 to 15 (found \""
+                               + candidates.keyTexts[i].toStdString() + "\" as YYMMDD)");
+        fileyymmdd.push_back(*key);
+    }
+
+    const int startKey = dayKey(t_start);
+    const int endKey = dayKey(t_end);
+    std::vector<qsizetype> wantedfilelocs;
+    for (std::size_t i = 0; i < fileyymmdd.size(); ++i)
+        if (startKey <= fileyymmdd[i] && fileyymmdd[i] <= endKey)
+            wantedfilelocs.push_back(qsizetype(i));
+    if (wantedfilelocs.empty())
+        return {};
+
+    // Readings of the window's first hours may still be in the previous day's
+    // file; the file listed just before is taken, whatever its own date.
+    if (calendarOf(t_start).day != 1 && wantedfilelocs.front() != 0)
+        wantedfilelocs.insert(wantedfilelocs.begin(), wantedfilelocs.front() - 1);
+
+    QStringList wanted_filelist;
+    for (qsizetype i : wantedfilelocs)
+        wanted_filelist.append(candidates.CSVfiles[i]);
+    return wanted_filelist;
+}
+
+} // namespace kep

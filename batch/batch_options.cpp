@@ -1,0 +1,120 @@
+#include "batch_options.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace kep {
+
+const char* const batchUsage =
+    R"(Usage: kep-plot warnings|flashes --archive DIR --output DIR
+                --start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
+                [--format png|jpeg|pdf|tiff] [--csv yes|no]
+                [--max-range KM] [--thresholds yes|no]
+
+Plots the detector's warning levels and flags ("warnings") or its flash
+distances ("flashes") for a time window from the daily CSV files in the
+archive folder, and writes the chart into the output folder, exactly as the
+window's "Plot warnings" and "Plot flashes" buttons do.
+
+  --archive DIR       folder holding the KEP_DATA_DDMMYY.CSV files
+  --output DIR        folder the chart (and the flash detail file) go to
+  --start, --end      the window to the minute: five words, year month day
+                      hour minute; each fills one date field as typed
+  --format            chart file format (default png)
+  --csv               flashes: also write the flash detail CSV file (default yes)
+  --max-range KM      flashes: fix the distance axis at 0 to KM (default: no limit)
+  --thresholds        flashes: draw the standard distance thresholds (default yes)
+  --help              this text
+
+Each status message is printed on its own line as the action sets it.
+Exit status: 0 after a success message, 1 after any other message of the
+action, 2 after an unexpected failure (the reason is on standard error),
+64 for a mistake on the command line. The settings file is neither read nor
+written.
+)";
+
+namespace {
+
+// Fills up to five fields from the words of `value`; missing words leave fields empty.
+bool fillDateFields(const std::string& value, const std::array<QString*, 5>& fields)
+{
+    const QStringList words = QString::fromStdString(value).split(u' ', Qt::SkipEmptyParts);
+    if (words.size() > 5)
+        return false;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        *fields[std::size_t(i)] = words[i];
+    return true;
+}
+
+bool yesNo(const std::string& value, int& flag)
+{
+    if (value != "yes" && value != "no")
+        return false;
+    flag = value == "yes" ? 1 : 0;
+    return true;
+}
+
+} // namespace
+
+BatchCommand parseBatchArguments(const std::vector<std::string>& arguments)
+{
+    BatchCommand command;
+    Form& form = command.form;
+    if (arguments.empty()) {
+        command.error = "name the chart: warnings or flashes";
+        return command;
+    }
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            command.help = true;
+            return command;
+        }
+    }
+    if (arguments[0] != "warnings" && arguments[0] != "flashes") {
+        command.error = "the first word must be warnings or flashes, not \"" + arguments[0] + "\"";
+        return command;
+    }
+    command.warnings = arguments[0] == "warnings";
+
+    for (std::size_t i = 1; i < arguments.size(); i += 2) {
+        const std::string& option = arguments[i];
+        if (i + 1 >= arguments.size()) {
+            command.error = "the option " + option + " needs a value";
+            return command;
+        }
+        const std::string& value = arguments[i + 1];
+        bool sound = true;
+        if (option == "--archive") {
+            form.Ilocval = QString::fromStdString(value);
+        } else if (option == "--output") {
+            form.Olocval = QString::fromStdString(value);
+        } else if (option == "--start") {
+            sound = fillDateFields(value, {&form.st_yyyyval, &form.st_mmval, &form.st_ddval, &form.st_hhval,
+                                           &form.st_mnval});
+        } else if (option == "--end") {
+            sound = fillDateFields(value, {&form.ed_yyyyval, &form.ed_mmval, &form.ed_ddval, &form.ed_hhval,
+                                           &form.ed_mnval});
+        } else if (option == "--format") {
+            sound = value == "png" || value == "jpeg" || value == "pdf" || value == "tiff";
+            form.plot_type = QString::fromStdString(value);
+        } else if (option == "--csv") {
+            sound = yesNo(value, form.plot_csv);
+        } else if (option == "--max-range") {
+            form.maxrange = 1;
+            form.maxrangeval = QString::fromStdString(value);
+        } else if (option == "--thresholds") {
+            sound = yesNo(value, form.deflines);
+        } else {
+            command.error = "unknown option \"" + option + "\"";
+            return command;
+        }
+        if (!sound) {
+            command.error = "\"" + value + "\" is no value for " + option;
+            return command;
+        }
+    }
+    return command;
+}
+
+} // namespace kep

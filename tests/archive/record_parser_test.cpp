@@ -1,0 +1,275 @@
+#include "archive/record_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kep {
+namespace {
+
+// A header with "Flash1 Distance" at index 20 and a data line builder for it:
+// level at field 14, flag at 15, distances at 20, 25, 30, 35, directions one after each.
+std::string header(int flash1At = 20)
+{
+    std::string line = "Date,Time,Type";
+    for (int i = 3; i < flash1At; ++i)
+        line += ",F" + std::to_string(i);
+    line += ",Flash1 Distance";
+    for (int i = flash1At + 1; i < flash1At + 20; ++i)
+        line += ",F" + std::to_string(i);
+    return line + "\r\n";
+}
+
+struct Reading {
+    std::string date = "05/03/14";
+    std::string time = "10:15:30";
+    std::string level = "0";
+    std::string flag = "0";
+    std::array<std::string, 4> distance{"0", "0", "0", "0"};
+    std::array<std::string, 4> direction{"0", "0", "0", "0"};
+};
+
+std::string dataLine(const Reading& r, int flash1At = 20)
+{
+    std::vector<std::string> fields(std::size_t(flash1At + 20), "7");
+    fields[0] = r.date;
+    fields[1] = r.time;
+    fields[2] = "DATA:";
+    if (flash1At >= 6) {
+        fields[std::size_t(flash1At - 6)] = r.level;
+        fields[std::size_t(flash1At - 5)] = r.flag;
+    }
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        fields[std::size_t(flash1At) + slot * 5] = r.distance[slot];
+        fields[std::size_t(flash1At) + slot * 5 + 1] = r.direction[slot];
+    }
+    std::string line;
+    for (const std::string& field : fields)
+        line += field + ",";
+    line.pop_back();
+    return line + "\r\n";
+}
+
+const Instant dayStart = *instantOf({2014, 3, 5, 0, 0, 0});
+const Instant dayEnd = *instantOf({2014, 3, 6, 0, 0, 0});
+
+ArchiveSeries parse(const std::string& bytes, ColumnSet columns, Instant from = dayStart, Instant to = dayEnd)
+{
+    return parseRecords(bytes, TextEncoding::utf8(), columns, from, to);
+}
+
+std::string errorOf(const std::string& bytes, ColumnSet columns)
+{
+    try {
+        parse(bytes, columns);
+    } catch (const RecordError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(RecordParser, ReadsTheColumnsAroundFlash1Distance)
+{
+    Reading r;
+    r.level = "2.7";
+    r.flag = "8";
+    r.distance = {"1234", "0", "800", "-5"};
+    r.direction = {"180", "7", "12.9", "-12.9"};
+    const std::string bytes = "KEP-5XX log\r\n" + header() + dataLine(r);
+
+    const ArchiveSeries w = parse(bytes, ColumnSet::Warnings);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w.datelist[0], *instantOf({2014, 3, 5, 10, 15, 30}));
+    EXPECT_EQ(w.warning_indi[0], 2);
+    EXPECT_EQ(w.warning_flag[0], 8);
+    EXPECT_TRUE(w.distance.empty());
+
+    const ArchiveSeries f = parse(bytes, ColumnSet::Flashes);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f.distance[0], 1234);
+    EXPECT_EQ(f.distance2[0], 0);
+    EXPECT_EQ(f.distance3[0], 800);
+    EXPECT_EQ(f.distance4[0], -5);
+    EXPECT_EQ(f.direction[0], 180);
+    EXPECT_EQ(f.direction2[0], 7);
+    EXPECT_EQ(f.direction3[0], 12);
+    EXPECT_EQ(f.direction4[0], -12);
+    EXPECT_TRUE(f.warning_indi.empty());
+}
+
+TEST(RecordParser, HeaderAnywhereAppliesToTheWholeFile)
+{
+    Reading r;
+    r.level = "3";
+    const std::string bytes = dataLine(r, 9) + header(9) + header(20) + dataLine(r, 9);
+    const ArchiveSeries w = parse(bytes, ColumnSet::Warnings);
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w.warning_indi[1], 3);
+}
+
+TEST(RecordParser, WindowBoundsAreInclusive)
+{
+    std::string bytes = header();
+    for (const char* time : {"09:59:59", "10:00:00", "11:00:00", "12:00:00", "12:00:01"}) {
+        Reading r;
+        r.time = time;
+        r.flag = "1";
+        bytes += dataLine(r);
+    }
+    const ArchiveSeries w =
+        parse(bytes, ColumnSet::Warnings, *instantOf({2014, 3, 5, 10, 0, 0}), *instantOf({2014, 3, 5, 12, 0, 0}));
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w.datelist.front(), *instantOf({2014, 3, 5, 10, 0, 0}));
+    EXPECT_EQ(w.datelist.back(), *instantOf({2014, 3, 5, 12, 0, 0}));
+    EXPECT_EQ(w.readingCount, 3);
+}
+
+TEST(RecordParser, KeepsOnlyReadingsThatShowSomethingButCountsAll)
+{
+    const auto reading = [](const char* level, const char* flag, const char* d1, const char* d3) {
+        Reading r;
+        r.level = level;
+        r.flag = flag;
+        r.distance[0] = d1;
+        r.distance[2] = d3;
+        return dataLine(r);
+    };
+    const std::string bytes = header() + reading("0", "0", "-300", "0") + reading("4", "0", "0", "0")
+                              + reading("1", "0", "0", "250") + reading("0", "-2", "0", "0");
+    const ArchiveSeries w = parse(bytes, ColumnSet::Warnings);
+    EXPECT_EQ(w.readingCount, 4);
+    EXPECT_EQ(w.warning_indi, (std::vector<std::int64_t>{1, 0}));
+    EXPECT_EQ(w.warning_flag, (std::vector<std::int64_t>{0, -2}));
+
+    const ArchiveSeries f = parse(bytes, ColumnSet::Flashes);
+    EXPECT_EQ(f.readingCount, 4);
+    EXPECT_EQ(f.distance, (std::vector<double>{-300, 0}));
+    EXPECT_EQ(f.distance3, (std::vector<double>{0, 250}));
+    // The zeros of the other readings count for the largest slot-1 distance.
+    EXPECT_EQ(f.largestDistance, 0.0);
+    EXPECT_FALSE(parse(header(), ColumnSet::Flashes).largestDistance);
+}
+
+struct TimeRow {
+    const char* name;
+    const char* date;
+    const char* time;
+    CalendarTime expected;
+};
+
+TEST(RecordParser, ReadsDateAndTimeByCharacterPosition)
+{
+    const TimeRow rows[] = {
+        {"plain", "05/03/14", "10:15:30", {2014, 3, 5, 10, 15, 30}},
+        {"four-digit year reads its first two digits", "05/03/2014", "10:15:30", {2020, 3, 5, 10, 15, 30}},
+        {"fraction of a second ignored", "05/03/14", "10:15:30.5", {2014, 3, 5, 10, 15, 30}},
+        {"blanks and signs in groups", " 5-+3. 9", "1 :+5:3 ", {2009, 3, 5, 1, 5, 3}},
+        {"separators are not looked at", "05x03y14", "10h15m30", {2014, 3, 5, 10, 15, 30}},
+        {"multi-byte separators count as one character", "05\xC3\xA9" "03\xE2\x9A\xA1" "14", "10:15:30",
+         {2014, 3, 5, 10, 15, 30}},
+        {"short year group", "05/03/9", "10:15:30", {2009, 3, 5, 10, 15, 30}},
+    };
+    for (const TimeRow& row : rows) {
+        Reading r;
+        r.date = row.date;
+        r.time = row.time;
+        r.flag = "1";
+        const ArchiveSeries w = parse(header() + dataLine(r), ColumnSet::Warnings, Instant{0},
+                                      *instantOf({2099, 1, 1, 0, 0, 0}));
+        ASSERT_EQ(w.size(), 1u) << row.name;
+        EXPECT_EQ(w.datelist[0], *instantOf(row.expected)) << row.name;
+    }
+}
+
+struct FaultRow {
+    const char* name;
+    std::string bytes;
+    bool warningsFail;
+    bool flashesFail;
+    const char* mentions;  // part of the message
+};
+
+TEST(RecordParser, FaultsEndTheReadWithTheLineAndField)
+{
+    const auto with = [](auto change) {
+        Reading r;
+        change(r);
+        return dataLine(r);
+    };
+    const std::string good = dataLine(Reading{});
+    const std::vector<FaultRow> rows = {
+        {"empty file", "", true, true, "no header"},
+        {"data but no header", good, true, true, "no header"},
+        {"marker without comma after it", "Date,Flash1 Distance\r\n" + good, true, true, "no header"},
+        {"header as last field", "Date,Time,Flash1 Distance\n" + good, true, true, "no header"},
+        {"slot 2 distance not a number", header() + with([](Reading& r) { r.distance[1] = "abc"; }), false, true,
+         "flash 2 distance (field 26)"},
+        {"empty slot 4 direction", header() + with([](Reading& r) { r.direction[3] = ""; }), false, true,
+         "flash 4 direction"},
+        {"blank level", header() + with([](Reading& r) { r.level = "  "; }), true, false, "warning level"},
+        {"inf is no number", header() + with([](Reading& r) { r.flag = "inf"; }), true, false, "\"inf\""},
+        {"nan is no number", header() + with([](Reading& r) { r.distance[0] = "nan"; }), false, true, "\"nan\""},
+        {"overflow is no number", header() + with([](Reading& r) { r.distance[0] = "1e400"; }), false, true,
+         "1e400"},
+        {"decimal comma splits the field", header() + with([](Reading& r) { r.level = "2,5"; }), false, false, ""},
+        {"date too short", header() + with([](Reading& r) { r.date = "5/3/14"; }), true, true, "line 2: the date"},
+        {"no such day", header() + with([](Reading& r) { r.date = "31/04/14"; }), true, true, "do not exist"},
+        {"hour 24", header() + with([](Reading& r) { r.time = "24:00:00"; }), true, true, "do not exist"},
+        {"empty time", header() + with([](Reading& r) { r.time = ""; }), true, true, "the time"},
+        {"too few fields", header() + "05/03/14,10:15:30,DATA:,1,2\r\n", true, true, "missing"},
+        {"flash 1 at index 3", header(3) + dataLine(Reading{}, 3), true, false, "warning level (field -2)"},
+        {"bad UTF-8 in a comment line", header() + "\xff\xfe comment\r\n" + good, true, true, "line 2: the text"},
+        {"huge level truncates", header() + with([](Reading& r) { r.level = "1e300"; }), false, false, ""},
+    };
+    for (const FaultRow& row : rows) {
+        for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes}) {
+            const bool shouldFail = columns == ColumnSet::Warnings ? row.warningsFail : row.flashesFail;
+            const std::string message = errorOf(row.bytes, columns);
+            if (shouldFail)
+                EXPECT_NE(message.find(row.mentions), std::string::npos) << row.name << ": " << message;
+            else
+                EXPECT_EQ(message, "no error") << row.name;
+        }
+    }
+}
+
+TEST(RecordParser, FaultOutsideTheWindowStillEndsTheRead)
+{
+    Reading dayBefore;
+    dayBefore.date = "04/03/14";
+    dayBefore.distance[1] = "x";
+    const std::string bytes = header() + dataLine(dayBefore) + dataLine(Reading{});
+    EXPECT_THROW(parse(bytes, ColumnSet::Flashes), RecordError);
+    EXPECT_NO_THROW(parse(bytes, ColumnSet::Warnings));
+}
+
+TEST(RecordParser, LineEndsOfAnyKind)
+{
+    Reading r;
+    r.flag = "4";
+    std::string crlf = header() + dataLine(r) + dataLine(r);
+    std::string lf = crlf;
+    std::erase(lf, '\r');
+    std::string mixed = header() + dataLine(r);
+    mixed += dataLine(r).substr(0, dataLine(r).size() - 2);  // last line without any end
+    for (const std::string& bytes : {crlf, lf, mixed})
+        EXPECT_EQ(parse(bytes, ColumnSet::Warnings).size(), 2u);
+
+    // A lone carriage return does not end a line: the two readings are one line.
+    std::string crOnly = header() + dataLine(r) + dataLine(r);
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    EXPECT_THROW(parse(crOnly, ColumnSet::Warnings), RecordError);
+}
+
+TEST(RecordParser, DecodesInTheLocaleEncoding)
+{
+    const std::string latin1Comment = header() + "Site: K\xF6ln\r\n" + dataLine(Reading{});
+    EXPECT_THROW(parseRecords(latin1Comment, TextEncoding::utf8(), ColumnSet::Warnings, dayStart, dayEnd),
+                 RecordError);
+    EXPECT_NO_THROW(
+        parseRecords(latin1Comment, TextEncoding::named("ISO-8859-1"), ColumnSet::Warnings, dayStart, dayEnd));
+}
+
+} // namespace
+} // namespace kep

@@ -1,0 +1,78 @@
+#include "archive/record_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace kep {
+namespace {
+
+const char* const header = "Date,Time,Type,A,B,C,Level,Flag,D,E,Flash1 Distance,Dir1,a,b,c,D2,R2,d,e,f,D3,R3,g,h,i,"
+                           "D4,R4\r\n";
+
+std::string line(const char* date, const char* time, const char* flag, const char* distance)
+{
+    return std::string(date) + "," + time + ",DATA:,0,0,0,0," + flag + ",0,0," + distance
+           + ",90,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+}
+
+void write(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+}
+
+class RecordReader : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString folder() const { return dir.path() + "/"; }
+    const Instant from = *instantOf({2014, 3, 5, 0, 0, 0});
+    const Instant to = *instantOf({2014, 3, 6, 23, 59, 0});
+
+    std::string failure(const QStringList& files)
+    {
+        try {
+            readArchive(folder(), files, TextEncoding::utf8(), ColumnSet::Flashes, from, to);
+        } catch (const ArchiveError& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+};
+
+TEST_F(RecordReader, ReadsFilesInTheGivenOrder)
+{
+    write(dir.filePath("KEP_DATA_060314.CSV"), header + line("06/03/14", "00:00:05", "1", "600"));
+    write(dir.filePath("KEP_DATA_050314.CSV"),
+          header + line("05/03/14", "23:59:59", "2", "500") + line("04/03/14", "23:00:00", "0", "400"));
+    const ArchiveSeries series = readArchive(folder(), {"KEP_DATA_060314.CSV", "KEP_DATA_050314.CSV"},
+                                             TextEncoding::utf8(), ColumnSet::Flashes, from, to);
+    EXPECT_EQ(series.distance, (std::vector<double>{600, 500}));
+    EXPECT_EQ(series.largestDistance, 600.0);
+}
+
+TEST_F(RecordReader, FailuresNameTheFile)
+{
+    write(dir.filePath("KEP_DATA_050314.CSV"), header + line("05/03/14", "10:00:00", "0", "x"));
+    write(dir.filePath("KEP_DATA_060314.CSV"), "");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("KEP_DATA_070314.CSV"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("KEP_DATA_080314.CSV")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("KEP_DATA_090314.CSV")));
+
+    EXPECT_NE(failure({"KEP_DATA_050314.CSV"}).find("KEP_DATA_050314.CSV, line 2: the flash 1 distance"),
+              std::string::npos);
+    EXPECT_NE(failure({"KEP_DATA_060314.CSV"}).find("KEP_DATA_060314.CSV, no header"), std::string::npos);
+    // A folder and a FIFO are refused without being opened: reading a FIFO would block.
+    EXPECT_NE(failure({"KEP_DATA_070314.CSV"}).find("not a regular file"), std::string::npos);
+    EXPECT_NE(failure({"KEP_DATA_080314.CSV"}).find("not a regular file"), std::string::npos);
+    EXPECT_NE(failure({"KEP_DATA_090314.CSV"}).find("KEP_DATA_090314.CSV"), std::string::npos);
+    EXPECT_NE(failure({"KEP_DATA_100314.CSV"}).find("KEP_DATA_100314.CSV"), std::string::npos);
+}
+
+} // namespace
+} // namespace kep

@@ -1,0 +1,128 @@
+#include "archive/selection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kep {
+namespace {
+
+Instant at(int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return *instantOf({year, month, day, hour, minute, 0});
+}
+
+TEST(Selection, CandidatesNeedBothMarkersCaseSensitively)
+{
+    const Candidates found = candidatesFromNames({"KEP_DATA_050314.csv", "KEP_DATA_050314.CSV", "kep_data_060314.CSV",
+                                                  "notes.txt", "old KEP_DATA_070314.CSV", "KEP_DATA_050314.CSV.bak"});
+    EXPECT_EQ(found.CSVfiles,
+              QStringList({"KEP_DATA_050314.CSV", "KEP_DATA_050314.CSV.bak", "old KEP_DATA_070314.CSV"}));
+    EXPECT_EQ(found.keyTexts, QStringList({"140305", "140305", "07A_AT"}));
+}
+
+TEST(Selection, ListsAsTheWindowsDesktopDoes)
+{
+    // Upper-cased, 'A' sorts before '_', although 'a' sorts after it byte-wise.
+    const Candidates found = candidatesFromNames(
+        {"KEP_DATA_050314.CSV_", "KEP_DATA_050314.CSVa", "KEP_DATA_010414.CSV", "KEP_DATA_300314.CSV"});
+    EXPECT_EQ(found.CSVfiles, QStringList({"KEP_DATA_010414.CSV", "KEP_DATA_050314.CSVa", "KEP_DATA_050314.CSV_",
+                                           "KEP_DATA_300314.CSV"}));
+}
+
+struct SelectRow {
+    const char* name;
+    QStringList listed;  // already in listing order
+    Instant t_start;
+    Instant t_end;
+    QStringList expected;
+};
+
+TEST(Selection, SelectsTheWindowsFiles)
+{
+    const SelectRow rows[] = {
+        {"earlier file added in front",
+         {"KEP_DATA_040314.CSV", "KEP_DATA_050314.CSV", "KEP_DATA_060314.CSV"},
+         at(2014, 3, 5, 10),
+         at(2014, 3, 5, 12),
+         {"KEP_DATA_040314.CSV", "KEP_DATA_050314.CSV"}},
+        {"no earlier file on the 1st",
+         {"KEP_DATA_010314.CSV", "KEP_DATA_010414.CSV", "KEP_DATA_020414.CSV"},
+         at(2014, 4, 1, 10),
+         at(2014, 4, 1, 12),
+         {"KEP_DATA_010414.CSV"}},
+        {"earlier file on the 2nd",
+         {"KEP_DATA_010314.CSV", "KEP_DATA_010414.CSV", "KEP_DATA_020414.CSV"},
+         at(2014, 4, 2, 10),
+         at(2014, 4, 2, 12),
+         {"KEP_DATA_010414.CSV", "KEP_DATA_020414.CSV"}},
+        {"earlier in the listing whatever its date",
+         {"KEP_DATA_040414.CSV", "KEP_DATA_050314.CSV"},
+         at(2014, 3, 5, 10),
+         at(2014, 3, 5, 12),
+         {"KEP_DATA_040414.CSV", "KEP_DATA_050314.CSV"}},
+        {"listing order, first index 0",
+         {"KEP_DATA_010414.CSV", "KEP_DATA_020414.CSV", "KEP_DATA_290314.CSV", "KEP_DATA_300314.CSV",
+          "KEP_DATA_310314.CSV"},
+         at(2014, 3, 30, 10),
+         at(2014, 4, 2, 12),
+         {"KEP_DATA_010414.CSV", "KEP_DATA_020414.CSV", "KEP_DATA_300314.CSV", "KEP_DATA_310314.CSV"}},
+        {"a copy is read twice",
+         {"KEP_DATA_050314.CSV", "KEP_DATA_050314.CSV.bak"},
+         at(2014, 3, 5, 0),
+         at(2014, 3, 5, 12),
+         {"KEP_DATA_050314.CSV", "KEP_DATA_050314.CSV.bak"}},
+        {"century turn selects nothing",
+         {"KEP_DATA_311299.CSV", "KEP_DATA_010100.CSV"},
+         at(1999, 12, 31, 0),
+         at(2000, 1, 1, 0),
+         {}},
+        {"end day inclusive, hours ignored",
+         {"KEP_DATA_050314.CSV", "KEP_DATA_060314.CSV", "KEP_DATA_070314.CSV"},
+         at(2014, 3, 6, 23, 59),
+         at(2014, 3, 7, 0, 1),
+         {"KEP_DATA_050314.CSV", "KEP_DATA_060314.CSV", "KEP_DATA_070314.CSV"}},
+        {"nothing in range", {"KEP_DATA_050314.CSV"}, at(2015, 3, 5, 10), at(2015, 3, 5, 12), {}},
+    };
+    for (const SelectRow& row : rows) {
+        Candidates candidates;
+        for (const QString& name : row.listed) {
+            candidates.CSVfiles.append(name);
+            candidates.keyTexts.append(name.mid(13, 2) + name.mid(11, 2) + name.mid(9, 2));
+        }
+        EXPECT_EQ(selectFiles(candidates, row.t_start, row.t_end), row.expected) << row.name;
+    }
+}
+
+TEST(Selection, KeyThatIsNoNumberFailsWhenSelecting)
+{
+    const Candidates candidates = candidatesFromNames({"KEP_DATA_050314.CSV", "old KEP_DATA_050314.CSV"});
+    try {
+        selectFiles(candidates, at(2014, 3, 5, 10), at(2014, 3, 5, 12));
+        FAIL() << "no error";
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find("old KEP_DATA_050314.CSV"), std::string::npos) << error.what();
+    }
+}
+
+TEST(Selection, ScansEveryEntryOfAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"KEP_DATA_060314.CSV", "KEP_DATA_040314.CSV", "KEP_DATA_050314.csv", "readme.txt"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("KEP_DATA_050314.CSV"));  // a folder is listed like a file
+    const Candidates found = scanCandidates(dir.path() + "/");
+    EXPECT_EQ(found.CSVfiles, QStringList({"KEP_DATA_040314.CSV", "KEP_DATA_050314.CSV", "KEP_DATA_060314.CSV"}));
+
+    QTemporaryDir empty;
+    EXPECT_TRUE(scanCandidates(empty.path() + "/").CSVfiles.isEmpty());
+    EXPECT_THROW(scanCandidates(dir.path() + "/missing/"), ArchiveError);
+}
+
+} // namespace
+} // namespace kep
