@@ -118,7 +118,7 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
         const auto value = parseInteger(fields[i]->toStdString());
         if (!value) {
             if (i == 1 || i == 6) {
-                status.set(QStringLiteral(i == 1 ? "Invalid start month number" : "Invalid end month number"));
+                status.set(QLatin1String(i == 1 ? "Invalid start month number" : "Invalid end month number"));
                 return std::nullopt;
             }
             throw ActionFailure(std::string("The ") + fieldNames[i] + " \"" + fields[i]->toStdString()

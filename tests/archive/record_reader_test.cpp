@@ -11,12 +11,12 @@
 namespace kep {
 namespace {
 
-const char* const header = "Date,Time,Type,A,B,C,Level,Flag,D,E,Flash1 Distance,Dir1,a,b,c,D2,R2,d,e,f,D3,R3,g,h,i,"
+const char* const header = "Date,Time,Type,A,Level,Flag,B,C,D,E,Flash1 Distance,Dir1,a,b,c,D2,R2,d,e,f,D3,R3,g,h,i,"
                            "D4,R4\r\n";
 
 std::string line(const char* date, const char* time, const char* flag, const char* distance)
 {
-    return std::string(date) + "," + time + ",DATA:,0,0,0,0," + flag + ",0,0," + distance
+    return std::string(date) + "," + time + ",DATA:,0,0," + flag + ",0,0,0,0," + distance
            + ",90,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
 }
 

@@ -1,0 +1,330 @@
+#include "actions/plot_actions.h"
+#include "settings/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kep {
+namespace {
+
+// Records every status message; a test may act on the form at any of them.
+class RecordingHost : public FormHost {
+public:
+    Form fields;
+    QStringList W, F;
+    std::function<void(const QString&)> onStatus;
+
+    Form& form() override { return fields; }
+    void statusChanged(Side side) override
+    {
+        const QString& text = side == Side::W ? fields.Wstatus : fields.Fstatus;
+        (side == Side::W ? W : F).append(text);
+        if (onStatus)
+            onStatus(text);
+    }
+};
+
+enum class SaveMode { Writes, Fails, ClaimsWithoutFile };
+
+class FakeChart : public Chart {
+public:
+    explicit FakeChart(SaveMode mode) : mode_(mode) {}
+    bool save(const QString& path) override
+    {
+        if (mode_ == SaveMode::Writes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("chart") == 5;
+        }
+        return mode_ == SaveMode::ClaimsWithoutFile;
+    }
+
+private:
+    SaveMode mode_;
+};
+
+// Stands in for the chart library: counts flashes as the flash chart does.
+class FakeCharts : public ChartMaker {
+public:
+    SaveMode mode = SaveMode::Writes;
+    ArchiveSeries drawn;
+    FlashChartOptions options;
+
+    std::unique_ptr<Chart> drawWarnings(const ArchiveSeries& series, Instant, Instant) override
+    {
+        drawn = series;
+        return std::make_unique<FakeChart>(mode);
+    }
+    std::optional<FlashChart> drawFlashes(const ArchiveSeries& series, Instant, Instant,
+                                          const FlashChartOptions& flashOptions) override
+    {
+        drawn = series;
+        options = flashOptions;
+        if (flashOptions.maxrange == 1 && flashOptions.maxrangeval != "50")
+            return std::nullopt;
+        std::int64_t count = 0;
+        for (const auto* column : {&series.distance, &series.distance2, &series.distance3, &series.distance4})
+            for (double d : *column)
+                count += d != 0;
+        return FlashChart{std::make_unique<FakeChart>(mode), count, count};
+    }
+};
+
+const char* const header = "Date,Time,Type,A,Level,Flag,B,C,D,E,Flash1 Distance,Dir1,a,b,c,D2,R2,d,e,f,D3,R3,g,h,i,"
+                           "D4,R4\r\n";
+
+std::string reading(const char* date, const char* time, const char* level, const char* flag, const char* d1,
+                    const char* d2 = "0")
+{
+    return std::string(date) + "," + time + ",DATA:,0," + level + "," + flag + ",0,0,0,0," + d1 + ",90,0,0,0," + d2
+           + ",45,0,0,0,0,0,0,0,0,0,0\r\n";
+}
+
+class PlotActions : public ::testing::Test {
+public:
+    QTemporaryDir dir;
+    RecordingHost host;
+    FakeCharts charts;
+    ActionContext context{host, charts, TextEncoding::utf8(), QString()};
+
+    QString archive() const { return dir.filePath("archive"); }
+    QString output() const { return dir.filePath("out"); }
+    QString settingsPath() const { return dir.filePath("lastconfig.npy"); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(dir.path()).mkpath("archive"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+        context.settingsPath = settingsPath();
+        writeArchive("KEP_DATA_040314.CSV", header + reading("04/03/14", "23:59:00", "1", "0", "0"));
+        writeArchive("KEP_DATA_050314.CSV", header + reading("05/03/14", "10:15:30", "3", "0", "1234", "800")
+                                                + reading("05/03/14", "11:00:00", "0", "8", "0", "500")
+                                                + reading("05/03/14", "13:00:00", "2", "0", "700"));
+        Form& f = host.fields;
+        f.Ilocval = archive();
+        f.Olocval = output();
+        setWindow("2014 03 05 10 00", "2014 03 05 12 00");
+    }
+
+    void writeArchive(const QString& name, const std::string& bytes)
+    {
+        QFile file(QDir(archive()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+
+    void setWindow(const QString& start, const QString& end)
+    {
+        Form& f = host.fields;
+        const QStringList s = start.split(' '), e = end.split(' ');
+        f.st_yyyyval = s[0], f.st_mmval = s[1], f.st_ddval = s[2], f.st_hhval = s[3], f.st_mnval = s[4];
+        f.ed_yyyyval = e[0], f.ed_mmval = e[1], f.ed_ddval = e[2], f.ed_hhval = e[3], f.ed_mnval = e[4];
+    }
+
+    bool exists(const QString& name) const { return QFile::exists(QDir(output()).filePath(name)); }
+};
+
+struct CheckRow {
+    const char* name;
+    std::function<void(PlotActions&, Form&)> change;
+    Outcome outcome;
+    QString lastStatus;
+};
+
+TEST_F(PlotActions, ChecksRunInOrderWithTheirMessages)
+{
+    const std::vector<CheckRow> rows = {
+        {"archive folder empty", [](PlotActions&, Form& f) { f.Ilocval.clear(); }, Outcome::Refused,
+         "Please complete folder paths"},
+        {"output folder empty", [](PlotActions&, Form& f) { f.Olocval.clear(); }, Outcome::Refused,
+         "Please complete folder paths"},
+        {"no candidates comes before the dates",
+         [](PlotActions& t, Form& f) {
+             f.Ilocval = t.output();
+             f.st_yyyyval.clear();
+         },
+         Outcome::Refused, "No KEP data CSV files in this folder"},
+        {"archive folder missing", [](PlotActions&, Form& f) { f.Ilocval += "/nowhere"; }, Outcome::Failed,
+         "Searching for CSV files"},
+        {"a date field empty", [](PlotActions&, Form& f) { f.ed_mnval.clear(); }, Outcome::Refused,
+         "Please complete all start and end times"},
+        {"start month x", [](PlotActions&, Form& f) { f.st_mmval = "x"; }, Outcome::Refused,
+         "Invalid start month number"},
+        {"start month blank", [](PlotActions&, Form& f) { f.st_mmval = " "; }, Outcome::Refused,
+         "Invalid start month number"},
+        {"end month x", [](PlotActions&, Form& f) { f.ed_mmval = "x"; }, Outcome::Refused,
+         "Invalid end month number"},
+        {"all fields parsed before dates",
+         [](PlotActions&, Form& f) {
+             f.st_mmval = "13";
+             f.ed_mmval = "x";
+         },
+         Outcome::Refused, "Invalid end month number"},
+        {"year parsed before month",
+         [](PlotActions&, Form& f) {
+             f.st_yyyyval = "x";
+             f.st_mmval = "y";
+         },
+         Outcome::Failed, "Searching for CSV files"},
+        {"start day x", [](PlotActions&, Form& f) { f.st_ddval = "x"; }, Outcome::Failed, "Searching for CSV files"},
+        {"start hour blank", [](PlotActions&, Form& f) { f.st_hhval = " "; }, Outcome::Failed,
+         "Searching for CSV files"},
+        {"end minute 5.0", [](PlotActions&, Form& f) { f.ed_mnval = "5.0"; }, Outcome::Failed,
+         "Searching for CSV files"},
+        {"start month 13", [](PlotActions&, Form& f) { f.st_mmval = "13"; }, Outcome::Refused, "Invalid start date"},
+        {"start year 0", [](PlotActions&, Form& f) { f.st_yyyyval = "0"; }, Outcome::Refused, "Invalid start date"},
+        {"huge start year", [](PlotActions&, Form& f) { f.st_yyyyval = "99999999999999999999999"; },
+         Outcome::Refused, "Invalid start date"},
+        {"30 February", [](PlotActions&, Form& f) { f.ed_mmval = "02", f.ed_ddval = "30"; }, Outcome::Refused,
+         "Invalid end date"},
+        {"end minute 60", [](PlotActions&, Form& f) { f.ed_mnval = "60"; }, Outcome::Refused, "Invalid end date"},
+        {"start equals end",
+         [](PlotActions& t, Form& f) {
+             t.setWindow("2014 3 5 10 0", "2014 +03 05 10 00");
+             f.ed_yyyyval = " 2014 ";
+         },
+         Outcome::Refused, "Start time = End time!"},
+        {"end before start", [](PlotActions& t, Form&) { t.setWindow("2014 03 05 10 01", "2014 03 05 10 00"); },
+         Outcome::Refused, "End date before start date!"},
+        {"no file for the window", [](PlotActions& t, Form&) { t.setWindow("2015 03 05 10 00", "2015 03 05 12 00"); },
+         Outcome::Refused, "Requested dates not found in this folder"},
+        {"key that is no number",
+         [](PlotActions& t, Form&) { t.writeArchive("old KEP_DATA_050314.CSV", header); }, Outcome::Failed,
+         "Searching for CSV files"},
+        {"file without header",
+         [](PlotActions& t, Form&) { t.writeArchive("KEP_DATA_040314.CSV", reading("04/03/14", "1:0:0", "", "", "")); },
+         Outcome::Failed, "Processing..."},
+    };
+    for (const CheckRow& row : rows) {
+        for (const Side side : {Side::W, Side::F}) {
+            SetUp();
+            host.W.clear();
+            host.F.clear();
+            row.change(*this, host.fields);
+            const ActionResult result = side == Side::W ? plotW(context) : plotF(context);
+            const QStringList& statuses = side == Side::W ? host.W : host.F;
+            EXPECT_EQ(result.outcome, row.outcome) << row.name;
+            EXPECT_EQ(statuses.value(statuses.size() - 1), row.lastStatus) << row.name;
+            EXPECT_EQ(result.reason.isEmpty(), row.outcome != Outcome::Failed) << row.name;
+            EXPECT_TRUE((side == Side::W ? host.F : host.W).isEmpty()) << row.name << ": the other line changed";
+            EXPECT_FALSE(QFile::exists(settingsPath())) << row.name;
+            QDir(output()).removeRecursively();
+            QFile::remove(QDir(archive()).filePath("old KEP_DATA_050314.CSV"));
+        }
+    }
+}
+
+TEST_F(PlotActions, WarningsRunToTheEnd)
+{
+    host.fields.maxrangeval = "50";
+    const ActionResult result = plotW(context);
+    EXPECT_EQ(result.outcome, Outcome::Succeeded);
+    EXPECT_EQ(host.W, QStringList({"Searching for CSV files", "Processing...", "Plotting...", "Plotting complete"}));
+    EXPECT_TRUE(exists("KEP5XX_warning_flags_05-03-2014.png"));
+    // Only the window's readings reach the chart, from the earlier file too.
+    EXPECT_EQ(charts.drawn.readingCount, 2);
+    EXPECT_EQ(charts.drawn.warning_indi, (std::vector<std::int64_t>{3, 0}));
+
+    const Settings stored = loadSettings(settingsPath());
+    EXPECT_EQ(stored.Ilocval, archive());
+    EXPECT_EQ(stored.Olocval, output());
+    EXPECT_EQ(stored.plot_type, "png");
+    EXPECT_EQ(stored.maxrangeval, "50.0");
+}
+
+TEST_F(PlotActions, FieldsAreReadWhenTheirStepRuns)
+{
+    host.onStatus = [this](const QString& status) {
+        if (status == "Processing...") {
+            host.fields.Ilocval = "typed meanwhile";
+            host.fields.plot_type = "pdf";
+        }
+    };
+    EXPECT_EQ(plotW(context).outcome, Outcome::Succeeded);
+    EXPECT_TRUE(exists("KEP5XX_warning_flags_05-03-2014.pdf"));
+    // The folders stored are those read at the start of the action.
+    EXPECT_EQ(loadSettings(settingsPath()).Ilocval, archive());
+    EXPECT_EQ(loadSettings(settingsPath()).plot_type, "pdf");
+}
+
+TEST_F(PlotActions, SaveFailuresAndTheSettings)
+{
+    struct Row {
+        const char* name;
+        Side side;
+        SaveMode mode;
+        bool settingsStored;
+    };
+    const Row rows[] = {
+        {"warnings, save fails", Side::W, SaveMode::Fails, true},
+        {"warnings, file missing after save", Side::W, SaveMode::ClaimsWithoutFile, false},
+        {"flashes, save fails", Side::F, SaveMode::Fails, false},
+        {"flashes, file missing after save", Side::F, SaveMode::ClaimsWithoutFile, false},
+    };
+    for (const Row& row : rows) {
+        QFile::remove(settingsPath());
+        charts.mode = row.mode;
+        const ActionResult result = row.side == Side::W ? plotW(context) : plotF(context);
+        EXPECT_EQ(result.outcome, Outcome::Refused) << row.name;
+        const QString& status = row.side == Side::W ? host.fields.Wstatus : host.fields.Fstatus;
+        EXPECT_EQ(status, "Plot save denied. Check folder permissions") << row.name;
+        EXPECT_EQ(QFile::exists(settingsPath()), row.settingsStored) << row.name;
+        EXPECT_FALSE(exists("KEP5XX CSV extracted flashes 05-03-2014.csv")) << row.name;
+    }
+}
+
+TEST_F(PlotActions, FlashesReportCountsAndWriteTheDetailFile)
+{
+    EXPECT_EQ(plotF(context).outcome, Outcome::Succeeded);
+    EXPECT_EQ(host.F.last(), "Plotting and csv file complete (3 flashes, 3 plotted)");
+    EXPECT_TRUE(exists("KEP5XX_csv_flashes_with_time_05-03-2014.png"));
+    EXPECT_TRUE(exists("KEP5XX CSV extracted flashes 05-03-2014.csv"));
+    EXPECT_TRUE(QFile::exists(settingsPath()));
+
+    QDir(output()).removeRecursively();
+    QDir().mkpath(output());
+    host.fields.plot_csv = 0;
+    host.fields.maxrange = 1;
+    host.fields.maxrangeval = "50";
+    host.fields.deflines = 0;
+    EXPECT_EQ(plotF(context).outcome, Outcome::Succeeded);
+    EXPECT_EQ(host.F.last(), "Plotting complete (3 flashes, 3 plotted)");
+    EXPECT_FALSE(exists("KEP5XX CSV extracted flashes 05-03-2014.csv"));
+    EXPECT_EQ(charts.options.maxrange, 1);
+    EXPECT_EQ(charts.options.deflines, 0);
+}
+
+TEST_F(PlotActions, InvalidRangeEndsWithoutFileOrSettings)
+{
+    host.fields.maxrange = 1;
+    host.fields.maxrangeval = "12,5";
+    EXPECT_EQ(plotF(context).outcome, Outcome::Refused);
+    EXPECT_EQ(host.F.last(), "Please enter valid max range or set default");
+    EXPECT_TRUE(QDir(output()).isEmpty());
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+TEST_F(PlotActions, DetailFileThatCannotBeWrittenIsAnUnexpectedFailure)
+{
+    ASSERT_TRUE(QDir(output()).mkdir("KEP5XX CSV extracted flashes 05-03-2014.csv"));
+    const ActionResult result = plotF(context);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(host.F.last(), "Plotting...");
+    EXPECT_TRUE(result.reason.contains("KEP5XX CSV extracted flashes 05-03-2014.csv")) << result.reason.toStdString();
+    EXPECT_TRUE(exists("KEP5XX_csv_flashes_with_time_05-03-2014.png"));
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+TEST_F(PlotActions, NoSettingsPathStoresNothing)
+{
+    context.settingsPath.reset();
+    EXPECT_EQ(plotW(context).outcome, Outcome::Succeeded);
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+} // namespace
+} // namespace kep
