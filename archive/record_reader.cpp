@@ -3,19 +3,68 @@
 #include "file_bytes.h"
 #include "record_parser.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <variant>
+#include <vector>
+
 namespace kep {
+
+namespace {
+
+ArchiveSeries readOneFile(const QString& folderPath, const QString& name, const TextEncoding& encoding,
+                          ColumnSet columns, Instant t_start, Instant t_end)
+{
+    const std::string bytes = readFileBytes(folderPath + name);
+    try {
+        return parseRecords(bytes, encoding, columns, t_start, t_end);
+    } catch (const RecordError& error) {
+        throw ArchiveError(name.toStdString() + ", " + error.what());
+    }
+}
+
+} // namespace
 
 ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, const TextEncoding& encoding,
                           ColumnSet columns, Instant t_start, Instant t_end)
 {
-    ArchiveSeries series;
-    for (const QString& name : files) {
-        const std::string bytes = readFileBytes(folderPath + name);
-        try {
-            appendSeries(series, parseRecords(bytes, encoding, columns, t_start, t_end));
-        } catch (const RecordError& error) {
-            throw ArchiveError(name.toStdString() + ", " + error.what());
+    // Files are parsed on every core, each into its own part; the parts are
+    // then joined in selection order. Only the files being parsed are held
+    // in memory, and the parts keep only what the charts need. A failure
+    // stops the taking of later files, and the first failure in reading
+    // order is the one reported, as if the files were read one by one.
+    const std::size_t count = std::size_t(files.size());
+    std::vector<std::variant<std::monostate, ArchiveSeries, std::exception_ptr>> parts(count);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> firstFailure{count};
+
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count && i < firstFailure; i = next++) {
+            try {
+                parts[i] = readOneFile(folderPath, files[qsizetype(i)], encoding, columns, t_start, t_end);
+            } catch (...) {
+                parts[i] = std::current_exception();
+                for (std::size_t seen = firstFailure; i < seen && !firstFailure.compare_exchange_weak(seen, i);)
+                    ;
+            }
         }
+    };
+    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t t = 1; t < threads; ++t)
+            workers.emplace_back(work);
+        work();
+    }
+
+    ArchiveSeries series;
+    for (auto& part : parts) {
+        if (auto* failure = std::get_if<std::exception_ptr>(&part))
+            std::rethrow_exception(*failure);
+        appendSeries(series, std::get<ArchiveSeries>(part));
+        part = std::monostate{};
     }
     return series;
 }

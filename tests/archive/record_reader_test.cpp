@@ -72,6 +72,12 @@ TEST_F(RecordReader, FailuresNameTheFile)
     EXPECT_NE(failure({"KEP_DATA_080314.CSV"}).find("not a regular file"), std::string::npos);
     EXPECT_NE(failure({"KEP_DATA_090314.CSV"}).find("KEP_DATA_090314.CSV"), std::string::npos);
     EXPECT_NE(failure({"KEP_DATA_100314.CSV"}).find("KEP_DATA_100314.CSV"), std::string::npos);
+
+    // Files are read side by side, yet the first failure in reading order is the one told.
+    write(dir.filePath("KEP_DATA_040314.CSV"), header + line("04/03/14", "10:00:00", "0", "1"));
+    for (int repeat = 0; repeat < 20; ++repeat)
+        EXPECT_EQ(failure({"KEP_DATA_040314.CSV", "KEP_DATA_060314.CSV", "KEP_DATA_050314.CSV"}).substr(0, 19),
+                  "KEP_DATA_060314.CSV");
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+// kep-plot as a whole process: its printed messages and exit status.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const header = "Date,Time,Type,A,Level,Flag,B,C,D,E,Flash1 Distance,Dir1,a,b,c,D2,R2,d,e,f,D3,R3,g,h,i,"
+                           "D4,R4\r\n";
+
+struct Run {
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+};
+
+class KepPlot : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        QDir(dir.path()).mkpath("archive");
+        QDir(dir.path()).mkpath("out");
+        QFile file(dir.filePath("archive/KEP_DATA_050314.CSV"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(header);
+        file.write("05/03/14,10:15:30,DATA:,0,3,8,0,0,0,0,1234,90,0,0,0,500,45,0,0,0,0,0,0,0,0,0,0\r\n");
+        file.write("05/03/14,10:16:30,DATA:,0,1,0,0,0,0,0,0,90,0,0,0,700,45,0,0,0,0,0,0,0,0,0,0\r\n");
+    }
+
+    Run run(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(KEP_PLOT_PATH, arguments);
+        process.waitForFinished(60000);
+        Run result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        result.errors = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QStringList window(const char* start = "2014 03 05 10 00", const char* end = "2014 03 05 12 00")
+    {
+        return {"--archive", dir.filePath("archive"), "--output", dir.filePath("out"), "--start", start, "--end", end};
+    }
+};
+
+TEST_F(KepPlot, WarningsSucceed)
+{
+    const Run r = run(QStringList{"warnings"} + window() + QStringList{"--format", "pdf"});
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_EQ(r.lines, QStringList({"Searching for CSV files", "Processing...", "Plotting...", "Plotting complete"}));
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/KEP5XX_warning_flags_05-03-2014.pdf")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("lastconfig.npy")));  // never touches the settings file
+}
+
+TEST_F(KepPlot, FlashesSucceedWithCounts)
+{
+    const Run r = run(QStringList{"flashes"} + window() + QStringList{"--max-range", "6"});
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_EQ(r.lines.value(3), "Plotting and csv file complete (3 flashes, 2 plotted)");
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/KEP5XX CSV extracted flashes 05-03-2014.csv")));
+}
+
+TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
+{
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        QString lastLine;
+    };
+    const Row rows[] = {
+        {"folder missing", {"warnings", "--start", "2014 03 05 10 00"}, 1, "Please complete folder paths"},
+        {"dates missing", QStringList{"flashes"} + window("2014 03 05 10", "2014 03 05 12 00"), 1,
+         "Please complete all start and end times"},
+        {"invalid range", QStringList{"flashes"} + window() + QStringList{"--max-range", "abc"}, 1,
+         "Please enter valid max range or set default"},
+        {"start day no number", QStringList{"warnings"} + window("2014 03 x 10 00"), 2, "Searching for CSV files"},
+        {"usage", {"warnings", "--format", "gif"}, 64, ""},
+    };
+    for (const Row& row : rows) {
+        const Run r = run(row.arguments);
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.name;
+        EXPECT_EQ(r.lines.value(r.lines.size() - 1), row.lastLine) << row.name;
+        if (row.exitCode == 2)
+            EXPECT_TRUE(r.errors.contains("start day")) << row.name << ": " << r.errors.toStdString();
+    }
+}
+
+} // namespace
