@@ -10,7 +10,7 @@ const char* const batchUsage =
     R"(Usage: kep-plot warnings|flashes --archive DIR --output DIR
                 --start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
                 [--format png|jpeg|pdf|tiff] [--csv yes|no]
-                [--max-range KM] [--thresholds yes|no]
+                [--max-range KM] [--thresholds yes|no] [--timings]
 
 Plots the detector's warning levels and flags ("warnings") or its flash
 distances ("flashes") for a time window from the daily CSV files in the
@@ -25,6 +25,8 @@ window's "Plot warnings" and "Plot flashes" buttons do.
   --csv               flashes: also write the flash detail CSV file (default yes)
   --max-range KM      flashes: fix the distance axis at 0 to KM (default: no limit)
   --thresholds        flashes: draw the standard distance thresholds (default yes)
+  --timings           print the time of each phase (scan, read, draw, save)
+                      to standard error, for benchmarks
   --help              this text
 
 Each status message is printed on its own line as the action sets it.
@@ -79,6 +81,11 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments)
 
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
+        if (option == "--timings") {
+            command.timings = true;
+            --i;  // takes no value
+            continue;
+        }
         if (i + 1 >= arguments.size()) {
             command.error = "the option " + option + " needs a value";
             return command;

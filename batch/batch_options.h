@@ -11,6 +11,7 @@ namespace kep {
 struct BatchCommand {
     bool help = false;
     bool warnings = true;  // warnings or flashes
+    bool timings = false;  // print the time of each phase to standard error
     Form form;
     std::string error;     // a usage error, empty when the line is sound
 };

@@ -1,6 +1,7 @@
 // kep-plot: the plot actions from the command line, for scheduled reports and scripts.
 
 #include "batch_options.h"
+#include "phase_timer.h"
 
 #include "actions/plot_actions.h"
 #include "charts/chart_factory.h"
@@ -15,17 +16,25 @@ namespace {
 // Prints each status message on its own line the moment it is set.
 class PrintingHost : public kep::FormHost {
 public:
-    explicit PrintingHost(kep::Form form) : form_(std::move(form)) {}
+    PrintingHost(kep::Form form, kep::PhaseTimer* timer) : form_(std::move(form)), timer_(timer) {}
 
     kep::Form& form() override { return form_; }
 
     void statusChanged(kep::Side side) override
     {
-        std::cout << (side == kep::Side::W ? form_.Wstatus : form_.Fstatus).toStdString() << std::endl;
+        const QString& status = side == kep::Side::W ? form_.Wstatus : form_.Fstatus;
+        std::cout << status.toStdString() << std::endl;
+        if (!timer_)
+            return;
+        if (status == QLatin1String("Searching for CSV files"))
+            timer_->start("scan");
+        else if (status == QLatin1String("Processing..."))
+            timer_->start("read");
     }
 
 private:
     kep::Form form_;
+    kep::PhaseTimer* timer_;
 };
 
 int exitStatus(kep::Outcome outcome)
@@ -60,9 +69,14 @@ int main(int argc, char* argv[])
     char* qtArgv[] = {argv[0], platformOption, platformName, nullptr};
     QApplication application(qtArgc, qtArgv);
 
-    PrintingHost host(command.form);
+    kep::PhaseTimer timer;
+    PrintingHost host(command.form, command.timings ? &timer : nullptr);
     const auto charts = kep::makeChartMaker();
-    kep::ActionContext context{host, *charts, kep::TextEncoding::fromLocale(), std::nullopt};
+    kep::TimedChartMaker timedCharts(*charts, timer);
+    kep::ActionContext context{host, command.timings ? timedCharts : *charts, kep::TextEncoding::fromLocale(),
+                               std::nullopt};
     const kep::ActionResult result = command.warnings ? kep::plotW(context) : kep::plotF(context);
+    if (command.timings)
+        timer.report(std::cerr);
     return exitStatus(result.outcome);
 }

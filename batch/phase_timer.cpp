@@ -1,0 +1,60 @@
+#include "phase_timer.h"
+
+namespace kep {
+
+namespace {
+
+class TimedChart : public Chart {
+public:
+    TimedChart(std::unique_ptr<Chart> chart, PhaseTimer& timer) : chart_(std::move(chart)), timer_(timer) {}
+
+    bool save(const QString& path) override
+    {
+        timer_.start("save");
+        const bool saved = chart_->save(path);
+        timer_.start("tail");
+        return saved;
+    }
+
+private:
+    std::unique_ptr<Chart> chart_;
+    PhaseTimer& timer_;
+};
+
+} // namespace
+
+void PhaseTimer::start(std::string phase)
+{
+    const Clock::time_point now = Clock::now();
+    if (!current_.empty())
+        phases_.emplace_back(current_, std::chrono::duration<double, std::milli>(now - since_).count());
+    current_ = std::move(phase);
+    since_ = now;
+}
+
+void PhaseTimer::report(std::ostream& out)
+{
+    start({});
+    out << "timings (ms):";
+    for (const auto& [phase, milliseconds] : phases_)
+        out << ' ' << phase << '=' << milliseconds;
+    out << std::endl;
+}
+
+std::unique_ptr<Chart> TimedChartMaker::drawWarnings(const ArchiveSeries& series, Instant t_start, Instant t_end)
+{
+    timer_.start("draw");
+    return std::make_unique<TimedChart>(charts_.drawWarnings(series, t_start, t_end), timer_);
+}
+
+std::optional<FlashChart> TimedChartMaker::drawFlashes(const ArchiveSeries& series, Instant t_start, Instant t_end,
+                                                       const FlashChartOptions& options)
+{
+    timer_.start("draw");
+    std::optional<FlashChart> drawn = charts_.drawFlashes(series, t_start, t_end, options);
+    if (drawn)
+        drawn->chart = std::make_unique<TimedChart>(std::move(drawn->chart), timer_);
+    return drawn;
+}
+
+} // namespace kep
