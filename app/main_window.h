@@ -1,0 +1,66 @@
+#pragma once
+// The program's one window (`root`): the form with its folder fields and
+// Browse buttons, the time window, the option buttons, the two action buttons
+// and their status lines. Button presses run the plot actions on this thread.
+
+#include "actions/chart_maker.h"
+#include "actions/form.h"
+#include "actions/plot_actions.h"
+#include "archive/text_encoding.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+
+namespace kep {
+
+struct OptionField;
+
+// Asks the user for a folder; empty text when the user cancels.
+using FolderChooser = std::function<QString(QWidget* parent)>;
+
+class MainWindow : public QWidget, public FormHost {
+    Q_OBJECT
+
+public:
+    // Runs the start-up steps that follow the choice of encoding: charts off
+    // screen, title and icon, settings loaded into the form, then the widgets.
+    // The settings file, icon and logo are read from the working directory.
+    explicit MainWindow(TextEncoding encoding);
+    ~MainWindow() override;
+
+    Form& form() override { return form_; }
+    void statusChanged(Side side) override;
+
+    // Replaces the platform's folder dialog used by the Browse buttons.
+    void setFolderChooser(FolderChooser chooser);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLineEdit* addEntry(QGridLayout* grid, const char* name, const char* accessibleName, QString Form::*field,
+                        int row, int column, int columnSpan = 1);
+    void addOptionGroup(QGridLayout* grid, const char* name, const char* rowLabel, const QStringList& texts,
+                        const QStringList& values, const OptionField& field, int row);
+    QLabel* addStatusLine(QGridLayout* grid, const char* name, const char* description, const char* colour, int row);
+    void browse(QLineEdit* entry, QString Form::*field);
+    void runAction(Side side);
+    ActionResult callAction(Side side);
+
+    TextEncoding encoding_;
+    std::unique_ptr<ChartMaker> charts_;
+    Form form_;
+    FolderChooser chooseFolder_;
+    QLabel* Wstatus_ = nullptr;  // shows form_.Wstatus
+    QLabel* Fstatus_ = nullptr;  // shows form_.Fstatus
+    bool actionRunning_ = false;
+    bool closeRequested_ = false;  // a close request arrived while an action ran
+};
+
+} // namespace kep

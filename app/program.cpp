@@ -1,0 +1,26 @@
+#include "program.h"
+
+#include "main_window.h"
+
+#include "archive/text_encoding.h"
+
+#include <QApplication>
+
+namespace kep {
+
+int runArchivePlotter(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // The same look everywhere; it also lets buttons show their background colours,
+    // which some native styles ignore.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    // The encoding archive lines are decoded with, fixed for the whole run.
+    const TextEncoding encoding = TextEncoding::fromLocale();
+    MainWindow root(encoding);
+    root.show();
+    // Closing the window (nothing is stored) ends the loop and the program.
+    return QApplication::exec();
+}
+
+} // namespace kep

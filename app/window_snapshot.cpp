@@ -1,0 +1,45 @@
+// Shows the window filled in with an example and saves a picture of it:
+//   kep-window-snapshot <picture.png>
+// Run it from a folder that holds the icon and the logo, as the program is run.
+
+#include "main_window.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTextStream>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    if (argc != 2) {
+        QTextStream(stderr) << "Usage: kep-window-snapshot <picture.png>\n";
+        return 2;
+    }
+    const QString picture = QString::fromLocal8Bit(argv[1]);
+
+    kep::MainWindow window(kep::TextEncoding::fromLocale());
+    const struct { const char* entry; const char* text; } example[] = {
+        {"Ilocval", "C:/KEP/archive"}, {"Olocval", "C:/KEP/graphs"},
+        {"st_yyyyval", "2014"}, {"st_mmval", "03"}, {"st_ddval", "05"}, {"st_hhval", "10"}, {"st_mnval", "00"},
+        {"ed_yyyyval", "2014"}, {"ed_mmval", "03"}, {"ed_ddval", "05"}, {"ed_hhval", "12"}, {"ed_mnval", "00"},
+    };
+    for (const auto& field : example)
+        window.findChild<QLineEdit*>(QLatin1String(field.entry))->setText(QLatin1String(field.text));
+    window.form().Wstatus = QStringLiteral("Plotting complete");
+    window.form().Fstatus = QStringLiteral("Plotting and csv file complete (1234 flashes, 1234 plotted)");
+    window.show();
+    window.statusChanged(kep::Side::W);
+    window.statusChanged(kep::Side::F);
+
+    // Give the window system a moment to map and draw the window.
+    QTimer::singleShot(500, &window, [&window, picture] {
+        const bool saved = window.grab().save(picture);
+        if (!saved)
+            QTextStream(stderr) << "Cannot write " << picture << "\n";
+        QApplication::exit(saved ? 0 : 1);
+    });
+    return QApplication::exec();
+}
