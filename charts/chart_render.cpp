@@ -1,0 +1,47 @@
+#include "chart_render.h"
+
+#include "chart_style.h"
+
+#include <qcustomplot.h>
+
+namespace kep {
+
+QImage renderCanvas(QCustomPlot& plot, QSize canvas)
+{
+    QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QCPPainter painter(&image);
+    // Passing the size every time: a hidden plot would otherwise lay itself out at its widget size.
+    plot.toPainter(&painter, canvas.width(), canvas.height());
+    return image;
+}
+
+QRect contentBox(const QImage& canvas)
+{
+    const QImage argb = canvas.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QRect trimmedBox(const QImage& canvas)
+{
+    const int margin = chartDotsPerInch / 10;
+    const QRect content = contentBox(canvas);
+    const QRect box = content.isEmpty() ? canvas.rect() : content;
+    return box.adjusted(-margin, -margin, margin, margin);
+}
+
+} // namespace kep

@@ -1,0 +1,96 @@
+#include "chart_style.h"
+
+#include <QFontDatabase>
+
+#include <stdexcept>
+
+namespace kep {
+
+namespace {
+
+const QColor lightGrey{0xD3, 0xD3, 0xD3};
+
+// Frame and tick marks: one page pixel, crisp on the raster page.
+const QPen framePen(Qt::black, 1.0);
+
+QPen gridPen()
+{
+    QPen pen(lightGrey, points(1));
+    // Dotted: a dot of one line width, then a gap of 1.65 line widths, with flat ends.
+    pen.setDashPattern({1.0, 1.65});
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+void styleLabelledAxis(QCPAxis& axis)
+{
+    axis.setVisible(true);
+    axis.setBasePen(framePen);
+    axis.setTickPen(framePen);
+    axis.setTickLength(0, qRound(points(3.5)));
+    axis.setSubTicks(false);
+    axis.setTickLabelFont(chartFont(tickFontPixels));
+    axis.setLabelFont(chartFont(axisTitleFontPixels));
+    axis.grid()->setVisible(true);
+    axis.grid()->setPen(gridPen());
+    // Smoothed, so that a grid line on the frame stays beneath it instead of
+    // showing a pixel column beside it.
+    axis.grid()->setAntialiased(true);
+    axis.grid()->setZeroLinePen(Qt::NoPen);
+    axis.grid()->setSubGridVisible(false);
+}
+
+// The top and right axes only close the frame.
+void styleFrameAxis(QCPAxis& axis)
+{
+    axis.setVisible(true);
+    axis.setBasePen(framePen);
+    axis.setTicks(false);
+    axis.setTickLabels(false);
+    axis.grid()->setVisible(false);
+}
+
+} // namespace
+
+QFont chartFont(int pixelSize)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void requireChartFont()
+{
+    if (QFontDatabase::families().isEmpty())
+        throw std::runtime_error("No font is installed, so the chart texts cannot be drawn (install fonts-dejavu-core).");
+}
+
+void preparePlot(QCustomPlot& plot, QSize canvas)
+{
+    plot.setLocale(QLocale::c());
+    plot.setBackground(Qt::NoBrush);
+    plot.resize(canvas);
+    plot.setViewport(QRect(QPoint(0, 0), canvas));
+}
+
+void stylePanel(QCPAxisRect& panel)
+{
+    // Explicit layers: an axis rect made by hand puts its axes and grids on
+    // one layer, grid after axis, which would paint the grid over the frame.
+    for (QCPAxis* axis : panel.axes()) {
+        axis->setLayer(QStringLiteral("axes"));
+        axis->grid()->setLayer(QStringLiteral("grid"));
+    }
+    styleLabelledAxis(*panel.axis(QCPAxis::atBottom));
+    styleLabelledAxis(*panel.axis(QCPAxis::atLeft));
+    styleFrameAxis(*panel.axis(QCPAxis::atTop));
+    styleFrameAxis(*panel.axis(QCPAxis::atRight));
+}
+
+void addChartTitle(QCustomPlot& plot, const QString& text)
+{
+    plot.plotLayout()->insertRow(0);
+    plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, text, chartFont(chartTitleFontPixels)));
+}
+
+} // namespace kep

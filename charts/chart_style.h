@@ -1,0 +1,46 @@
+#pragma once
+// The look both charts share: page, fonts, panel frame, ticks and grid.
+
+#include <qcustomplot.h>
+
+#include <QColor>
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+namespace kep {
+
+// Charts are laid out in pixels of an 11 x 7 inch page at 100 dots per inch;
+// the PDF page uses the same unit, so both formats get the same layout.
+inline constexpr int chartDotsPerInch = 100;
+inline constexpr QSize chartPageSize{11 * chartDotsPerInch, 7 * chartDotsPerInch};
+
+// Sizes given in typographic points (1/72 inch) as page pixels.
+constexpr double points(double pt)
+{
+    return pt * chartDotsPerInch / 72.0;
+}
+
+// Text sizes in pixels, so that the layout does not depend on the device's resolution.
+inline constexpr int tickFontPixels = 14;
+inline constexpr int axisTitleFontPixels = 14;
+inline constexpr int chartTitleFontPixels = 17;
+
+QFont chartFont(int pixelSize);
+
+// Throws when no font at all is installed: Qt would then draw every text as
+// empty boxes without a word of warning.
+void requireChartFont();
+
+// A fresh off-screen plot laid out on `canvas`: C locale numbers, no
+// background (the file writer puts the page colour under the content).
+void preparePlot(QCustomPlot& plot, QSize canvas);
+
+// Frame on all four sides, outward ticks with labels on the left and bottom
+// axes, and the dotted light grey grid on their major ticks, beneath the data.
+void stylePanel(QCPAxisRect& panel);
+
+// Puts `text` centred above everything else, on as many lines as it holds.
+void addChartTitle(QCustomPlot& plot, const QString& text);
+
+} // namespace kep

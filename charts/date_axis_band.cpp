@@ -1,0 +1,55 @@
+#include "date_axis_band.h"
+
+#include <array>
+#include <limits>
+
+namespace kep {
+
+namespace {
+
+struct BandRow {
+    // Largest span of the band in tenths of a second: the two shortest bounds,
+    // 0.021 and 0.0035 days, are 1814.4 and 302.4 seconds, so comparing in
+    // tenths keeps every bound exact.
+    std::int64_t upperTenths;
+    DateAxisBand band;
+};
+
+constexpr std::int64_t minute = 60;
+constexpr std::int64_t hour = 60 * minute;
+constexpr std::int64_t day = 24 * hour;
+
+constexpr std::array<BandRow, 9> bandTable{{
+    {std::numeric_limits<std::int64_t>::max(), {1, "%Y-%m-%d", 15 * day, "%d/%m/%Y"}},
+    {100 * day * 10, {2, "%Y-%m-%d", 5 * day, "%d/%m/%Y"}},
+    {35 * day * 10, {3, "%Y-%m-%d", day, "%d/%m/%Y"}},
+    {10 * day * 10, {4, "%Y-%m-%d %H:%M", 12 * hour, "%H:%M %d/%m/%Y"}},
+    {2 * day * 10, {5, "%H:%M", 60 * minute, "%d/%m/%Y"}},
+    {12 * hour * 10, {6, "%H:%M", 15 * minute, "%d/%m/%Y"}},
+    {3 * hour * 10, {7, "%H:%M", 5 * minute, "%d/%m/%Y"}},
+    {18144, {8, "%H:%M", minute, "%d/%m/%Y"}},
+    {3024, {9, "%H:%M:%S", 10, "%d/%m/%Y"}},
+}};
+
+} // namespace
+
+DateAxisBand chooseDateAxisBand(std::int64_t spanSeconds)
+{
+    // Spans beyond any calendar window saturate instead of overflowing.
+    const std::int64_t spanTenths = spanSeconds > std::numeric_limits<std::int64_t>::max() / 10
+                                        ? std::numeric_limits<std::int64_t>::max()
+                                        : spanSeconds * 10;
+    // From the shortest band up: the first whose upper bound holds the span.
+    for (auto row = bandTable.rbegin(); row != bandTable.rend(); ++row) {
+        if (spanTenths <= row->upperTenths)
+            return row->band;
+    }
+    return bandTable.front().band;
+}
+
+QString dateAxisTitle(const DateAxisBand& band, Instant t_start)
+{
+    return QStringLiteral("Time from ") + formatInstant(t_start, band.titlePattern);
+}
+
+} // namespace kep

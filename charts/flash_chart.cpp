@@ -1,0 +1,103 @@
+#include "flash_chart.h"
+
+#include "chart_style.h"
+#include "point_layer.h"
+#include "time_axis.h"
+
+#include <qcustomplot.h>
+
+namespace kep {
+
+namespace {
+
+struct ReferenceLine {
+    double km;
+    double widthPoints;
+    bool dashed;
+    QColor colour;
+};
+
+// 5, 10, 20, 30 and 45 nautical miles; at 20 a yellow dashed line over a grey one.
+const ReferenceLine referenceLineTable[] = {
+    {9.26, 2, false, QColor(0xFF, 0x00, 0x00)},   // red
+    {18.52, 2, false, QColor(0xFF, 0xA5, 0x00)},  // orange
+    {37.04, 1, false, QColor(0x69, 0x69, 0x69)},  // dim grey
+    {37.04, 1, true, QColor(0xFF, 0xFF, 0x00)},   // yellow
+    {55.56, 2, false, QColor(0xFF, 0xFF, 0x00)},  // yellow
+    {83.34, 1, false, QColor(0x00, 0x00, 0xFF)},  // blue
+};
+constexpr double referenceLineOpacity = 0.4;
+
+const MarkStyle flashMark{QColor(0x8A, 0x2B, 0xE2), QColor(0x69, 0x69, 0x69), points(0.5), points(3), 0.65};
+
+const QString linesLayer = QStringLiteral("lines");
+
+void addFlashSeries(QCPAxisRect& panel, const ArchiveSeries& series)
+{
+    for (const std::vector<double>* slot : flashSlots(series)) {
+        auto* layer = new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), flashMark);
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            if ((*slot)[i] != 0)
+                layer->addPoint(static_cast<double>(series.datelist[i].seconds), (*slot)[i] / 100);
+        }
+    }
+}
+
+// Across the whole plot width, above the points; the axis limits stay as they are.
+void addReferenceLines(QCustomPlot& plot, QCPAxisRect& panel, Instant t_start, Instant t_end)
+{
+    plot.addLayer(linesLayer, plot.layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    for (const ReferenceLine& line : referenceLineTable) {
+        QColor colour = line.colour;
+        colour.setAlphaF(referenceLineOpacity);
+        QPen pen(colour, points(line.widthPoints));
+        if (line.dashed) {
+            // Dashes of 3.7 line widths, gaps of 1.6.
+            pen.setDashPattern({3.7, 1.6});
+            pen.setCapStyle(Qt::FlatCap);
+        }
+        auto* item = new QCPItemStraightLine(&plot);
+        item->setLayer(linesLayer);
+        item->setClipAxisRect(&panel);
+        item->setPen(pen);
+        for (QCPItemPosition* end : {item->point1, item->point2})
+            end->setAxes(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft));
+        item->point1->setCoords(static_cast<double>(t_start.seconds), line.km);
+        item->point2->setCoords(static_cast<double>(t_end.seconds), line.km);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<PlotChart> drawFlashChart(const ArchiveSeries& series, Instant t_start, Instant t_end,
+                                          const FlashScale& scale, bool referenceLines)
+{
+    requireChartFont();
+    auto chart = std::make_unique<PlotChart>(chartPageSize + QSize(0, flashCanvasOverflow));
+    QCustomPlot& plot = chart->plot();
+    QCPAxisRect& panel = *plot.axisRect();
+    stylePanel(panel);
+    // The plot area's bottom edge lies 0.2 of the page height above the page's bottom.
+    panel.setAutoMargins(QCP::msLeft | QCP::msTop | QCP::msRight);
+    panel.setMargins(QMargins(0, 0, 0, qRound(0.2 * chartPageSize.height()) + flashCanvasOverflow));
+
+    addFlashSeries(panel, series);
+
+    QCPAxis& distance = *panel.axis(QCPAxis::atLeft);
+    distance.setRange(scale.yLower, scale.yUpper);
+    distance.ticker()->setTickCount(8);
+    distance.setLabel(QStringLiteral("Distance (km)"));
+
+    if (referenceLines)
+        addReferenceLines(plot, panel, t_start, t_end);
+
+    addChartTitle(plot, QStringLiteral("KEP-5XX CSV derived flash distances with time"));
+
+    QCPAxis& time = *panel.axis(QCPAxis::atBottom);
+    applyDateAxisBand(time, chooseDateAxisBand(t_start, t_end), t_start, t_end);
+    // Whatever the band, this chart names only the day the window starts.
+    time.setLabel(QStringLiteral("Time from ") + formatInstant(t_start, "%d/%m/%Y"));
+    return chart;
+}
+
+} // namespace kep

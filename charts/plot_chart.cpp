@@ -1,0 +1,34 @@
+#include "plot_chart.h"
+
+#include "chart_file.h"
+#include "chart_render.h"
+#include "chart_style.h"
+
+#include <qcustomplot.h>
+
+#include <iostream>
+
+namespace kep {
+
+PlotChart::PlotChart(QSize canvas) : plot_(std::make_unique<QCustomPlot>()), canvas_(canvas)
+{
+    preparePlot(*plot_, canvas_);
+}
+
+PlotChart::~PlotChart() = default;
+
+QImage PlotChart::render()
+{
+    return renderCanvas(*plot_, canvas_);
+}
+
+bool PlotChart::save(const QString& path)
+{
+    if (const std::optional<QString> error = writeChartFile(*plot_, canvas_, path)) {
+        std::cerr << error->toStdString() << '\n';
+        return false;
+    }
+    return true;
+}
+
+} // namespace kep

@@ -1,0 +1,24 @@
+#include "time_axis.h"
+
+#include "date_ticker.h"
+
+namespace kep {
+
+void applyDateAxisBand(QCPAxis& axis, const DateAxisBand& band, Instant t_start, Instant t_end)
+{
+    axis.setRange(static_cast<double>(t_start.seconds), static_cast<double>(t_end.seconds));
+    axis.setTicker(QSharedPointer<DateTicker>::create(band));
+    // Negative angles turn counter-clockwise: the labels read from bottom to top.
+    axis.setTickLabelRotation(-90);
+    axis.setLabel(dateAxisTitle(band, t_start));
+}
+
+void shareTimeAxis(QCPAxis& follower, const QCPAxis& leader)
+{
+    follower.setRange(leader.range());
+    follower.setTicker(leader.ticker());
+    follower.setTickLabels(false);
+    follower.setLabel(QString());
+}
+
+} // namespace kep

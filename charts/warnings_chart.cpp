@@ -1,0 +1,147 @@
+#include "warnings_chart.h"
+
+#include "chart_style.h"
+#include "point_layer.h"
+#include "time_axis.h"
+
+#include <qcustomplot.h>
+
+#include <stdexcept>
+
+namespace kep {
+
+namespace {
+
+struct LevelSeries {
+    std::int64_t level;
+    QColor face;
+};
+
+// In drawing order: alerts lie on top.
+const LevelSeries levelSeries[] = {
+    {1, QColor(0xE6, 0xE6, 0x00)},  // caution
+    {2, QColor(0xFF, 0xA5, 0x00)},  // warning: orange
+    {3, QColor(0xFF, 0x00, 0x00)},  // alert: red
+};
+const QColor flagColour(0x41, 0x69, 0xE1);  // royal blue
+
+// Vertical room between the two panels, in page pixels.
+constexpr int panelGap = 25;
+
+MarkStyle warningMark(const QColor& face)
+{
+    return MarkStyle{face, std::nullopt, 0, points(5), 1.0};
+}
+
+double timeOf(Instant t)
+{
+    return static_cast<double>(t.seconds);
+}
+
+void addLevelSeries(QCPAxisRect& panel, const ArchiveSeries& series)
+{
+    for (const LevelSeries& kind : levelSeries) {
+        auto* layer = new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), warningMark(kind.face));
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            if (series.warning_indi[i] == kind.level)
+                layer->addPoint(timeOf(series.datelist[i]), static_cast<double>(kind.level));
+        }
+    }
+}
+
+void addFlagSeries(QCPAxisRect& panel, const ArchiveSeries& series)
+{
+    auto* layer = new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), warningMark(flagColour));
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (series.warning_flag[i] != 0)
+            layer->addPoint(timeOf(series.datelist[i]), static_cast<double>(series.warning_flag[i]));
+    }
+}
+
+void setLevelAxis(QCPAxis& axis)
+{
+    axis.setRange(0.8, 3.2);
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    ticker->setTicks({1.0, 1.5, 2.0, 2.5, 3.0}, {"Caution", "", "Warning", "", "Alert"});
+    axis.setTicker(ticker);
+    axis.setLabel(QStringLiteral("Warning Level"));
+}
+
+void setFlagAxis(QCPAxis& axis)
+{
+    axis.setRange(0, 34);
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    for (int flag = 0; flag <= 32; flag += 4)
+        ticker->addTick(flag, QString::number(flag));
+    axis.setTicker(ticker);
+    axis.setLabel(QStringLiteral("Warning Flag"));
+}
+
+// Gives both panels the same plot-area height. The lower panel's margin
+// holds the time labels and title, so equal rows would squash its plot area:
+// a first layout pass measures the margins, and the row stretch factors are
+// set so that the rows differ exactly by them.
+void equalizePanelHeights(QCPLayoutGrid& layout, int upperRow, QCPAxisRect& upper, int lowerRow, QCPAxisRect& lower)
+{
+    layout.update(QCPLayoutElement::upPreparation);
+    layout.update(QCPLayoutElement::upMargins);
+    layout.update(QCPLayoutElement::upLayout);
+    const int upperMargins = upper.margins().top() + upper.margins().bottom();
+    const int lowerMargins = lower.margins().top() + lower.margins().bottom();
+    const int rows = upper.outerRect().height() + lower.outerRect().height();
+    const double plotHeight = std::max(1.0, (rows - upperMargins - lowerMargins) / 2.0);
+    layout.setRowStretchFactor(upperRow, plotHeight + upperMargins);
+    layout.setRowStretchFactor(lowerRow, plotHeight + lowerMargins);
+}
+
+void requireWarningColumns(const ArchiveSeries& series)
+{
+    if (series.warning_indi.size() != series.size() || series.warning_flag.size() != series.size())
+        throw std::invalid_argument("The warnings chart needs the warning level and flag of every reading.");
+}
+
+} // namespace
+
+QString warningsTitle(Instant t_start, Instant t_end)
+{
+    const char* pattern = "%d/%m/%Y - %H:%M";
+    return QStringLiteral("KEP-500 Warning levels and flags \n Between ") + formatInstant(t_start, pattern)
+           + QStringLiteral(" and ") + formatInstant(t_end, pattern);
+}
+
+std::unique_ptr<PlotChart> drawWarningsChart(const ArchiveSeries& series, Instant t_start, Instant t_end)
+{
+    requireWarningColumns(series);
+    requireChartFont();
+    auto chart = std::make_unique<PlotChart>(chartPageSize);
+    QCustomPlot& plot = chart->plot();
+    QCPLayoutGrid& layout = *plot.plotLayout();
+
+    layout.clear();
+    auto* levels = new QCPAxisRect(&plot);
+    auto* flags = new QCPAxisRect(&plot);
+    layout.addElement(0, 0, levels);
+    layout.addElement(1, 0, flags);
+    for (QCPAxisRect* panel : {levels, flags})
+        stylePanel(*panel);
+    levels->setMinimumMargins(levels->minimumMargins() + QMargins(0, 0, 0, panelGap));
+    // The plot areas line up, whatever the widths of the y tick labels.
+    auto* edges = new QCPMarginGroup(&plot);
+    levels->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
+    flags->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
+
+    addLevelSeries(*levels, series);
+    addFlagSeries(*flags, series);
+    setLevelAxis(*levels->axis(QCPAxis::atLeft));
+    setFlagAxis(*flags->axis(QCPAxis::atLeft));
+
+    QCPAxis& time = *flags->axis(QCPAxis::atBottom);
+    applyDateAxisBand(time, chooseDateAxisBand(t_start, t_end), t_start, t_end);
+    shareTimeAxis(*levels->axis(QCPAxis::atBottom), time);
+
+    addChartTitle(plot, warningsTitle(t_start, t_end));
+    equalizePanelHeights(layout, 1, *levels, 2, *flags);
+    return chart;
+}
+
+} // namespace kep
