@@ -19,6 +19,7 @@ public:
 QString flashDetailPath(const QString& Olocval, Instant t_start);
 
 // The whole file's bytes: header line, then the rows, CRLF line ends, UTF-8 without BOM.
+// The series must hold the flash columns (ColumnSet::Flashes); std::invalid_argument otherwise.
 QByteArray flashDetailBytes(const ArchiveSeries& series);
 
 // Writes the detail file next to its final place and then replaces it, so a

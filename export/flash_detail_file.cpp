@@ -1,0 +1,80 @@
+#include "flash_detail_file.h"
+
+#include "archive/text_numbers.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <initializer_list>
+#include <stdexcept>
+
+namespace kep {
+
+namespace {
+
+constexpr char header[] =
+    "YYYY,MM,DD,HH,MN,SS,Distance,Direction,Distance2,Direction2,Distance3,Direction3,Distance4,Direction4,\r\n";
+
+// Every field is written as a double, whole numbers included ("2014.0").
+void appendRow(QByteArray& bytes, std::initializer_list<double> fields)
+{
+    const char* separator = "";
+    for (double field : fields) {
+        bytes += separator;
+        bytes += formatShortest(field);
+        separator = ",";
+    }
+    bytes += "\r\n";
+}
+
+[[noreturn]] void fail(const QString& path, const QString& reason)
+{
+    throw ExportError(QStringLiteral("Cannot write the flash detail file \"%1\": %2")
+                          .arg(QDir::toNativeSeparators(path), reason)
+                          .toStdString());
+}
+
+} // namespace
+
+QString flashDetailPath(const QString& Olocval, Instant t_start)
+{
+    return Olocval + QStringLiteral("/KEP5XX CSV extracted flashes ") + formatInstant(t_start, "%d-%m-%Y")
+           + QStringLiteral(".csv");
+}
+
+QByteArray flashDetailBytes(const ArchiveSeries& series)
+{
+    const std::size_t n = series.size();
+    for (std::size_t columnSize : {series.distance.size(), series.distance2.size(), series.distance3.size(),
+                                   series.distance4.size(), series.direction.size(), series.direction2.size(),
+                                   series.direction3.size(), series.direction4.size()})
+        if (columnSize != n)
+            throw std::invalid_argument("flash detail rows need a series read with the flash columns");
+
+    QByteArray bytes(header);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (series.distance[i] == 0)
+            continue;
+        const CalendarTime t = calendarOf(series.datelist[i]);
+        appendRow(bytes, {double(t.year), double(t.month), double(t.day), double(t.hour), double(t.minute),
+                          double(t.second), series.distance[i], double(series.direction[i]),
+                          series.distance2[i], double(series.direction2[i]), series.distance3[i],
+                          double(series.direction3[i]), series.distance4[i], double(series.direction4[i])});
+    }
+    return bytes;
+}
+
+void writeFlashDetailFile(const ArchiveSeries& series, Instant t_start, const QString& Olocval)
+{
+    const QString path = flashDetailPath(Olocval, t_start);
+    const QByteArray bytes = flashDetailBytes(series);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(path, file.errorString());
+    // Flush before committing: commit() alone misses a last flush that wrote only part of the
+    // data (disk full) and would put the truncated file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+        fail(path, file.errorString());
+}
+
+} // namespace kep

@@ -1,0 +1,88 @@
+#include "settings_file.h"
+
+#include "archive/text_numbers.h"
+#include "npy_header.h"
+#include "npy_text_array.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace kep {
+
+namespace {
+
+// Far more than six folder paths need: a larger file is no settings file, and
+// is not read whole into memory.
+constexpr qint64 largestSettingsFile = qint64(1) << 20;
+
+// The graph formats the form offers and the charts can write.
+const QStringList plotTypes = {QStringLiteral("png"), QStringLiteral("jpeg"), QStringLiteral("pdf"),
+                               QStringLiteral("tiff")};
+
+// The entries of the settings file; nothing when it cannot be read or is no text array.
+std::optional<QStringList> readEntries(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(largestSettingsFile + 1);
+    if (bytes.size() > largestSettingsFile)
+        return std::nullopt;
+    try {
+        return decodeNpyTextArray(bytes);
+    } catch (const NpyFormatError&) {
+        return std::nullopt;
+    }
+}
+
+// A flag entry: only "0" and "1" (as integers) mean something to its radio group.
+int flagOf(const QString& entry, int fallback)
+{
+    const std::optional<std::int64_t> value = parseInteger(entry.toStdString());
+    return value == 0 || value == 1 ? int(*value) : fallback;
+}
+
+// The range as the shortest text of its number ("50" shows as "50.0"); empty when it is no number.
+QString rangeTextOf(const QString& entry)
+{
+    const std::optional<double> value = parseReal(entry.toStdString());
+    return value ? QString::fromStdString(formatShortest(*value)) : QString();
+}
+
+} // namespace
+
+Settings loadSettings(const QString& path)
+{
+    Settings settings;
+    const std::optional<QStringList> configarray = readEntries(path);
+    if (!configarray)
+        return settings;
+    // An entry missing from a short array reads as empty text, which keeps the
+    // field's default, as does a graph format or flag the form does not offer.
+    // Entries after the sixth are ignored.
+    settings.Ilocval = configarray->value(0);
+    settings.Olocval = configarray->value(1);
+    if (plotTypes.contains(configarray->value(2)))
+        settings.plot_type = configarray->value(2);
+    settings.plot_csv = flagOf(configarray->value(3), settings.plot_csv);
+    settings.maxrangeval = rangeTextOf(configarray->value(4));
+    settings.deflines = flagOf(configarray->value(5), settings.deflines);
+    return settings;
+}
+
+bool storeSettings(const Settings& settings, const QString& path)
+{
+    const QStringList configarray = {
+        settings.Ilocval,    settings.Olocval,
+        settings.plot_type,  QString::number(settings.plot_csv),
+        settings.maxrangeval, QString::number(settings.deflines),
+    };
+    const QByteArray bytes = encodeNpyTextArray(configarray);
+    QSaveFile file(path);
+    // Flushed before committing: commit() alone misses a last flush that wrote only part of the data.
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
+}
+
+} // namespace kep

@@ -1,0 +1,171 @@
+#include "settings/settings_file.h"
+
+#include "settings/npy_text_array.h"
+#include "tests/export/file_size_limit.h"
+#include "tests/settings/settings_fields.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kep {
+namespace {
+
+// Folders as given, every option at its default.
+Settings foldersOnly(const QString& Ilocval, const QString& Olocval)
+{
+    Settings settings;
+    settings.Ilocval = Ilocval;
+    settings.Olocval = Olocval;
+    return settings;
+}
+
+class SettingsFile : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    void writeFile(const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QByteArray contents() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    QStringList filesInFolder() const { return QDir(folder.path()).entryList(QDir::Files); }
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(settingsFileName);
+    const std::vector<std::string> defaults = fieldsOf(Settings{});
+};
+
+struct RoundTripCase {
+    const char* name;
+    Settings stored;
+    std::vector<std::string> loaded;
+    friend void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SettingsRoundTrip : public SettingsFile, public testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(SettingsRoundTrip, LoadsWhatWasStored)
+{
+    ASSERT_TRUE(storeSettings(GetParam().stored, path));
+    EXPECT_EQ(fieldsOf(loadSettings(path)), GetParam().loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsRoundTrip,
+    testing::Values(
+        RoundTripCase{"range_whole_number", {"C:/a", "D:/b", "png", 1, "50", 1}, {"C:/a", "D:/b", "png", "1", "50.0", "1"}},
+        RoundTripCase{"range_fraction", {"C:/a", "D:/b", "pdf", 1, "12.5", 1}, {"C:/a", "D:/b", "pdf", "1", "12.5", "1"}},
+        RoundTripCase{"range_exponent_and_blanks", {"C:/a", "D:/b", "png", 1, " 1e3 ", 1},
+                      {"C:/a", "D:/b", "png", "1", "1000.0", "1"}},
+        RoundTripCase{"range_negative", {"C:/a", "D:/b", "png", 1, "-0", 1}, {"C:/a", "D:/b", "png", "1", "-0.0", "1"}},
+        RoundTripCase{"range_empty", {"C:/a", "D:/b", "png", 1, "", 1}, {"C:/a", "D:/b", "png", "1", "", "1"}},
+        RoundTripCase{"range_no_number", {"C:/a", "D:/b", "png", 1, "abc", 1}, {"C:/a", "D:/b", "png", "1", "", "1"}},
+        RoundTripCase{"range_decimal_comma", {"C:/a", "D:/b", "png", 1, "12,5", 1}, {"C:/a", "D:/b", "png", "1", "", "1"}},
+        RoundTripCase{"range_infinite", {"C:/a", "D:/b", "png", 1, "1e999", 1}, {"C:/a", "D:/b", "png", "1", "", "1"}},
+        RoundTripCase{"flags_off_and_jpeg", {"C:/a", "D:/b", "jpeg", 0, "5", 0}, {"C:/a", "D:/b", "jpeg", "0", "5.0", "0"}},
+        RoundTripCase{"folders_beyond_latin", {QStringLiteral("C:/Données/éclair ⚡"), QStringLiteral("\\\\server\\\U0001F329"), "tiff", 1, "", 1},
+                      {"C:/Données/éclair ⚡", "\\\\server\\\U0001F329", "tiff", "1", "", "1"}},
+        RoundTripCase{"empty_folders", {"", "", "png", 1, "", 1}, {"", "", "png", "1", "", "1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LoadCase {
+    const char* name;
+    QStringList entries;
+    std::vector<std::string> loaded;
+    friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SettingsLoad : public SettingsFile, public testing::WithParamInterface<LoadCase> {};
+
+// Entries the form cannot show leave their fields at the defaults; the others still load.
+TEST_P(SettingsLoad, KeepsOnlyWhatTheFormCanShow)
+{
+    writeFile(encodeNpyTextArray(GetParam().entries));
+    EXPECT_EQ(fieldsOf(loadSettings(path)), GetParam().loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsLoad,
+    testing::Values(
+        LoadCase{"csv_flag_zero_with_blanks_and_leading_zero", {"a", "b", "pdf", " 00 ", "", "0"}, {"a", "b", "pdf", "0", "", "0"}},
+        LoadCase{"csv_flag_two", {"a", "b", "pdf", "2", "", "0"}, {"a", "b", "pdf", "1", "", "0"}},
+        LoadCase{"csv_flag_no_integer", {"a", "b", "pdf", "0.0", "", "0"}, {"a", "b", "pdf", "1", "", "0"}},
+        LoadCase{"lines_flag_negative", {"a", "b", "pdf", "0", "", "-1"}, {"a", "b", "pdf", "0", "", "1"}},
+        LoadCase{"lines_flag_text", {"a", "b", "pdf", "0", "", "yes"}, {"a", "b", "pdf", "0", "", "1"}},
+        LoadCase{"format_upper_case", {"a", "b", "PDF", "0", "", "0"}, {"a", "b", "png", "0", "", "0"}},
+        LoadCase{"format_unknown", {"a", "b", "gif", "0", "", "0"}, {"a", "b", "png", "0", "", "0"}},
+        LoadCase{"one_entry", {"C:/a"}, {"C:/a", "", "png", "1", "", "1"}},
+        LoadCase{"five_entries", {"a", "b", "tiff", "0", "3"}, {"a", "b", "tiff", "0", "3.0", "1"}},
+        LoadCase{"no_entries", {}, fieldsOf(Settings{})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFile, MissingFileGivesDefaults)
+{
+    EXPECT_EQ(fieldsOf(loadSettings(path)), defaults);
+}
+
+TEST_F(SettingsFile, FolderInPlaceOfTheFileGivesDefaultsAndCannotBeStored)
+{
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    EXPECT_EQ(fieldsOf(loadSettings(path)), defaults);
+    EXPECT_FALSE(storeSettings(foldersOnly("C:/a", "D:/b"), path));
+    EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+}
+
+// Six entries of a Windows path's greatest length fit; a file far beyond that is no settings file.
+TEST_F(SettingsFile, OversizedFileGivesDefaults)
+{
+    const QString longest(32767, 'x');
+    writeFile(encodeNpyTextArray({longest, longest, "pdf", "0", "1", "0"}));
+    EXPECT_EQ(loadSettings(path).plot_type, "pdf");
+    writeFile(encodeNpyTextArray({QString(300000, 'x'), "D:/b", "pdf", "0", "1", "0"}));
+    EXPECT_EQ(fieldsOf(loadSettings(path)), defaults);
+}
+
+TEST_F(SettingsFile, StoreIntoMissingFolderFails)
+{
+    const QString missing = folder.filePath("missing");
+    EXPECT_FALSE(storeSettings(foldersOnly("C:/a", "D:/b"), missing + "/" + settingsFileName));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(SettingsFile, StoreReplacesALongerFile)
+{
+    ASSERT_TRUE(storeSettings(foldersOnly(QString(200, 'a'), QString(200, 'b')), path));
+    const qint64 longer = QFileInfo(path).size();
+    ASSERT_TRUE(storeSettings(foldersOnly("C:/a", "D:/b"), path));
+    EXPECT_EQ(fieldsOf(loadSettings(path)), (std::vector<std::string>{"C:/a", "D:/b", "png", "1", "", "1"}));
+    EXPECT_LT(QFileInfo(path).size(), longer);
+    EXPECT_EQ(filesInFolder(), QStringList{settingsFileName});
+}
+
+TEST_F(SettingsFile, FailedStoreLeavesThePreviousFileUntouched)
+{
+    ASSERT_TRUE(storeSettings(Settings{"C:/a", "D:/b", "pdf", 0, "50", 0}, path));
+    const QByteArray previous = contents();
+    {
+        const FileSizeLimit limit(16);
+        EXPECT_FALSE(storeSettings(foldersOnly("C:/other", "D:/other"), path));
+    }
+    EXPECT_EQ(contents(), previous);
+    EXPECT_EQ(filesInFolder(), QStringList{settingsFileName});
+}
+
+} // namespace
+} // namespace kep
