@@ -1,7 +1,8 @@
 #pragma once
 // While it lives, every write of this process to a file fails past a few
 // bytes: the way to make a write fail midway when the tests run as root, for
-// whom no permission bit denies anything.
+// whom no permission bit denies anything. Check results after it has gone: a
+// test log written to a file would lose what is printed meanwhile.
 
 #include <sys/resource.h>
 

@@ -164,10 +164,16 @@ TEST_F(FlashDetailWrite, FailedWriteLeavesTheOldFileUntouched)
 {
     const QByteArray old = "YYYY,MM,DD\r\n2013.0,1.0,1.0\r\n";
     writeFile(target, old);
+    bool thrown = false;
     {
         const FileSizeLimit limit(8);
-        EXPECT_THROW(writeFlashDetailFile(example, start, folder.path()), ExportError);
+        try {
+            writeFlashDetailFile(example, start, folder.path());
+        } catch (const ExportError&) {
+            thrown = true;
+        }
     }
+    EXPECT_TRUE(thrown);
     EXPECT_EQ(contentsOf(target), old.toStdString());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
 }

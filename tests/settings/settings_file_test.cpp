@@ -69,20 +69,45 @@ TEST_P(SettingsRoundTrip, LoadsWhatWasStored)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsRoundTrip,
     testing::Values(
-        RoundTripCase{"range_whole_number", {"C:/a", "D:/b", "png", 1, "50", 1}, {"C:/a", "D:/b", "png", "1", "50.0", "1"}},
-        RoundTripCase{"range_fraction", {"C:/a", "D:/b", "pdf", 1, "12.5", 1}, {"C:/a", "D:/b", "pdf", "1", "12.5", "1"}},
-        RoundTripCase{"range_exponent_and_blanks", {"C:/a", "D:/b", "png", 1, " 1e3 ", 1},
-                      {"C:/a", "D:/b", "png", "1", "1000.0", "1"}},
-        RoundTripCase{"range_negative", {"C:/a", "D:/b", "png", 1, "-0", 1}, {"C:/a", "D:/b", "png", "1", "-0.0", "1"}},
-        RoundTripCase{"range_empty", {"C:/a", "D:/b", "png", 1, "", 1}, {"C:/a", "D:/b", "png", "1", "", "1"}},
-        RoundTripCase{"range_no_number", {"C:/a", "D:/b", "png", 1, "abc", 1}, {"C:/a", "D:/b", "png", "1", "", "1"}},
-        RoundTripCase{"range_decimal_comma", {"C:/a", "D:/b", "png", 1, "12,5", 1}, {"C:/a", "D:/b", "png", "1", "", "1"}},
-        RoundTripCase{"range_infinite", {"C:/a", "D:/b", "png", 1, "1e999", 1}, {"C:/a", "D:/b", "png", "1", "", "1"}},
-        RoundTripCase{"flags_off_and_jpeg", {"C:/a", "D:/b", "jpeg", 0, "5", 0}, {"C:/a", "D:/b", "jpeg", "0", "5.0", "0"}},
-        RoundTripCase{"folders_beyond_latin", {QStringLiteral("C:/Données/éclair ⚡"), QStringLiteral("\\\\server\\\U0001F329"), "tiff", 1, "", 1},
-                      {"C:/Données/éclair ⚡", "\\\\server\\\U0001F329", "tiff", "1", "", "1"}},
-        RoundTripCase{"empty_folders", {"", "", "png", 1, "", 1}, {"", "", "png", "1", "", "1"}}),
+        RoundTripCase{"flags_off_and_jpeg", {"C:/a", "D:/b", "jpeg", 0, "5", 0},
+                      {"C:/a", "D:/b", "jpeg", "0", "5.0", "0"}},
+        RoundTripCase{"folders_beyond_latin",
+                      {QStringLiteral("C:/Données/éclair ⚡"), QStringLiteral("\\\\srv\\\U0001F329"), "tiff", 1, "",
+                       1},
+                      {"C:/Données/éclair ⚡", "\\\\srv\\\U0001F329", "tiff", "1", "", "1"}},
+        RoundTripCase{"empty_folders", {"", "", "pdf", 1, "", 1}, {"", "", "pdf", "1", "", "1"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RangeCase {
+    const char* name;
+    const char* typed;
+    const char* loaded;
+    friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SettingsRange : public SettingsFile, public testing::WithParamInterface<RangeCase> {};
+
+// The range comes back as the shortest text of its number, or empty when it is none.
+TEST_P(SettingsRange, ComesBackAsItsNumber)
+{
+    Settings stored = foldersOnly("C:/a", "D:/b");
+    stored.maxrangeval = GetParam().typed;
+    ASSERT_TRUE(storeSettings(stored, path));
+    stored.maxrangeval = GetParam().loaded;
+    EXPECT_EQ(fieldsOf(loadSettings(path)), fieldsOf(stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsRange,
+                         testing::Values(RangeCase{"whole_number", "50", "50.0"},
+                                         RangeCase{"fraction", "12.5", "12.5"},
+                                         RangeCase{"exponent_and_blanks", " 1e3 ", "1000.0"},
+                                         RangeCase{"negative_zero", "-0", "-0.0"},
+                                         RangeCase{"tiny", "0.00001", "1e-05"},
+                                         RangeCase{"empty", "", ""},
+                                         RangeCase{"no_number", "abc", ""},
+                                         RangeCase{"decimal_comma", "12,5", ""},
+                                         RangeCase{"infinite", "1e999", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LoadCase {
     const char* name;
@@ -103,7 +128,8 @@ TEST_P(SettingsLoad, KeepsOnlyWhatTheFormCanShow)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsLoad,
     testing::Values(
-        LoadCase{"csv_flag_zero_with_blanks_and_leading_zero", {"a", "b", "pdf", " 00 ", "", "0"}, {"a", "b", "pdf", "0", "", "0"}},
+        LoadCase{"csv_flag_zero_with_blanks_and_leading_zero", {"a", "b", "pdf", " 00 ", "", "0"},
+                 {"a", "b", "pdf", "0", "", "0"}},
         LoadCase{"csv_flag_two", {"a", "b", "pdf", "2", "", "0"}, {"a", "b", "pdf", "1", "", "0"}},
         LoadCase{"csv_flag_no_integer", {"a", "b", "pdf", "0.0", "", "0"}, {"a", "b", "pdf", "1", "", "0"}},
         LoadCase{"lines_flag_negative", {"a", "b", "pdf", "0", "", "-1"}, {"a", "b", "pdf", "0", "", "1"}},
@@ -159,10 +185,12 @@ TEST_F(SettingsFile, FailedStoreLeavesThePreviousFileUntouched)
 {
     ASSERT_TRUE(storeSettings(Settings{"C:/a", "D:/b", "pdf", 0, "50", 0}, path));
     const QByteArray previous = contents();
+    bool stored = true;
     {
         const FileSizeLimit limit(16);
-        EXPECT_FALSE(storeSettings(foldersOnly("C:/other", "D:/other"), path));
+        stored = storeSettings(foldersOnly("C:/other", "D:/other"), path);
     }
+    EXPECT_FALSE(stored);
     EXPECT_EQ(contents(), previous);
     EXPECT_EQ(filesInFolder(), QStringList{settingsFileName});
 }
