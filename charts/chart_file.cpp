@@ -5,6 +5,7 @@
 
 #include <qcustomplot.h>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPageSize>
@@ -31,6 +32,20 @@ const char* rasterFormatName(ChartFormat format)
     return nullptr;
 }
 
+// Puts `bytes` in a file next to `path`, then replaces `path` with it. The
+// chart is encoded in memory first: an image writer may ignore a write that a
+// full disk cut short, and QSaveFile then commits the truncated file, so every
+// byte is written and checked here.
+std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return cannotWrite(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+        return cannotWrite(path, file.errorString());
+    return std::nullopt;
+}
+
 std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, ChartFormat format, const QString& path)
 {
     QImage page(box.size(), QImage::Format_RGB32);
@@ -43,58 +58,44 @@ std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, Chart
         painter.drawImage(-box.topLeft(), canvas);
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannotWrite(path, file.errorString());
-    QImageWriter writer(&file, rasterFormatName(format));
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, rasterFormatName(format));
     if (format == ChartFormat::Jpeg)
         writer.setQuality(90);
     if (format == ChartFormat::Tiff)
         writer.setCompression(1);  // LZW: an uncompressed page would weigh megabytes
-    if (!writer.write(page)) {
-        file.cancelWriting();
+    if (!writer.write(page))
         return cannotWrite(path, writer.errorString());
-    }
-    if (!file.commit())
-        return cannotWrite(path, file.errorString());
-    return std::nullopt;
+    return replaceFile(path, encoded.data());
 }
 
 std::optional<QString> writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannotWrite(path, file.errorString());
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
     {
         // One page unit is one page pixel, as in the raster files; the page
         // is exactly the trimmed box.
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&encoded);
         pdf.setResolution(chartDotsPerInch);
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         if (!pdf.setPageSize(QPageSize(QSizeF(box.size()) / chartDotsPerInch, QPageSize::Inch, QString(),
-                                       QPageSize::ExactMatch))) {
-            file.cancelWriting();
+                                       QPageSize::ExactMatch)))
             return cannotWrite(path, QStringLiteral("the PDF page size was refused"));
-        }
         QCPPainter painter;
-        if (!painter.begin(&pdf)) {
-            file.cancelWriting();
+        if (!painter.begin(&pdf))
             return cannotWrite(path, QStringLiteral("the PDF could not be started"));
-        }
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
         painter.setMode(QCPPainter::pmNonCosmetic);
         painter.fillRect(QRect(QPoint(0, 0), box.size()), Qt::white);
         painter.translate(-box.topLeft());
         plot.toPainter(&painter, canvas.width(), canvas.height());
-        if (!painter.end()) {
-            file.cancelWriting();
+        if (!painter.end())
             return cannotWrite(path, QStringLiteral("the PDF could not be completed"));
-        }
     }
-    if (!file.commit())
-        return cannotWrite(path, file.errorString());
-    return std::nullopt;
+    return replaceFile(path, encoded.data());
 }
 
 } // namespace

@@ -1,0 +1,260 @@
+#include "charts/chart_factory.h"
+#include "charts/chart_file.h"
+
+#include "chart_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace kep {
+namespace {
+
+using test::at;
+
+const Instant windowStart = at(2014, 3, 5, 6, 30);
+const Instant windowEnd = at(2014, 3, 9, 6, 30);
+
+std::unique_ptr<Chart> warningsChart()
+{
+    return makeChartMaker()->drawWarnings(test::warningSeries({{at(2014, 3, 6, 1, 0), 3, 8}}), windowStart,
+                                          windowEnd);
+}
+
+std::unique_ptr<Chart> flashChart()
+{
+    std::optional<FlashChart> drawn = makeChartMaker()->drawFlashes(
+        test::flashSeries({{at(2014, 3, 6, 1, 0), {1500, 0, 700, 0}}}), windowStart, windowEnd, FlashChartOptions{});
+    return drawn ? std::move(drawn->chart) : nullptr;
+}
+
+// Standard output of a command-line tool, or a note why it did not run.
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isWhite(QColor c)
+{
+    return c.red() == 255 && c.green() == 255 && c.blue() == 255;
+}
+
+// Rows of `image` from the top (or bottom) before the first one that is not all white.
+int whiteRows(const QImage& image, bool fromTop)
+{
+    for (int i = 0; i < image.height(); ++i) {
+        const int y = fromTop ? i : image.height() - 1 - i;
+        for (int x = 0; x < image.width(); ++x)
+            if (!isWhite(image.pixelColor(x, y)))
+                return i;
+    }
+    return image.height();
+}
+
+int whiteColumns(const QImage& image, bool fromLeft)
+{
+    return whiteRows(image.transformed(QTransform().rotate(fromLeft ? 90 : -90)), true);
+}
+
+struct FormatCase {
+    const char* name;
+    const char* extension;
+    const char* readerFormat;  // nothing for PDF
+    std::unique_ptr<Chart> (*draw)();
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SavedFile : public testing::TestWithParam<FormatCase> {
+protected:
+    QTemporaryDir folder;
+};
+
+TEST_P(SavedFile, IsAReadableFileOfTheTrimmedChart)
+{
+    const FormatCase& c = GetParam();
+    ASSERT_TRUE(folder.isValid());
+    const std::unique_ptr<Chart> chart = c.draw();
+    ASSERT_NE(chart, nullptr);
+    const QString path = folder.filePath(QStringLiteral("chart.") + c.extension);
+    ASSERT_TRUE(chart->save(path));
+
+    if (c.readerFormat) {
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format().toStdString(), c.readerFormat);
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        // An 11 x 7 inch page at 100 dpi, trimmed to its content plus 0.1 inch.
+        EXPECT_GE(image.width(), 900);
+        EXPECT_LE(image.width(), 1120);
+        EXPECT_GE(image.height(), 500);
+        EXPECT_LE(image.height(), 820);
+        return;
+    }
+
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    // Vector page: the text is text in an embedded font, and there is no picture of the chart.
+    const QStringList fonts = run(QStringLiteral("pdffonts"), {path}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_GE(fonts.size(), 3) << fonts.join('\n').toStdString();
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2) << images.join('\n').toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Time from"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SavedFile,
+    testing::Values(FormatCase{"warnings_png", "png", "png", warningsChart},
+                    FormatCase{"warnings_jpeg", "jpeg", "jpeg", warningsChart},
+                    FormatCase{"warnings_tiff", "tiff", "tiff", warningsChart},
+                    FormatCase{"warnings_pdf", "pdf", nullptr, warningsChart},
+                    FormatCase{"flashes_png", "png", "png", flashChart},
+                    FormatCase{"flashes_jpeg", "jpeg", "jpeg", flashChart},
+                    FormatCase{"flashes_tiff", "tiff", "tiff", flashChart},
+                    FormatCase{"flashes_pdf", "pdf", nullptr, flashChart}),
+    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+TEST(ChartFile, PngAndPdfShowTheSameContentWithATenthOfAnInchAround)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::unique_ptr<Chart> chart = flashChart();
+    ASSERT_NE(chart, nullptr);
+    const QString png = folder.filePath(QStringLiteral("chart.png"));
+    const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(chart->save(png));
+    ASSERT_TRUE(chart->save(pdf));
+    // The PDF page drawn at 100 dpi, as the raster files are.
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                     QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("fromPdf"))});
+    const QImage fromPng(png);
+    const QImage fromPdf(folder.filePath(QStringLiteral("fromPdf.png")));
+    ASSERT_FALSE(fromPng.isNull());
+    ASSERT_FALSE(fromPdf.isNull());
+    EXPECT_NEAR(fromPdf.width(), fromPng.width(), 2);
+    EXPECT_NEAR(fromPdf.height(), fromPng.height(), 2);
+
+    // 10 white pixels, then content (one more where the outermost content is faint).
+    for (const QImage* image : {&fromPng, &fromPdf}) {
+        for (const int white : {whiteRows(*image, true), whiteRows(*image, false), whiteColumns(*image, true),
+                                whiteColumns(*image, false)}) {
+            EXPECT_GE(white, 9);
+            EXPECT_LE(white, 12);
+        }
+    }
+}
+
+TEST(ChartFile, FormatComesFromTheExtension)
+{
+    struct Case {
+        const char* path;
+        std::optional<ChartFormat> format;
+    };
+    const Case cases[] = {
+        {"out/KEP5XX_warning_flags_05-03-2014.png", ChartFormat::Png},
+        {"a.jpeg", ChartFormat::Jpeg},
+        {"a.tiff", ChartFormat::Tiff},
+        {"a.pdf", ChartFormat::Pdf},
+        {"A.PNG", ChartFormat::Png},
+        {"a.jpg", std::nullopt},
+        {"a.tif", std::nullopt},
+        {"a.gif", std::nullopt},
+        {"a.png.bak", std::nullopt},
+        {"png", std::nullopt},
+        {"a.", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chartFormatOf(QString::fromUtf8(c.path)), c.format) << c.path;
+}
+
+// A good file that a failed save must leave exactly as it was.
+class FailedSave : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        chart = warningsChart();
+        ASSERT_NE(chart, nullptr);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<Chart> chart;
+};
+
+TEST_F(FailedSave, UnknownFormatWritesNothingAndKeepsTheExistingFile)
+{
+    const QString path = folder.filePath(QStringLiteral("chart.gif"));
+    {
+        QFile existing(path);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("good");
+    }
+    EXPECT_FALSE(chart->save(path));
+    EXPECT_EQ(contentsOf(path), QByteArray("good"));
+    EXPECT_FALSE(chart->save(folder.filePath(QStringLiteral("chart.jpg"))));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("chart.jpg"))));
+}
+
+TEST_F(FailedSave, MissingFolder)
+{
+    for (const char* extension : {"png", "pdf"}) {
+        const QString path = folder.filePath(QStringLiteral("missing/chart.") + extension);
+        EXPECT_FALSE(chart->save(path)) << extension;
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("missing"))).exists());
+    }
+}
+
+TEST_F(FailedSave, FolderInPlaceOfTheFile)
+{
+    for (const char* extension : {"png", "jpeg", "tiff", "pdf"}) {
+        const QString path = folder.filePath(QStringLiteral("chart.") + extension);
+        ASSERT_TRUE(QDir(folder.path()).mkpath(path));
+        {
+            QFile inside(path + QStringLiteral("/keep.txt"));
+            ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+            inside.write("kept");
+        }
+        EXPECT_FALSE(chart->save(path)) << extension;
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_EQ(contentsOf(path + QStringLiteral("/keep.txt")), QByteArray("kept"));
+        // No temporary file is left beside it.
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0) << extension;
+    }
+}
+
+TEST_F(FailedSave, ASuccessfulSaveReplacesTheFileWhole)
+{
+    const QString path = folder.filePath(QStringLiteral("chart.png"));
+    {
+        QFile existing(path);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("an older chart");
+    }
+    ASSERT_TRUE(chart->save(path));
+    EXPECT_FALSE(QImage(path).isNull());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("chart.png")});
+}
+
+} // namespace
+} // namespace kep

@@ -1,0 +1,212 @@
+#include "charts/chart_factory.h"
+#include "charts/chart_style.h"
+#include "charts/plot_chart.h"
+
+#include "chart_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <qcustomplot.h>
+
+#include <string>
+
+namespace kep {
+namespace {
+
+using test::at;
+using test::closeTo;
+using test::countPixels;
+using test::FlashReading;
+
+const QColor blueViolet(0x8A, 0x2B, 0xE2);
+const Instant windowStart = at(2014, 3, 6, 1, 0);
+const Instant windowEnd = at(2014, 3, 6, 3, 0);
+
+// A flash chart drawn through the chart maker, as the action draws it, and rendered.
+struct DrawnFlashes {
+    std::optional<FlashChart> result;
+    PlotChart* chart = nullptr;
+    QCPAxisRect* panel = nullptr;
+    QImage page;
+
+    DrawnFlashes(const std::vector<FlashReading>& readings, const FlashChartOptions& options,
+                 Instant start = windowStart, Instant end = windowEnd)
+    {
+        result = makeChartMaker()->drawFlashes(test::flashSeries(readings), start, end, options);
+        if (!result)
+            return;
+        chart = dynamic_cast<PlotChart*>(result->chart.get());
+        if (!chart)
+            return;
+        page = test::onWhite(chart->render());
+        panel = chart->plot().axisRect();
+    }
+
+    QPoint pixelOf(Instant t, double km) const
+    {
+        return QPoint(static_cast<int>(panel->axis(QCPAxis::atBottom)->coordToPixel(static_cast<double>(t.seconds))),
+                      static_cast<int>(panel->axis(QCPAxis::atLeft)->coordToPixel(km)));
+    }
+};
+
+FlashChartOptions fixedRange(const char* km, int deflines = 1)
+{
+    FlashChartOptions options;
+    options.maxrange = 1;
+    options.maxrangeval = QString::fromUtf8(km);
+    options.deflines = deflines;
+    return options;
+}
+
+TEST(FlashChart, AutomaticRangeFollowsSlotOneAndClipsFartherFlashes)
+{
+    // Marks off the grid lines, which show through translucent marks.
+    const Instant near = at(2014, 3, 6, 1, 32, 30);
+    const Instant far = at(2014, 3, 6, 2, 32, 30);
+    const DrawnFlashes drawn({{near, {1250, 0, 0, 0}}, {near, {1130, 0, 0, 0}}, {far, {0, 0, 3000, 0}}},
+                             FlashChartOptions{});
+    ASSERT_NE(drawn.panel, nullptr);
+    EXPECT_EQ(drawn.result->total_flashes, 3);
+    EXPECT_EQ(drawn.result->total_plotted_flashes, 3);
+    EXPECT_EQ(drawn.panel->axis(QCPAxis::atLeft)->range(), QCPRange(0, 17.5));
+
+    // The 11.3 km flash is a translucent blue-violet mark; the 30 km one lies
+    // above the plot area and leaves no trace anywhere on the page.
+    const QColor mark = drawn.page.pixelColor(drawn.pixelOf(near, 11.3));
+    EXPECT_TRUE(test::near(mark, test::overWhite(blueViolet, 0.65), 12)) << mark.name().toStdString();
+    const int farColumn = drawn.pixelOf(far, 0).x();
+    const QRect farColumnStrip(farColumn - 4, 0, 9, drawn.page.height());
+    EXPECT_EQ(countPixels(drawn.page, farColumnStrip, closeTo(test::overWhite(blueViolet, 0.65), 40)), 0);
+}
+
+TEST(FlashChart, FixedRangeSetsTheLimitsAndTheReferenceLinesNeverWidenThem)
+{
+    const DrawnFlashes drawn({{at(2014, 3, 6, 1, 30), {2000, 0, 0, 0}}}, fixedRange("20"));
+    ASSERT_NE(drawn.panel, nullptr);
+    EXPECT_EQ(drawn.result->total_flashes, 1);
+    EXPECT_EQ(drawn.result->total_plotted_flashes, 0);
+    EXPECT_EQ(drawn.panel->axis(QCPAxis::atLeft)->range(), QCPRange(0, 20));
+}
+
+TEST(FlashChart, InvalidFixedRangeDrawsNothing)
+{
+    for (const char* text : {"", "inf", "nan", "12,5", "abc"}) {
+        const DrawnFlashes drawn({{at(2014, 3, 6, 1, 30), {2000, 0, 0, 0}}}, fixedRange(text));
+        EXPECT_FALSE(drawn.result.has_value()) << '"' << text << '"';
+    }
+}
+
+struct LineCase {
+    const char* name;
+    int deflines;
+    bool drawn;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReferenceLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ReferenceLines, ThresholdsAreTranslucentLinesAcrossThePlot)
+{
+    const LineCase& c = GetParam();
+    FlashChartOptions options = fixedRange("100", c.deflines);
+    const DrawnFlashes drawn({}, options);
+    ASSERT_NE(drawn.panel, nullptr);
+    struct Line {
+        double km;
+        QColor colour;
+    };
+    const Line solidLines[] = {{9.26, QColor(0xFF, 0x00, 0x00)},
+                               {18.52, QColor(0xFF, 0xA5, 0x00)},
+                               {55.56, QColor(0xFF, 0xFF, 0x00)},
+                               {83.34, QColor(0x00, 0x00, 0xFF)}};
+    const QRect plot = drawn.panel->rect();
+    for (const Line& line : solidLines) {
+        // Near both ends and in the middle of the plot width.
+        for (const int x : {plot.left() + 3, plot.center().x(), plot.right() - 3}) {
+            const int y = drawn.pixelOf(windowStart, line.km).y();
+            const QColor expected = c.drawn ? test::overWhite(line.colour, 0.4) : QColor(Qt::white);
+            // The line's smoothed edge may fall on this row: look at the row and its neighbours.
+            const QRect rows(x, y - 1, 1, 3);
+            EXPECT_GT(countPixels(drawn.page, rows, closeTo(expected, 12)), 0)
+                << line.km << " km at x " << x << ": " << drawn.page.pixelColor(x, y).name().toStdString();
+        }
+    }
+    // 37.04 km: a yellow dashed line over a grey one, so along it both show.
+    const int y = drawn.pixelOf(windowStart, 37.04).y();
+    const QRect along(plot.left(), y, plot.width(), 1);
+    const bool greyAndYellow =
+        countPixels(drawn.page, along, [](QColor p) { return p.blue() < p.red() - 30; }) > 0
+        && countPixels(drawn.page, along, [](QColor p) { return std::abs(p.blue() - p.red()) < 8 && p.red() < 230; })
+               > 0;
+    EXPECT_EQ(greyAndYellow, c.drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ReferenceLines,
+                         testing::Values(LineCase{"with_thresholds", 1, true}, LineCase{"without", 0, false}),
+                         [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+struct LayoutCase {
+    const char* name;
+    Instant start;
+    Instant end;
+    const char* timeTitle;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FlashLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(FlashLayout, PlotAreaEndsAtAFifthOfThePageAndTheTimeTitleNamesTheDay)
+{
+    const LayoutCase& c = GetParam();
+    const DrawnFlashes drawn({{c.start, {500, 0, 0, 0}}}, FlashChartOptions{}, c.start, c.end);
+    ASSERT_NE(drawn.panel, nullptr);
+    // The plot area's bottom edge is the 560th pixel row of the 700-row page.
+    EXPECT_EQ(drawn.panel->rect().bottom() + 1, chartPageSize.height() * 4 / 5);
+    QCPAxis* time = drawn.panel->axis(QCPAxis::atBottom);
+    EXPECT_EQ(time->label().toStdString(), c.timeTitle);
+    EXPECT_EQ(time->range(), QCPRange(static_cast<double>(c.start.seconds), static_cast<double>(c.end.seconds)));
+    EXPECT_EQ(drawn.panel->axis(QCPAxis::atLeft)->label().toStdString(), "Distance (km)");
+    auto* title = qobject_cast<QCPTextElement*>(drawn.chart->plot().plotLayout()->element(0, 0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text().toStdString(), "KEP-5XX CSV derived flash distances with time");
+    // Time labels and title are drawn in full, below the plot area.
+    const QRect belowPlot(0, drawn.panel->rect().bottom() + 8, drawn.page.width(),
+                          drawn.page.height() - drawn.panel->rect().bottom() - 8);
+    EXPECT_GT(countPixels(drawn.page, belowPlot, [](QColor p) { return p.lightness() < 100; }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, FlashLayout,
+    testing::Values(LayoutCase{"two_hours", windowStart, windowEnd, "Time from 06/03/2014"},
+                    LayoutCase{"four_days_from_0630", at(2014, 3, 5, 6, 30), at(2014, 3, 9, 6, 30),
+                               "Time from 05/03/2014"},
+                    LayoutCase{"hundred_days", at(2014, 3, 5, 0, 0), at(2014, 6, 13, 0, 0), "Time from 05/03/2014"}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+TEST(FlashChart, MarksOfAllFourSlotsAreDrawnAndOverlapsAddUp)
+{
+    // Each lone mark has the colour of one translucent mark; slots 1 and 4
+    // at the same distance overlap and come out darker.
+    // Off the grid lines (every 5 minutes and every 5 km).
+    const Instant t = at(2014, 3, 6, 2, 2, 30);
+    const DrawnFlashes drawn({{t, {1220, 2220, 3220, 1220}}}, fixedRange("40"));
+    ASSERT_NE(drawn.panel, nullptr);
+    const QColor single = test::overWhite(blueViolet, 0.65);
+    for (const double km : {22.2, 32.2}) {
+        const QColor mark = drawn.page.pixelColor(drawn.pixelOf(t, km));
+        EXPECT_TRUE(test::near(mark, single, 12)) << km << " km: " << mark.name().toStdString();
+    }
+    const QColor twice = drawn.page.pixelColor(drawn.pixelOf(t, 12.2));
+    EXPECT_LT(twice.lightness(), single.lightness() - 20);
+}
+
+} // namespace
+} // namespace kep
