@@ -1,0 +1,398 @@
+#!/usr/bin/python3
+"""Times kep-plot on a made-up one-second archive against the floor.
+
+For windows of 2 hours to 365 days, both actions and PNG and PDF, runs
+kep-plot several times and prints the medians: wall time, readings and
+megabytes per second, peak resident memory, the phase times of --timings,
+and the floor: kep-floor-scan over exactly the files the action reads
+(the window's days and the earlier file), measured in the same run. Then
+checks the speed and memory goals and prints PASS or MISS for each.
+
+Every run is warm-cache: the whole archive is read once, and each action
+run once, before anything is timed.
+
+Python standard library only; run with /usr/bin/python3.
+"""
+
+import argparse
+import datetime
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+from dataclasses import dataclass, field
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+ARCHIVE_START = datetime.date(2023, 1, 1)
+ARCHIVE_SEED = 1
+CADENCE = 1  # seconds between readings
+
+# Windows start on the archive's second day, which is not the 1st of a
+# month, so every action also reads the earlier file.
+WINDOW_DAY = ARCHIVE_START + datetime.timedelta(days=1)
+
+ACTIONS = ("warnings", "flashes")
+FORMATS = ("png", "pdf")
+
+# Goals.
+FLOOR_FACTOR_100_DAYS = 1.5
+FLOOR_FACTOR_2_HOURS = 10.0
+YEAR_OVER_100_DAYS = 3.9
+PEAK_RSS_MB = 150.0
+PDF_SECONDS = 2.0
+PDF_MB = 5.0
+
+
+@dataclass
+class Window:
+    label: str
+    start: datetime.datetime
+    end: datetime.datetime
+    days: int  # day files the window spans, not counting the earlier file
+
+
+def window_of(label, days=0, hours=0):
+    """A window from WINDOW_DAY: `hours` from 10:00, or `days` whole days to 23:59."""
+    day = datetime.datetime.combine(WINDOW_DAY, datetime.time())
+    if hours:
+        start = day + datetime.timedelta(hours=10)
+        return Window(label, start, start + datetime.timedelta(hours=hours), 1)
+    return Window(label, day, day + datetime.timedelta(days=days, minutes=-1), days)
+
+
+FULL_WINDOWS = [
+    window_of("2 hours", hours=2),
+    window_of("1 day", days=1),
+    window_of("10 days", days=10),
+    window_of("100 days", days=100),
+    window_of("365 days", days=365),
+]
+QUICK_WINDOWS = [window_of("2 hours", hours=2)]
+
+
+@dataclass
+class Measure:
+    wall: float       # seconds
+    peak_rss: float   # MB (10^6 bytes)
+    stdout: str
+    stderr: str
+    code: int
+
+
+@dataclass
+class Floor:
+    files: int
+    bytes: int
+    data: int
+    wall: float
+
+
+@dataclass
+class Case:
+    window: Window
+    action: str
+    fmt: str
+    floor: Floor
+    walls: list = field(default_factory=list)
+    rss: list = field(default_factory=list)
+    phases: dict = field(default_factory=dict)  # phase -> list of ms
+    file_size: int = 0
+    vector: str = ""
+
+    @property
+    def wall(self):
+        return statistics.median(self.walls)
+
+    @property
+    def peak_rss(self):
+        return max(self.rss)
+
+    def phase(self, name):
+        values = self.phases.get(name)
+        return statistics.median(values) if values else None
+
+
+class BenchError(Exception):
+    pass
+
+
+def measure(argv):
+    """Runs argv to its end; its wall time and peak resident memory from wait4."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        began = time.perf_counter()
+        child = subprocess.Popen(argv, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - began
+        # Reaped here, so Popen must not wait for it again.
+        child.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        # ru_maxrss is in kilobytes on Linux.
+        return Measure(wall, usage.ru_maxrss * 1024 / 1e6, out.read().decode(errors="replace"),
+                       err.read().decode(errors="replace"), child.returncode)
+
+
+def tool(build, folder, name):
+    for candidate in (build / folder / name, build / name):
+        if candidate.is_file() and os.access(candidate, os.X_OK):
+            return candidate
+    raise BenchError(f"{name} not found in {build}/{folder} or {build}; build it first "
+                     f"(ninja -C {build} kep-plot kep-archive-gen kep-floor-scan)")
+
+
+def archive_for(generator, out, days):
+    """The archive of `days` days, made once per set of parameters and reused."""
+    params = f"start={ARCHIVE_START.isoformat()} days={days} seed={ARCHIVE_SEED} cadence={CADENCE}"
+    folder = out / f"archive-{ARCHIVE_START.isoformat()}-{days}d-seed{ARCHIVE_SEED}-cadence{CADENCE}"
+    # Written only after the generator succeeds; a broken run is redone.
+    marker = folder / "generated.txt"
+    if marker.is_file() and marker.read_text() == params + "\n":
+        print(f"Reusing the archive in {folder}")
+        return folder
+    print(f"Generating {days} days into {folder} ...", flush=True)
+    marker.unlink(missing_ok=True)
+    subprocess.run([str(generator), "--out", str(folder), "--start", ARCHIVE_START.isoformat(),
+                    "--days", str(days), "--seed", str(ARCHIVE_SEED), "--cadence", str(CADENCE)], check=True)
+    marker.write_text(params + "\n")
+    return folder
+
+
+def selected_files(folder, window):
+    """The files an action reads for `window`, in reading order.
+
+    Candidates hold "KEP_DATA_" and ".CSV", listed in the desktop's name
+    order (upper-cased, ties by the exact name); those whose YYMMDD key
+    lies between the window's start and end days are taken, with the
+    candidate before the first of them when the window does not start on
+    the 1st of a month."""
+    names = sorted((n for n in os.listdir(folder) if "KEP_DATA_" in n and ".CSV" in n),
+                   key=lambda n: (n.upper(), n))
+
+    def key(day):
+        return (day.year % 100) * 10000 + day.month * 100 + day.day
+
+    first, last = key(window.start), key(window.end)
+    wanted = [i for i, n in enumerate(names) if first <= int(n[13:15] + n[11:13] + n[9:11]) <= last]
+    if wanted and window.start.day != 1 and wanted[0] != 0:
+        wanted.insert(0, wanted[0] - 1)
+    return [folder / names[i] for i in wanted]
+
+
+def floor_of(floor_scan, files, runs):
+    walls = []
+    for _ in range(runs):
+        m = measure([str(floor_scan)] + [str(f) for f in files])
+        if m.code != 0:
+            raise BenchError(f"kep-floor-scan failed: {m.stderr.strip()}")
+        walls.append(m.wall)
+    counts = dict(re.findall(r"(\w+)=(\d+)", m.stdout))
+    return Floor(int(counts["files"]), int(counts["bytes"]), int(counts["data"]), statistics.median(walls))
+
+
+def chart_path(output, action, window, fmt):
+    prefix = "KEP5XX_warning_flags_" if action == "warnings" else "KEP5XX_csv_flashes_with_time_"
+    return output / f"{prefix}{window.start:%d-%m-%Y}.{fmt}"
+
+
+def plot_once(kep_plot, archive, output, case):
+    """One timed kep-plot run; checks that it succeeded and wrote its chart."""
+    chart = chart_path(output, case.action, case.window, case.fmt)
+    chart.unlink(missing_ok=True)
+    w = case.window
+    m = measure([str(kep_plot), case.action, "--archive", str(archive), "--output", str(output),
+                 "--start", f"{w.start:%Y %m %d %H %M}", "--end", f"{w.end:%Y %m %d %H %M}",
+                 "--format", case.fmt, "--timings"])
+    status = m.stdout.strip().splitlines()[-1:] or ["(nothing)"]
+    if m.code != 0 or not status[0].startswith(("Plotting complete", "Plotting and csv file complete")):
+        raise BenchError(f"kep-plot {case.action} {w.label} {case.fmt} ended with status {m.code} "
+                         f"and \"{status[0]}\": {m.stderr.strip()}")
+    if not chart.is_file():
+        raise BenchError(f"kep-plot reported success but wrote no {chart}")
+    return m, chart
+
+
+def timings_of(stderr):
+    line = re.search(r"timings \(ms\):(.*)", stderr)
+    if not line:
+        raise BenchError(f"kep-plot printed no timings: {stderr.strip()}")
+    return {name: float(ms) for name, ms in re.findall(r"(\w+)=([0-9.eE+-]+)", line.group(1))}
+
+
+def pdf_marks(path):
+    """Whether a PDF draws its marks as vector paths: it holds no image
+    object and its page content fills paths. Returns (vector, paths filled)."""
+    data = path.read_bytes()
+    images = len(re.findall(rb"/Subtype\s*/Image", data))
+    fills = 0
+    for stream in re.finditer(rb"stream\r?\n(.*?)endstream", data, re.S):
+        try:
+            content = zlib.decompress(stream.group(1))
+        except zlib.error:
+            content = stream.group(1)
+        fills += len(re.findall(rb"\s(?:f\*?|B\*?|b\*?)\s", content))
+    return images == 0 and fills > 0, fills
+
+
+def run_case(kep_plot, archive, output, case, runs):
+    for _ in range(runs):
+        m, chart = plot_once(kep_plot, archive, output, case)
+        case.walls.append(m.wall)
+        case.rss.append(m.peak_rss)
+        for name, ms in timings_of(m.stderr).items():
+            case.phases.setdefault(name, []).append(ms)
+    case.file_size = chart.stat().st_size
+    if case.fmt == "pdf":
+        vector, fills = pdf_marks(chart)
+        case.vector = f"vector ({fills} fills)" if vector else "not vector"
+
+
+PHASES = ("scan", "read", "draw", "save", "tail")
+
+
+def print_table(cases):
+    head = (f"{'window':<9} {'action':<8} {'fmt':<3} {'wall s':>7} {'floor s':>7} {'x floor':>7} "
+            f"{'readings/s':>11} {'MB/s':>6} {'RSS MB':>6} " + " ".join(f"{p:>6}" for p in PHASES)
+            + f" {'file KB':>8}")
+    print(head)
+    print("-" * len(head))
+    for c in cases:
+        phases = " ".join(f"{c.phase(p):6.0f}" if c.phase(p) is not None else f"{'-':>6}" for p in PHASES)
+        print(f"{c.window.label:<9} {c.action:<8} {c.fmt:<3} {c.wall:7.2f} {c.floor.wall:7.3f} "
+              f"{c.wall / c.floor.wall:7.1f} {c.floor.data / c.wall:11.3g} {c.floor.bytes / 1e6 / c.wall:6.0f} "
+              f"{c.peak_rss:6.0f} {phases} {c.file_size / 1e3:8.0f}")
+    print("Phases in ms (medians); readings and MB are those of every file the action reads;")
+    print("x floor is wall time over the floor's wall time on the same files.")
+
+
+def evaluate_goals(cases):
+    """Prints PASS or MISS for each goal; returns whether all passed."""
+    found = {(c.window.label, c.action, c.fmt): c for c in cases}
+    verdicts = []
+
+    def verdict(ok, text):
+        verdicts.append(ok)
+        print(f"  {'PASS' if ok else 'MISS'}  {text}")
+
+    def skipped(text):
+        print(f"  n/a   {text}: window not run")
+
+    for action in ACTIONS:
+        c = found.get(("100 days", action, "png"))
+        goal = f"100 days {action} PNG within {FLOOR_FACTOR_100_DAYS}x the floor"
+        if c:
+            verdict(c.wall <= FLOOR_FACTOR_100_DAYS * c.floor.wall,
+                    f"{goal}: {c.wall:.2f} s, floor {c.floor.wall:.3f} s ({c.wall / c.floor.wall:.1f}x)")
+        else:
+            skipped(goal)
+    for action in ACTIONS:
+        c = found.get(("2 hours", action, "png"))
+        goal = f"2 hours {action} PNG within {FLOOR_FACTOR_2_HOURS:g}x the floor of its files"
+        if c:
+            verdict(c.wall <= FLOOR_FACTOR_2_HOURS * c.floor.wall,
+                    f"{goal}: {c.wall:.2f} s, floor {c.floor.wall:.3f} s ({c.wall / c.floor.wall:.1f}x)")
+        else:
+            skipped(goal)
+    for action in ACTIONS:
+        year, hundred = found.get(("365 days", action, "png")), found.get(("100 days", action, "png"))
+        goal = f"365 days {action} PNG within {YEAR_OVER_100_DAYS}x the 100-day time"
+        if year and hundred:
+            verdict(year.wall <= YEAR_OVER_100_DAYS * hundred.wall,
+                    f"{goal}: {year.wall:.2f} s against {hundred.wall:.2f} s ({year.wall / hundred.wall:.2f}x)")
+        else:
+            skipped(goal)
+    for label in ("100 days", "365 days"):
+        runs = [c for c in cases if c.window.label == label]
+        goal = f"{label}: peak RSS at most {PEAK_RSS_MB:g} MB"
+        if runs:
+            worst = max(runs, key=lambda c: c.peak_rss)
+            verdict(worst.peak_rss <= PEAK_RSS_MB,
+                    f"{goal}: largest {worst.peak_rss:.0f} MB ({worst.action} {worst.fmt})")
+        else:
+            skipped(goal)
+    for action in ACTIONS:
+        c = found.get(("100 days", action, "pdf"))
+        goal = f"100 days {action} PDF vector, at most {PDF_SECONDS:g} s and {PDF_MB:g} MB"
+        if c:
+            verdict(c.vector.startswith("vector") and c.wall <= PDF_SECONDS and c.file_size <= PDF_MB * 1e6,
+                    f"{goal}: {c.vector}, {c.wall:.2f} s, {c.file_size / 1e6:.2f} MB")
+        else:
+            skipped(goal)
+    return all(verdicts)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--quick", action="store_true",
+                        help="smoke case: 2-day archive, 2-hour window, one run, goals not checked")
+    parser.add_argument("--days", type=int, default=366,
+                        help="days in the archive (default 366); windows longer than it allows are left out")
+    parser.add_argument("--runs", type=int, default=3, help="timed runs per case (default 3; medians)")
+    parser.add_argument("--build", type=Path, default=ROOT / "build",
+                        help="build folder holding batch/kep-plot and bench/kep-archive-gen, bench/kep-floor-scan")
+    parser.add_argument("--out", type=Path, default=ROOT / "bench" / "out",
+                        help="folder for the archives and the charts (default bench/out)")
+    args = parser.parse_args()
+    days, runs, windows = (2, 1, QUICK_WINDOWS) if args.quick else (args.days, args.runs, FULL_WINDOWS)
+    if days < 2 or runs < 1:
+        parser.error("--days must be at least 2 and --runs at least 1")
+
+    try:
+        build = args.build.resolve()
+        kep_plot = tool(build, "batch", "kep-plot")
+        generator = tool(build, "bench", "kep-archive-gen")
+        floor_scan = tool(build, "bench", "kep-floor-scan")
+        out = args.out.resolve()
+        out.mkdir(parents=True, exist_ok=True)
+        archive = archive_for(generator, out, days)
+
+        # A window needs its own days and the earlier file, the archive's first day.
+        fitting = [w for w in windows if 1 + w.days <= days]
+        left_out = [w.label for w in windows if w not in fitting]
+
+        print(f"Machine: {os.cpu_count()} cores, load average {os.getloadavg()[0]:.2f} at start")
+        print("Warm-up: reading the whole archive and running each action once ...", flush=True)
+        floor_of(floor_scan, sorted(archive.glob("KEP_DATA_*.CSV")), 1)
+        warm_up = out / "plots" / "warm-up"
+        warm_up.mkdir(parents=True, exist_ok=True)
+        for action in ACTIONS:
+            plot_once(kep_plot, archive, warm_up, Case(fitting[0], action, "png", None))
+
+        # Each window's floor is measured just before its cases, so both
+        # see the same load on the machine.
+        cases = []
+        for w in fitting:
+            floor = floor_of(floor_scan, selected_files(archive, w), runs)
+            output = out / "plots" / w.label.replace(" ", "-")
+            output.mkdir(parents=True, exist_ok=True)
+            for action in ACTIONS:
+                for fmt in FORMATS:
+                    print(f"  {w.label} {action} {fmt} x{runs}", flush=True)
+                    cases.append(Case(w, action, fmt, floor))
+                    run_case(kep_plot, archive, output, cases[-1], runs)
+    except (BenchError, subprocess.CalledProcessError, OSError) as e:
+        print(f"run_bench: {e}", file=sys.stderr)
+        return 2
+
+    print()
+    print(f"kep-plot on a {days}-day archive at {CADENCE}-second cadence, {runs} run(s) per case, warm cache; "
+          f"load average {os.getloadavg()[0]:.2f} at the end")
+    print()
+    print_table(cases)
+    if left_out:
+        print(f"Left out (longer than the archive allows): {', '.join(left_out)}")
+    print()
+    if args.quick:
+        print("Goals: not checked with --quick")
+        return 0
+    print("Goals:")
+    return 0 if evaluate_goals(cases) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
