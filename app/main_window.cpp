@@ -53,6 +53,21 @@ void setColour(QWidget* widget, QPalette::ColorRole role, const char* colour)
     widget->setPalette(palette);
 }
 
+// Every radio button is a Tab stop of its own, in creation order; Qt would
+// otherwise keep a single stop per group once one of its buttons had focus.
+class RadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QRadioButton::focusInEvent(event);
+        for (QAbstractButton* sibling : group()->buttons())
+            sibling->setFocusPolicy(focusPolicy());
+    }
+};
+
 // Places `widget` with outer spacing around it, as a padded cell of the grid.
 void addPadded(QGridLayout* grid, QWidget* widget, int row, int column, const QMargins& spacing)
 {
@@ -208,7 +223,7 @@ void MainWindow::addOptionGroup(QGridLayout* grid, const char* name, const char*
     auto* group = new QButtonGroup(this);
     group->setObjectName(QLatin1String(name));
     for (int i = 0; i < texts.size(); ++i) {
-        auto* button = new QRadioButton(texts[i], grid->parentWidget());
+        auto* button = new RadioButton(texts[i], grid->parentWidget());
         button->setObjectName(QLatin1String(name) + QLatin1Char('_') + values[i]);
         button->setAccessibleDescription(QLatin1String(rowLabel));
         button->setChecked(values[i] == field.get(form_));
