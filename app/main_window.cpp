@@ -129,7 +129,8 @@ MainWindow::MainWindow(TextEncoding encoding)
     // Rows and columns are numbered from 1, as in the form's layout table.
     auto* grid = new QGridLayout(vis);
     grid->setContentsMargins(5, 5, 5, 5);
-    grid->setSpacing(2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
 
     form_ = formFromSettings(loadSettings(settingsFileName));
 
