@@ -20,11 +20,24 @@
 
 namespace kep {
 
+// A form field that a group of radio buttons shows and sets, as text.
+struct OptionField {
+    std::function<QString(const Form&)> get;
+    std::function<void(Form&, const QString&)> set;
+};
+
 namespace {
 
 constexpr int entryChars = 8;
 constexpr int actionButtonChars = 12;
 constexpr int statusChars = 55;
+
+// Background colours, named as in the X11 colour names.
+constexpr const char* grey = "#BEBEBE";
+constexpr const char* yellow = "#FFFF00";
+constexpr const char* lightSkyBlue = "#87CEFA";
+constexpr const char* warningsStatusColour = "#FFFFE6";
+constexpr const char* flashesStatusColour = "#E7F5FE";
 
 // "left" in the form's grid: natural size at the left of the cell.
 constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
@@ -86,16 +99,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
     return button;
 }
 
-} // namespace
-
-// A form field that a group of radio buttons shows and sets, as text.
-struct OptionField {
-    std::function<QString(const Form&)> get;
-    std::function<void(Form&, const QString&)> set;
-};
-
-namespace {
-
 OptionField textField(QString Form::*field)
 {
     return {[field](const Form& form) { return form.*field; },
@@ -149,11 +152,11 @@ MainWindow::MainWindow(TextEncoding encoding)
     addEntry(grid, "ed_mnval", "End minute", &Form::ed_mnval, 4, 6);
 
     const QMargins browseSpacing(2, 0, 2, 0);
-    QPushButton* Idir_browse = makeButton(vis, "Idir_browse", QStringLiteral("Browse"), "#BEBEBE");
+    QPushButton* Idir_browse = makeButton(vis, "Idir_browse", QStringLiteral("Browse"), grey);
     Idir_browse->setAccessibleDescription(QStringLiteral("Choose the CSV data files folder"));
     connect(Idir_browse, &QPushButton::clicked, this, [this, Ilocval] { browse(Ilocval, &Form::Ilocval); });
     addPadded(grid, Idir_browse, 1, 7, browseSpacing);
-    QPushButton* Odir_browse = makeButton(vis, "Odir_browse", QStringLiteral("Browse"), "#BEBEBE");
+    QPushButton* Odir_browse = makeButton(vis, "Odir_browse", QStringLiteral("Browse"), grey);
     Odir_browse->setAccessibleDescription(QStringLiteral("Choose the graph output folder"));
     connect(Odir_browse, &QPushButton::clicked, this, [this, Olocval] { browse(Olocval, &Form::Olocval); });
     addPadded(grid, Odir_browse, 2, 7, browseSpacing);
@@ -170,11 +173,11 @@ MainWindow::MainWindow(TextEncoding encoding)
     addOptionGroup(grid, "deflines", "Plot standard distance thresholds?", noYes, zeroOne, flagField(&Form::deflines),
                    8);
 
-    QPushButton* plotW = makeButton(vis, "plotW", QStringLiteral("Plot warnings"), "#FFFF00");
+    QPushButton* plotW = makeButton(vis, "plotW", QStringLiteral("Plot warnings"), yellow);
     setWidthInChars(plotW, actionButtonChars);
     connect(plotW, &QPushButton::clicked, this, [this] { runAction(Side::W); });
     addPadded(grid, plotW, 9, 1, QMargins(0, 5, 0, 5));
-    QPushButton* plotF = makeButton(vis, "plotF", QStringLiteral("Plot flashes"), "#87CEFA");
+    QPushButton* plotF = makeButton(vis, "plotF", QStringLiteral("Plot flashes"), lightSkyBlue);
     setWidthInChars(plotF, actionButtonChars);
     connect(plotF, &QPushButton::clicked, this, [this] { runAction(Side::F); });
     grid->addWidget(plotF, 10, 1, left);
@@ -198,8 +201,8 @@ MainWindow::MainWindow(TextEncoding encoding)
     logo->setPixmap(loadLogo());
     grid->addWidget(logo, 6, 6, 2, 3, left);
 
-    Wstatus_ = addStatusLine(grid, "Wstatus", "Warnings status", "#FFFFE6", 9);
-    Fstatus_ = addStatusLine(grid, "Fstatus", "Flashes status", "#E7F5FE", 10);
+    Wstatus_ = addStatusLine(grid, "Wstatus", "Warnings status", warningsStatusColour, 9);
+    Fstatus_ = addStatusLine(grid, "Fstatus", "Flashes status", flashesStatusColour, 10);
 }
 
 MainWindow::~MainWindow() = default;
@@ -227,8 +230,8 @@ void MainWindow::addOptionGroup(QGridLayout* grid, const char* name, const char*
         auto* button = new RadioButton(texts[i], grid->parentWidget());
         button->setObjectName(QLatin1String(name) + QLatin1Char('_') + values[i]);
         button->setAccessibleDescription(QLatin1String(rowLabel));
-        button->setChecked(values[i] == field.get(form_));
         group->addButton(button, i);
+        button->setChecked(values[i] == field.get(form_));
         grid->addWidget(button, row, 2 + i, left);
     }
     connect(group, &QButtonGroup::idToggled, this, [this, field, values](int id, bool checked) {
