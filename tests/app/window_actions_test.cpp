@@ -66,6 +66,7 @@ struct FlashCase {
     const char* chart;  // file name of the chart, empty when none is written
     bool detailFile;
     bool settings;
+    friend void PrintTo(const FlashCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // The archive holds 4 flashes in the window: 5, 12, 30 (slot 2) and 25 km; 3 of them in slot 1.

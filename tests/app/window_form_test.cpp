@@ -64,6 +64,7 @@ struct BrowseCase {
     const char* entry;
     QString kep::Form::*field;
     const char* chosen;  // what the folder chooser returns; empty when cancelled
+    friend void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const BrowseCase browseCases[] = {

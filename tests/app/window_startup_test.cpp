@@ -32,6 +32,7 @@ struct StartCase {
     const char* Olocval;
     const char* maxrangeval;
     std::vector<const char*> checked;  // one radio button per group
+    friend void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const StartCase startCases[] = {
@@ -92,6 +93,7 @@ struct ImageCase {
     const char* name;
     ImageFile icon;
     ImageFile logo;
+    friend void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const ImageCase imageCases[] = {
