@@ -5,6 +5,7 @@
 #include "npy_text_array.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <optional>
@@ -24,6 +25,9 @@ const QStringList plotTypes = {QStringLiteral("png"), QStringLiteral("jpeg"), QS
 // The entries of the settings file; nothing when it cannot be read or is no text array.
 std::optional<QStringList> readEntries(const QString& path)
 {
+    // Only a regular file: opening a FIFO of that name would wait for a writer forever.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
