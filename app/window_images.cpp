@@ -1,5 +1,6 @@
 #include "window_images.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
@@ -9,7 +10,8 @@ namespace {
 
 QImage workingDirImageOrBuiltIn(const QString& fileName)
 {
-    QImage image = QImageReader(fileName).read();
+    // Only a regular file: opening a FIFO of that name would wait for a writer forever.
+    QImage image = QFileInfo(fileName).isFile() ? QImageReader(fileName).read() : QImage();
     return image.isNull() ? builtInImage(fileName) : image;
 }
 
