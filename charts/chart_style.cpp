@@ -8,6 +8,18 @@ namespace kep {
 
 namespace {
 
+// Text sizes in pixels, so that the layout does not depend on the device's resolution.
+constexpr int tickFontPixels = 14;
+constexpr int axisTitleFontPixels = 14;
+constexpr int chartTitleFontPixels = 17;
+
+QFont chartFont(int pixelSize)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
 const QColor lightGrey{0xD3, 0xD3, 0xD3};
 
 // Frame and tick marks: one page pixel, crisp on the raster page.
@@ -52,13 +64,6 @@ void styleFrameAxis(QCPAxis& axis)
 
 } // namespace
 
-QFont chartFont(int pixelSize)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 void requireChartFont()
 {
     if (QFontDatabase::families().isEmpty())
@@ -69,6 +74,7 @@ void preparePlot(QCustomPlot& plot, QSize canvas)
 {
     plot.setLocale(QLocale::c());
     plot.setBackground(Qt::NoBrush);
+    plot.setAutoAddPlottableToLegend(false);  // the charts have no legend
     plot.resize(canvas);
     plot.setViewport(QRect(QPoint(0, 0), canvas));
 }

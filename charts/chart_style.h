@@ -3,8 +3,6 @@
 
 #include <qcustomplot.h>
 
-#include <QColor>
-#include <QFont>
 #include <QSize>
 #include <QString>
 
@@ -20,13 +18,6 @@ constexpr double points(double pt)
 {
     return pt * chartDotsPerInch / 72.0;
 }
-
-// Text sizes in pixels, so that the layout does not depend on the device's resolution.
-inline constexpr int tickFontPixels = 14;
-inline constexpr int axisTitleFontPixels = 14;
-inline constexpr int chartTitleFontPixels = 17;
-
-QFont chartFont(int pixelSize);
 
 // Throws when no font at all is installed: Qt would then draw every text as
 // empty boxes without a word of warning.

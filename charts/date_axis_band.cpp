@@ -1,5 +1,6 @@
 #include "date_axis_band.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -39,12 +40,11 @@ DateAxisBand chooseDateAxisBand(std::int64_t spanSeconds)
     const std::int64_t spanTenths = spanSeconds > std::numeric_limits<std::int64_t>::max() / 10
                                         ? std::numeric_limits<std::int64_t>::max()
                                         : spanSeconds * 10;
-    // From the shortest band up: the first whose upper bound holds the span.
-    for (auto row = bandTable.rbegin(); row != bandTable.rend(); ++row) {
-        if (spanTenths <= row->upperTenths)
-            return row->band;
-    }
-    return bandTable.front().band;
+    // From the shortest band up: the first whose upper bound holds the span
+    // (band 1 has none, so one always does).
+    const auto row = std::find_if(bandTable.rbegin(), bandTable.rend(),
+                                  [spanTenths](const BandRow& r) { return spanTenths <= r.upperTenths; });
+    return row->band;
 }
 
 QString dateAxisTitle(const DateAxisBand& band, Instant t_start)

@@ -10,6 +10,11 @@ namespace kep {
 
 namespace {
 
+// Extra canvas below the page: the plot area's bottom is fixed at 0.2 of the
+// page height, and long time labels with the axis title may reach below the
+// page; the file is trimmed to whatever was drawn.
+constexpr int canvasOverflow = 300;
+
 struct ReferenceLine {
     double km;
     double widthPoints;
@@ -17,7 +22,7 @@ struct ReferenceLine {
     QColor colour;
 };
 
-// 5, 10, 20, 30 and 45 nautical miles; at 20 a yellow dashed line over a grey one.
+// 5, 10, 20, 30 and 45 nautical miles; at 20 a yellow dashed line over a grey solid one.
 const ReferenceLine referenceLineTable[] = {
     {9.26, 2, false, QColor(0xFF, 0x00, 0x00)},   // red
     {18.52, 2, false, QColor(0xFF, 0xA5, 0x00)},  // orange
@@ -73,13 +78,13 @@ std::unique_ptr<PlotChart> drawFlashChart(const ArchiveSeries& series, Instant t
                                           const FlashScale& scale, bool referenceLines)
 {
     requireChartFont();
-    auto chart = std::make_unique<PlotChart>(chartPageSize + QSize(0, flashCanvasOverflow));
+    auto chart = std::make_unique<PlotChart>(chartPageSize + QSize(0, canvasOverflow));
     QCustomPlot& plot = chart->plot();
     QCPAxisRect& panel = *plot.axisRect();
     stylePanel(panel);
     // The plot area's bottom edge lies 0.2 of the page height above the page's bottom.
     panel.setAutoMargins(QCP::msLeft | QCP::msTop | QCP::msRight);
-    panel.setMargins(QMargins(0, 0, 0, qRound(0.2 * chartPageSize.height()) + flashCanvasOverflow));
+    panel.setMargins(QMargins(0, 0, 0, qRound(0.2 * chartPageSize.height()) + canvasOverflow));
 
     addFlashSeries(panel, series);
 

@@ -42,6 +42,8 @@ QCPRange rangeOf(const std::vector<QPointF>& points, bool& foundRange, Coordinat
 PointLayer::PointLayer(QCPAxis* keyAxis, QCPAxis* valueAxis, const MarkStyle& style)
     : QCPAbstractPlottable(keyAxis, valueAxis), style_(style)
 {
+    // Above the grid, beneath the frame and any lines added later.
+    setLayer(QStringLiteral("main"));
     setSelectable(QCP::stNone);
 }
 

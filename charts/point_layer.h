@@ -16,8 +16,6 @@ public:
     PointLayer(QCPAxis* keyAxis, QCPAxis* valueAxis, const MarkStyle& style);
 
     void addPoint(double x, double y) { points_.emplace_back(x, y); }
-    const std::vector<QPointF>& points() const { return points_; }
-    const MarkStyle& style() const { return style_; }
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
