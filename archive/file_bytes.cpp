@@ -3,6 +3,7 @@
 #include "file_system.h"
 #include "selection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -18,7 +19,7 @@ namespace {
 
 } // namespace
 
-std::string readFileBytes(const QString& path)
+std::string_view readFileBytes(const QString& path, std::vector<char>& buffer)
 {
     const std::filesystem::path file = fsPath(path);
     std::error_code error;
@@ -28,23 +29,26 @@ std::string readFileBytes(const QString& path)
     if (!std::filesystem::is_regular_file(status))
         cannotRead(path, "it is not a regular file");
 
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in;
+    // Unbuffered: large reads then go straight into our buffer.
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(file, std::ios::binary);
     if (!in)
         cannotRead(path, std::strerror(errno));
-    // The size is only a hint: the file may change while it is read.
-    std::string bytes;
-    bytes.reserve(std::size_t(std::filesystem::file_size(file, error)));
-    constexpr std::size_t chunk = std::size_t(1) << 20;
+    // The size is only a hint: the file may change while it is read, so read until the end.
+    const std::size_t hint = std::size_t(std::filesystem::file_size(file, error)) + 1;
+    if (buffer.size() < hint && !error)
+        buffer.resize(hint);
     std::size_t used = 0;
     while (in) {
-        bytes.resize(used + chunk);
-        in.read(bytes.data() + used, std::streamsize(chunk));
+        if (used == buffer.size())
+            buffer.resize(std::max<std::size_t>(buffer.size() * 2, std::size_t(1) << 20));
+        in.read(buffer.data() + used, std::streamsize(buffer.size() - used));
         used += std::size_t(in.gcount());
     }
     if (in.bad())
         cannotRead(path, std::strerror(errno));
-    bytes.resize(used);
-    return bytes;
+    return {buffer.data(), used};
 }
 
 } // namespace kep

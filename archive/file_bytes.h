@@ -3,13 +3,15 @@
 
 #include <QString>
 
-#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kep {
 
-// The bytes of the regular file at `path`. Anything else (a folder, a FIFO
-// that would block, a device, a dangling link) and any read error throw
+// Reads the regular file at `path` into `buffer`, which keeps its memory from
+// one file to the next, and returns the file's bytes. Anything else (a folder,
+// a FIFO that would block, a device, a dangling link) and any read error throw
 // ArchiveError naming the path and the reason.
-std::string readFileBytes(const QString& path);
+std::string_view readFileBytes(const QString& path, std::vector<char>& buffer);
 
 } // namespace kep

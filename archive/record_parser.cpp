@@ -93,16 +93,16 @@ int flash1Location(std::string_view header)
 void splitFields(std::string_view line, int last, std::vector<std::string_view>& fields)
 {
     fields.clear();
-    while (int(fields.size()) <= last) {
-        const void* comma = std::memchr(line.data(), ',', line.size());
-        if (!comma) {
-            fields.push_back(line);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ',')
+            continue;
+        fields.push_back(line.substr(start, i - start));
+        start = i + 1;
+        if (int(fields.size()) > last)
             return;
-        }
-        const auto length = std::size_t(static_cast<const char*>(comma) - line.data());
-        fields.push_back(line.substr(0, length));
-        line.remove_prefix(length + 1);
     }
+    fields.push_back(line.substr(start));
 }
 
 bool isBlank(char32_t c)
@@ -112,11 +112,12 @@ bool isBlank(char32_t c)
 
 // A group of at most two characters as a whole number: blanks around it and
 // a sign are allowed, so "5 " and "+5" read as 5.
-std::optional<int> groupNumber(std::u32string_view group)
+template <typename Char>
+std::optional<int> groupNumber(std::basic_string_view<Char> group)
 {
-    while (!group.empty() && isBlank(group.front()))
+    while (!group.empty() && isBlank(char32_t(group.front())))
         group.remove_prefix(1);
-    while (!group.empty() && isBlank(group.back()))
+    while (!group.empty() && isBlank(char32_t(group.back())))
         group.remove_suffix(1);
     bool negative = false;
     if (!group.empty() && (group.front() == '+' || group.front() == '-')) {
@@ -126,7 +127,7 @@ std::optional<int> groupNumber(std::u32string_view group)
     if (group.empty())
         return std::nullopt;
     int value = 0;
-    for (char32_t c : group) {
+    for (Char c : group) {
         if (c < '0' || c > '9')
             return std::nullopt;
         value = value * 10 + int(c - '0');
@@ -134,25 +135,11 @@ std::optional<int> groupNumber(std::u32string_view group)
     return negative ? -value : value;
 }
 
-// The three two-character groups at characters 1-2, 4-5 and 7-8 of a date or
-// time field; characters 3 and 6 separate them and are not looked at.
-std::optional<std::array<int, 3>> threeGroups(std::string_view field, const TextEncoding& encoding)
+// The three two-character groups at characters 1-2, 4-5 and 7-8 of `text`;
+// characters 3 and 6 separate them and are not looked at.
+template <typename Char>
+std::optional<std::array<int, 3>> groupsOf(std::basic_string_view<Char> text)
 {
-    std::u32string characters;
-    const std::string_view head = field.substr(0, 8);
-    bool ascii = true;
-    for (char c : head)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {
-        // In every encoding we decode with, ASCII bytes before any other byte are single characters.
-        characters.assign(head.begin(), head.end());
-    } else {
-        auto decoded = encoding.decode(field);
-        if (!decoded)
-            return std::nullopt;
-        characters = decoded->substr(0, 8);
-    }
-    const std::u32string_view text(characters);
     std::array<int, 3> groups{};
     for (std::size_t g = 0; g < 3; ++g) {
         const auto value = groupNumber(text.substr(std::min(text.size(), g * 3), 2));
@@ -161,6 +148,19 @@ std::optional<std::array<int, 3>> threeGroups(std::string_view field, const Text
         groups[g] = *value;
     }
     return groups;
+}
+
+std::optional<std::array<int, 3>> threeGroups(std::string_view field, const TextEncoding& encoding)
+{
+    const std::string_view head = field.substr(0, 8);
+    // In every encoding we decode with, ASCII bytes before any other byte are
+    // single characters, so character positions are byte positions.
+    if (std::all_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return groupsOf(head);
+    const auto characters = encoding.decode(field);
+    if (!characters)
+        return std::nullopt;
+    return groupsOf(std::u32string_view(*characters).substr(0, 8));
 }
 
 Instant readingTime(const std::vector<std::string_view>& fields, std::int64_t line, const TextEncoding& encoding)

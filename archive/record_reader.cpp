@@ -14,10 +14,10 @@ namespace kep {
 
 namespace {
 
-ArchiveSeries readOneFile(const QString& folderPath, const QString& name, const TextEncoding& encoding,
-                          ColumnSet columns, Instant t_start, Instant t_end)
+ArchiveSeries readOneFile(const QString& folderPath, const QString& name, std::vector<char>& buffer,
+                          const TextEncoding& encoding, ColumnSet columns, Instant t_start, Instant t_end)
 {
-    const std::string bytes = readFileBytes(folderPath + name);
+    const std::string_view bytes = readFileBytes(folderPath + name, buffer);
     try {
         return parseRecords(bytes, encoding, columns, t_start, t_end);
     } catch (const RecordError& error) {
@@ -41,9 +41,10 @@ ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, c
     std::atomic<std::size_t> firstFailure{count};
 
     const auto work = [&] {
+        std::vector<char> buffer;  // one file's bytes at a time, its memory reused
         for (std::size_t i = next++; i < count && i < firstFailure; i = next++) {
             try {
-                parts[i] = readOneFile(folderPath, files[qsizetype(i)], encoding, columns, t_start, t_end);
+                parts[i] = readOneFile(folderPath, files[qsizetype(i)], buffer, encoding, columns, t_start, t_end);
             } catch (...) {
                 parts[i] = std::current_exception();
                 for (std::size_t seen = firstFailure; i < seen && !firstFailure.compare_exchange_weak(seen, i);)

@@ -3,6 +3,7 @@
 #include "platform_codec.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace kep {
 
@@ -57,10 +58,17 @@ bool walkUtf8(std::string_view bytes, OnCodePoint onCodePoint)
 
 bool isAscii(std::string_view bytes)
 {
-    unsigned char any = 0;
-    for (char c : bytes)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    // Eight bytes at a time: this runs over every byte of every archive file.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        any |= static_cast<unsigned char>(bytes[i]);
+    return (any & 0x8080808080808080u) == 0;
 }
 
 bool namesUtf8(const std::string& name)

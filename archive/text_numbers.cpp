@@ -1,5 +1,6 @@
 #include "text_numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -98,6 +99,13 @@ std::optional<double> parseReal(std::string_view text)
     // A digit or a point must come first: this refuses "inf", "nan" and a second sign.
     if (text.empty() || !(isDigit(text.front()) || text.front() == '.'))
         return std::nullopt;
+    // Most logged values are small whole numbers: read those directly (exact below 2^53).
+    if (text.size() <= 15 && std::all_of(text.begin(), text.end(), isDigit)) {
+        std::int64_t whole = 0;
+        for (char c : text)
+            whole = whole * 10 + (c - '0');
+        return negative ? -double(whole) : double(whole);
+    }
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
                                               std::chars_format::general);
