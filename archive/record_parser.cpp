@@ -105,49 +105,24 @@ void splitFields(std::string_view line, int last, std::vector<std::string_view>&
     fields.push_back(line.substr(start));
 }
 
-bool isBlank(char32_t c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// A group of at most two characters as a whole number: blanks around it and
-// a sign are allowed, so "5 " and "+5" read as 5.
-template <typename Char>
-std::optional<int> groupNumber(std::basic_string_view<Char> group)
-{
-    while (!group.empty() && isBlank(char32_t(group.front())))
-        group.remove_prefix(1);
-    while (!group.empty() && isBlank(char32_t(group.back())))
-        group.remove_suffix(1);
-    bool negative = false;
-    if (!group.empty() && (group.front() == '+' || group.front() == '-')) {
-        negative = group.front() == '-';
-        group.remove_prefix(1);
-    }
-    if (group.empty())
-        return std::nullopt;
-    int value = 0;
-    for (Char c : group) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + int(c - '0');
-    }
-    return negative ? -value : value;
-}
-
-// The three two-character groups at characters 1-2, 4-5 and 7-8 of `text`;
-// characters 3 and 6 separate them and are not looked at.
-template <typename Char>
-std::optional<std::array<int, 3>> groupsOf(std::basic_string_view<Char> text)
+// The three two-character groups at characters 1-2, 4-5 and 7-8 of `text`,
+// each a whole number with optional blanks and sign ("5 ", "+5"); characters
+// 3 and 6 separate them and are not looked at.
+std::optional<std::array<int, 3>> groupsOf(std::string_view text)
 {
     std::array<int, 3> groups{};
     for (std::size_t g = 0; g < 3; ++g) {
-        const auto value = groupNumber(text.substr(std::min(text.size(), g * 3), 2));
+        const auto value = parseInteger(text.substr(std::min(text.size(), g * 3), 2));
         if (!value)
             return std::nullopt;
-        groups[g] = *value;
+        groups[g] = int(*value);
     }
     return groups;
+}
+
+bool isAscii(char32_t c)
+{
+    return c < 0x80;
 }
 
 std::optional<std::array<int, 3>> threeGroups(std::string_view field, const TextEncoding& encoding)
@@ -155,12 +130,16 @@ std::optional<std::array<int, 3>> threeGroups(std::string_view field, const Text
     const std::string_view head = field.substr(0, 8);
     // In every encoding we decode with, ASCII bytes before any other byte are
     // single characters, so character positions are byte positions.
-    if (std::all_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (std::all_of(head.begin(), head.end(), [](char c) { return isAscii(static_cast<unsigned char>(c)); }))
         return groupsOf(head);
     const auto characters = encoding.decode(field);
     if (!characters)
         return std::nullopt;
-    return groupsOf(std::u32string_view(*characters).substr(0, 8));
+    // Other characters are never digits, blanks or signs: one stand-in byte each keeps the positions.
+    std::string stand;
+    for (char32_t c : std::u32string_view(*characters).substr(0, 8))
+        stand += isAscii(c) ? char(c) : '\x7f';
+    return groupsOf(stand);
 }
 
 Instant readingTime(const std::vector<std::string_view>& fields, std::int64_t line, const TextEncoding& encoding)
