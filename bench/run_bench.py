@@ -16,8 +16,10 @@ Python standard library only; run with /usr/bin/python3.
 
 import argparse
 import datetime
+import multiprocessing
 import os
 import re
+import resource
 import statistics
 import subprocess
 import sys
@@ -248,8 +250,17 @@ def run_case(kep_plot, archive, output, case, runs):
             case.phases.setdefault(name, []).append(ms)
     case.file_size = chart.stat().st_size
     if case.fmt == "pdf":
-        vector, fills = pdf_marks(chart)
+        # In a child of its own: a child's ru_maxrss starts from this
+        # process's peak (the kernel carries it over at exec), so this
+        # process must never hold a large file.
+        with multiprocessing.get_context("fork").Pool(1) as pool:
+            vector, fills = pool.apply(pdf_marks, (chart,))
         case.vector = f"vector ({fills} fills)" if vector else "not vector"
+
+
+def own_peak_rss():
+    """This script's own peak resident memory in MB, which every child's figure includes."""
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024 / 1e6
 
 
 PHASES = ("scan", "read", "draw", "save", "tail")
@@ -264,10 +275,11 @@ def print_table(cases):
     for c in cases:
         phases = " ".join(f"{c.phase(p):6.0f}" if c.phase(p) is not None else f"{'-':>6}" for p in PHASES)
         print(f"{c.window.label:<9} {c.action:<8} {c.fmt:<3} {c.wall:7.2f} {c.floor.wall:7.3f} "
-              f"{c.wall / c.floor.wall:7.1f} {c.floor.data / c.wall:11.3g} {c.floor.bytes / 1e6 / c.wall:6.0f} "
+              f"{c.wall / c.floor.wall:7.1f} {c.floor.data / c.wall / 1e6:10.2f}M {c.floor.bytes / 1e6 / c.wall:6.0f} "
               f"{c.peak_rss:6.0f} {phases} {c.file_size / 1e3:8.0f}")
     print("Phases in ms (medians); readings and MB are those of every file the action reads;")
-    print("x floor is wall time over the floor's wall time on the same files.")
+    print("x floor is wall time over the floor's wall time on the same files. RSS is the largest")
+    print(f"peak of the runs; no figure can be below this script's own peak, {own_peak_rss():.0f} MB.")
 
 
 def evaluate_goals(cases):
