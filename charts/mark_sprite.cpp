@@ -1,0 +1,140 @@
+#include "mark_sprite.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <array>
+#include <cmath>
+
+namespace kep {
+
+namespace {
+
+// Sub-pixel positions per pixel along each axis.
+constexpr int steps = 8;
+
+// source over destination, premultiplied: d = s + d * (255 - alpha(s)) / 255,
+// rounded as Qt's own raster blending does.
+inline quint32 multiplyChannels(quint32 pixel, quint32 factor)
+{
+    quint32 redBlue = (pixel & 0xff00ff) * factor;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 alphaGreen = ((pixel >> 8) & 0xff00ff) * factor;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return alphaGreen | redBlue;
+}
+
+inline void blendPixel(quint32& destination, quint32 source)
+{
+    const quint32 alpha = source >> 24;
+    if (alpha == 255)
+        destination = source;
+    else if (alpha != 0)
+        destination = source + multiplyChannels(destination, 255 - alpha);
+}
+
+class Sprites {
+public:
+    Sprites(const MarkStyle& style, double opacity)
+        : reach_(static_cast<int>(std::ceil((style.diameter + (style.edge ? style.edgeWidth : 0)) / 2)) + 1),
+          side_(2 * reach_ + 1)
+    {
+        for (int sy = 0; sy < steps; ++sy) {
+            for (int sx = 0; sx < steps; ++sx) {
+                QImage& sprite = sprites_[static_cast<std::size_t>(sy * steps + sx)];
+                sprite = QImage(side_, side_, QImage::Format_ARGB32_Premultiplied);
+                sprite.fill(Qt::transparent);
+                QPainter painter(&sprite);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setOpacity(opacity);
+                applyMarkLook(painter, style);
+                const QPointF centre(reach_ + double(sx) / steps, reach_ + double(sy) / steps);
+                painter.drawEllipse(centre, style.diameter / 2, style.diameter / 2);
+            }
+        }
+    }
+
+    int reach() const { return reach_; }
+
+    // Blends the mark centred at `centre` (image pixels) into the pixels of `clip`.
+    void blend(uchar* bits, qsizetype bytesPerLine, const QRect& clip, QPointF centre) const
+    {
+        const double fineX = std::floor(centre.x() * steps + 0.5);
+        const double fineY = std::floor(centre.y() * steps + 0.5);
+        const int baseX = static_cast<int>(std::floor(fineX / steps));
+        const int baseY = static_cast<int>(std::floor(fineY / steps));
+        const int subX = static_cast<int>(fineX) - baseX * steps;
+        const int subY = static_cast<int>(fineY) - baseY * steps;
+        const QImage& sprite = sprites_[static_cast<std::size_t>(subY * steps + subX)];
+        const QRect area = QRect(baseX - reach_, baseY - reach_, side_, side_) & clip;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
+            const auto* source = reinterpret_cast<const quint32*>(sprite.constScanLine(y - (baseY - reach_)));
+            source -= baseX - reach_;
+            for (int x = area.left(); x <= area.right(); ++x)
+                blendPixel(row[x], source[x]);
+        }
+    }
+
+private:
+    int reach_;  // pixels from the sprite's centre pixel to its border
+    int side_;
+    std::array<QImage, steps * steps> sprites_;  // by sub-pixel offset y, then x
+};
+
+} // namespace
+
+void applyMarkLook(QPainter& painter, const MarkStyle& style)
+{
+    painter.setBrush(style.face);
+    if (style.edge)
+        painter.setPen(QPen(*style.edge, style.edgeWidth));
+    else
+        painter.setPen(Qt::NoPen);
+}
+
+bool blendMarkSprites(QPainter& painter, const MarkStyle& style, const QVector<QPointF>& centres)
+{
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image || painter.paintEngine() == nullptr
+        || painter.paintEngine()->type() != QPaintEngine::Raster
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto& image = *static_cast<QImage*>(device);
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
+        return false;
+    const QTransform toImage = painter.combinedTransform();
+    if (toImage.type() > QTransform::TxTranslate)
+        return false;
+
+    QRect clip = image.rect();
+    if (painter.hasClipping()) {
+        if (painter.clipRegion().rectCount() > 1)
+            return false;
+        // Pixels whose centres lie inside the clip rectangle, as the raster engine clips.
+        const QRectF area = toImage.mapRect(painter.clipBoundingRect());
+        clip &= QRect(QPoint(qRound(area.left()), qRound(area.top())),
+                      QPoint(qRound(area.right()) - 1, qRound(area.bottom()) - 1));
+    }
+    if (clip.isEmpty())
+        return true;
+
+    const Sprites sprites(style, style.opacity * painter.opacity());
+    // Centres this far outside the clip cannot touch it; leaving them out also
+    // keeps far-off centres from overflowing the pixel arithmetic.
+    const QRectF reach = QRectF(clip).adjusted(-sprites.reach() - 1, -sprites.reach() - 1, sprites.reach() + 1,
+                                               sprites.reach() + 1);
+    // The painter is done with the image until the next call: reading its
+    // bits here does not copy it (the painter holds no second reference).
+    uchar* bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    for (const QPointF& centre : centres) {
+        const QPointF onImage = toImage.map(centre);
+        if (reach.contains(onImage))
+            sprites.blend(bits, bytesPerLine, clip, onImage);
+    }
+    return true;
+}
+
+} // namespace kep
