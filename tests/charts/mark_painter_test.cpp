@@ -1,0 +1,271 @@
+// The fast ways of drawing marks against the plain one: a pre-drawn sprite on
+// raster pages, merged round dots on vector pages.
+
+#include "charts/mark_merge.h"
+#include "charts/mark_painter.h"
+#include "charts/mark_sprite.h"
+
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QPicture>
+
+#include <random>
+
+namespace kep {
+namespace {
+
+const MarkStyle warningLook{QColor(0xFF, 0xA5, 0x00), std::nullopt, 0, 5 * 100 / 72.0, 1.0};
+const MarkStyle flashLook{QColor(0x8A, 0x2B, 0xE2), QColor(0x69, 0x69, 0x69), 0.5 * 100 / 72.0, 3 * 100 / 72.0, 0.65};
+
+QImage blankImage()
+{
+    QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Clustered centres at arbitrary sub-pixel positions, some off the image.
+QVector<QPointF> scatteredCentres(int count)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(-4, 68), y(-4, 52), jitter(-2, 2);
+    QVector<QPointF> centres;
+    for (int i = 0; i < count; ++i) {
+        const QPointF c(x(random), y(random));
+        centres.push_back(c);
+        centres.push_back(c + QPointF(jitter(random), jitter(random)));
+    }
+    return centres;
+}
+
+// The plain way: one antialiased ellipse per mark.
+QImage drawnWithEllipses(const MarkStyle& style, const QVector<QPointF>& centres, const QRect& clip)
+{
+    QImage image = blankImage();
+    QPainter painter(&image);
+    painter.setClipRect(clip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(style.opacity);
+    painter.setBrush(style.face);
+    painter.setPen(style.edge ? QPen(*style.edge, style.edgeWidth) : QPen(Qt::NoPen));
+    for (const QPointF& c : centres)
+        painter.drawEllipse(c, style.diameter / 2, style.diameter / 2);
+    return image;
+}
+
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+};
+
+Difference difference(const QImage& a, const QImage& b)
+{
+    Difference d;
+    long total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int shift : {0, 8, 16, 24}) {
+                const int delta = std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff));
+                d.largest = std::max(d.largest, delta);
+                total += delta;
+            }
+        }
+    }
+    d.mean = double(total) / (a.width() * a.height() * 4);
+    return d;
+}
+
+struct RasterCase {
+    const char* name;
+    MarkStyle style;
+    QRect clip;
+};
+
+class SpriteMarks : public ::testing::TestWithParam<RasterCase> {};
+
+// A sprite is placed to 1/8 pixel: edge pixels may differ by a fraction of
+// their coverage, nothing more.
+TEST_P(SpriteMarks, LookLikeEllipses)
+{
+    const RasterCase& row = GetParam();
+    const QVector<QPointF> centres = scatteredCentres(150);
+    QImage fast = blankImage();
+    {
+        QPainter painter(&fast);
+        painter.setClipRect(row.clip);
+        ASSERT_TRUE(blendMarkSprites(painter, row.style, centres));
+    }
+    const QImage plain = drawnWithEllipses(row.style, centres, row.clip);
+    ASSERT_NE(plain, blankImage());
+    const Difference d = difference(fast, plain);
+    EXPECT_LE(d.largest, 40);
+    EXPECT_LT(d.mean, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, SpriteMarks,
+                         ::testing::Values(RasterCase{"opaque_warning", warningLook, QRect(0, 0, 64, 48)},
+                                           RasterCase{"translucent_flash", flashLook, QRect(0, 0, 64, 48)},
+                                           RasterCase{"clipped", flashLook, QRect(9, 7, 30, 20)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpriteMarks, QCustomPlotPainterTakesTheFastPathWithItsHalfPixelShift)
+{
+    const QVector<QPointF> centres = scatteredCentres(40);
+    QImage viaPaintMarks = blankImage();
+    {
+        QCPPainter painter(&viaPaintMarks);
+        paintMarks(painter, flashLook, centres);
+    }
+    // QCPPainter moves raster drawing by half a pixel when antialiasing.
+    QVector<QPointF> shifted;
+    for (const QPointF& c : centres)
+        shifted.push_back(c + QPointF(0.5, 0.5));
+    EXPECT_LE(difference(viaPaintMarks, drawnWithEllipses(flashLook, shifted, QRect(0, 0, 64, 48))).largest, 40);
+}
+
+TEST(SpriteMarks, RefusedForScaledOrVectorPainters)
+{
+    QImage image = blankImage();
+    QPainter scaled(&image);
+    scaled.scale(2, 2);
+    EXPECT_FALSE(blendMarkSprites(scaled, warningLook, {QPointF(5, 5)}));
+    scaled.end();
+    EXPECT_EQ(image, blankImage());
+
+    QPicture picture;
+    QPainter recording(&picture);
+    EXPECT_FALSE(blendMarkSprites(recording, warningLook, {QPointF(5, 5)}));
+}
+
+// Vector marks recorded as on a PDF page, then played onto an image.
+QImage drawnAsVector(const MarkStyle& style, const QVector<QPointF>& centres)
+{
+    QPicture picture;
+    {
+        QCPPainter painter(&picture);
+        painter.setMode(QCPPainter::pmVectorized);
+        paintMarks(painter, style, centres);
+    }
+    QImage image = blankImage();
+    QPainter player(&image);
+    player.setRenderHint(QPainter::Antialiasing);
+    picture.play(&player);
+    return image;
+}
+
+struct VectorCase {
+    const char* name;
+    MarkStyle style;
+    QVector<QPointF> centres;
+};
+
+class VectorMarks : public ::testing::TestWithParam<VectorCase> {};
+
+// Dots for opaque marks and merged translucent marks look like the ellipses they stand for.
+TEST_P(VectorMarks, LookLikeEllipses)
+{
+    const VectorCase& row = GetParam();
+    const Difference d = difference(drawnAsVector(row.style, row.centres),
+                                    drawnWithEllipses(row.style, row.centres, QRect(0, 0, 64, 48)));
+    EXPECT_LE(d.largest, 40);
+    EXPECT_LT(d.mean, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VectorMarks,
+    ::testing::Values(VectorCase{"opaque_scattered", warningLook, scatteredCentres(100)},
+                      VectorCase{"opaque_with_edge", {Qt::red, QColor(Qt::black), 1.5, 8, 1.0}, scatteredCentres(30)},
+                      VectorCase{"translucent_stacked_in_one_cell",
+                                 flashLook,
+                                 {QPointF(20.01, 20.01), QPointF(20.02, 20.03), QPointF(20.05, 20.04),
+                                  QPointF(40.5, 30.5)}},
+                      VectorCase{"translucent_neighbours", flashLook, {QPointF(20, 20), QPointF(21, 20)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QByteArray pdfOf(const MarkStyle& style, const QVector<QPointF>& centres)
+{
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&bytes);
+        pdf.setResolution(100);
+        QCPPainter painter(&pdf);
+        painter.setMode(QCPPainter::pmVectorized);
+        paintMarks(painter, style, centres);
+    }
+    return bytes.data();
+}
+
+TEST(PdfMarks, ManyOpaqueMarksStaySmallAndVector)
+{
+    const QVector<QPointF> one{QPointF(100, 100)};
+    QVector<QPointF> many;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> x(50, 750), y(50, 550);
+    for (int i = 0; i < 20000; ++i)
+        many.push_back(QPointF(x(random), y(random)));
+    const QByteArray single = pdfOf(warningLook, one), page = pdfOf(warningLook, many);
+    EXPECT_FALSE(page.contains("/Subtype /Image"));
+    EXPECT_FALSE(single.contains("/Subtype /Image"));
+    // A native round dot: a few bytes a mark once compressed, where an ellipse takes about 90.
+    EXPECT_LT(double(page.size() - single.size()) / many.size(), 30.0);
+}
+
+TEST(PdfMarks, MarksOfOneCellCostNothingMore)
+{
+    QVector<QPointF> stacked;
+    for (int i = 0; i < 5000; ++i)
+        stacked.push_back(QPointF(100.01 + i * 1e-5, 100.02));
+    EXPECT_LT(pdfOf(warningLook, stacked).size(), pdfOf(warningLook, {QPointF(100, 100)}).size() + 20);
+}
+
+struct MergeCase {
+    const char* name;
+    QVector<QPointF> centres;
+    std::vector<std::pair<QPointF, int>> merged;  // centre and count, in order
+};
+
+class MergeByCell : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeByCell, KeepsFirstOfEachCellInOrder)
+{
+    const MergeCase& row = GetParam();
+    const std::vector<MergedMark> merged = mergeByCell(row.centres, 0.1);
+    ASSERT_EQ(merged.size(), row.merged.size());
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        EXPECT_EQ(merged[i].centre, row.merged[i].first) << i;
+        EXPECT_EQ(merged[i].count, row.merged[i].second) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeByCell,
+    ::testing::Values(
+        MergeCase{"same_cell", {QPointF(1.01, 2.01), QPointF(1.09, 2.09)}, {{QPointF(1.01, 2.01), 2}}},
+        MergeCase{"next_cell_in_x", {QPointF(1.01, 2.01), QPointF(1.11, 2.01)},
+                  {{QPointF(1.01, 2.01), 1}, {QPointF(1.11, 2.01), 1}}},
+        MergeCase{"next_cell_in_y", {QPointF(1.01, 2.01), QPointF(1.01, 2.11)},
+                  {{QPointF(1.01, 2.01), 1}, {QPointF(1.01, 2.11), 1}}},
+        MergeCase{"either_side_of_zero", {QPointF(-0.01, 5.05), QPointF(0.01, 5.05)},
+                  {{QPointF(-0.01, 5.05), 1}, {QPointF(0.01, 5.05), 1}}},
+        MergeCase{"first_keeps_its_place",
+                  {QPointF(3.01, 3.01), QPointF(7, 7), QPointF(3.02, 3.02), QPointF(7.01, 7.01), QPointF(9, 9)},
+                  {{QPointF(3.01, 3.01), 2}, {QPointF(7, 7), 2}, {QPointF(9, 9), 1}}},
+        MergeCase{"far_off_page", {QPointF(1e12, 1), QPointF(1e12 + 1e6, 1)}, {{QPointF(1e12, 1), 2}}},
+        MergeCase{"none", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CombinedOpacity, IsOneMinusTheProductOfWhatEachLetsThrough)
+{
+    EXPECT_DOUBLE_EQ(combinedOpacity(0.65, 1), 0.65);
+    EXPECT_DOUBLE_EQ(combinedOpacity(0.65, 2), 1 - 0.35 * 0.35);
+    EXPECT_DOUBLE_EQ(combinedOpacity(0.5, 3), 0.875);
+    EXPECT_DOUBLE_EQ(combinedOpacity(1.0, 4), 1.0);
+}
+
+} // namespace
+} // namespace kep
