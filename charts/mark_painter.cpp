@@ -57,6 +57,9 @@ void paintVectorMarks(QCPPainter& painter, const MarkStyle& style, const QVector
         return;
     }
     // Translucent marks of one cell darken each other: one mark of their combined opacity.
+    // They stay ellipses: the PDF writer turns any translucent paint into filled
+    // outlines (face disc and edge ring, about 250 bytes a mark), and drops a
+    // translucent zero-length line altogether, so the dot form is for opaque marks only.
     applyMarkLook(painter, style);
     const double radius = style.diameter / 2;
     for (const MergedMark& mark : marks) {

@@ -21,6 +21,8 @@ struct MarkStyle {
 };
 
 // Draws one mark per centre (page pixels), in the order given: later marks lie on top.
+// Into an image, marks are blended from pre-drawn sprites; on any other device
+// (PDF, picture) they stay vector shapes, one per 1/10-pixel cell.
 void paintMarks(QCPPainter& painter, const MarkStyle& style, const QVector<QPointF>& centres);
 
 } // namespace kep
