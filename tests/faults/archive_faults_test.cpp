@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -256,6 +257,26 @@ TEST(ArchiveFolder, TenThousandFilesSelectTheWindowsDays)
     ASSERT_TRUE(r.finished) << "still running";
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_EQ(r.lastLine.toStdString(), flashesDone);
+}
+
+// FIFOs standing at the output files' names are replaced like any file, never opened.
+TEST(OutputFolder, FifosAtTheOutputNamesAreReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("archive"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    writeFile(dir.filePath("archive/KEP_DATA_050314.CSV"), goodDay("\r\n"));
+    const QString chart = dir.filePath("out/KEP5XX_csv_flashes_with_time_05-03-2014.png");
+    const QString detail = dir.filePath("out/KEP5XX CSV extracted flashes 05-03-2014.csv");
+    for (const QString& path : {chart, detail})
+        ASSERT_EQ(mkfifo(QFile::encodeName(path), 0644), 0);
+
+    const ChildRun r = runKepPlot(dir.path(), {"flashes", "--max-range", "50"});
+    ASSERT_TRUE(r.finished) << "still running";
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_EQ(r.lastLine.toStdString(), flashesDone);
+    EXPECT_TRUE(QFileInfo(chart).isFile());
+    EXPECT_TRUE(QFileInfo(detail).isFile());
 }
 
 } // namespace
