@@ -102,7 +102,9 @@ bool blendMarkSprites(QPainter& painter, const MarkStyle& style, const QVector<Q
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     auto& image = *static_cast<QImage*>(device);
-    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
+    // A shared image would be copied by bits(), and the marks would miss the painter's pixels.
+    if ((image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
+        || !image.isDetached())
         return false;
     const QTransform toImage = painter.combinedTransform();
     if (toImage.type() > QTransform::TxTranslate)
@@ -125,8 +127,8 @@ bool blendMarkSprites(QPainter& painter, const MarkStyle& style, const QVector<Q
     // keeps far-off centres from overflowing the pixel arithmetic.
     const QRectF reach = QRectF(clip).adjusted(-sprites.reach() - 1, -sprites.reach() - 1, sprites.reach() + 1,
                                                sprites.reach() + 1);
-    // The painter is done with the image until the next call: reading its
-    // bits here does not copy it (the painter holds no second reference).
+    // The painter draws straight into these bits: blending here keeps the order
+    // with everything it drew before and draws after.
     uchar* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
     for (const QPointF& centre : centres) {
