@@ -102,9 +102,7 @@ bool blendMarkSprites(QPainter& painter, const MarkStyle& style, const QVector<Q
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     auto& image = *static_cast<QImage*>(device);
-    // A shared image would be copied by bits(), and the marks would miss the painter's pixels.
-    if ((image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
-        || !image.isDetached())
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
         return false;
     const QTransform toImage = painter.combinedTransform();
     if (toImage.type() > QTransform::TxTranslate)
@@ -127,8 +125,9 @@ bool blendMarkSprites(QPainter& painter, const MarkStyle& style, const QVector<Q
     // keeps far-off centres from overflowing the pixel arithmetic.
     const QRectF reach = QRectF(clip).adjusted(-sprites.reach() - 1, -sprites.reach() - 1, sprites.reach() + 1,
                                                sprites.reach() + 1);
-    // The painter draws straight into these bits: blending here keeps the order
-    // with everything it drew before and draws after.
+    // The painter draws straight into these bits, so blending here keeps the
+    // order with all it drew before and draws after. An image being painted is
+    // never shared (copying it then makes a deep copy), so bits() copies nothing.
     uchar* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
     for (const QPointF& centre : centres) {

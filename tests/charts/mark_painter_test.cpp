@@ -139,14 +139,6 @@ TEST(SpriteMarks, RefusedForScaledOrVectorPainters)
     QPicture picture;
     QPainter recording(&picture);
     EXPECT_FALSE(blendMarkSprites(recording, warningLook, {QPointF(5, 5)}));
-
-    // Writing into a shared image would copy it away from the painter.
-    QImage painted = blankImage();
-    QPainter sharing(&painted);
-    const QImage copy = painted;
-    EXPECT_FALSE(blendMarkSprites(sharing, warningLook, {QPointF(5, 5)}));
-    sharing.end();
-    EXPECT_EQ(copy, blankImage());
 }
 
 // Vector marks recorded as on a PDF page, then played onto an image.
