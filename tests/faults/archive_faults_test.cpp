@@ -87,7 +87,7 @@ std::function<void(const QString&)> dayFile(QByteArray day)
     };
 }
 
-// The day before, readable, and in place of the window's day `make` (path) makes something else.
+// The day before, readable, and whatever `make` puts at the window's day's name.
 std::function<void(const QString&)> dayEntry(std::function<void(const QByteArray& path)> make)
 {
     return [make](const QString& archive) {
@@ -115,7 +115,7 @@ const ArchiveCase archiveCases[] = {
     {"header after the data", dayFile(reading("10:15:30", "3", "1234", "500") + "\n" + reading("11:00:00", "2", "700")
                                       + "\n" + header + "\n"),
      "flashes", 0, flashesDone, ""},
-    // Only the first header counts: the second would put slot 1 at field 3, a date.
+    // Only the first header counts: the second would put slot 1 at field 3 and find no flash.
     {"header repeated later with another layout", dayFile(goodDay("\r\n") + "Date,Time,Kind,Flash1 Distance,x\r\n"),
      "flashes", 0, flashesDone, ""},
     {"empty file", dayFile(""), "warnings", 2, "Processing...", "no header line"},
@@ -147,17 +147,17 @@ const ArchiveCase archiveCases[] = {
      "flashes", 2, "Processing...", "not a regular file"},
     {"window's file is a dangling link",
      dayEntry([](const QByteArray& path) { ASSERT_EQ(symlink("gone.CSV", path), 0); }), "warnings", 2,
-     "Processing...", "KEP_DATA_050314.CSV"},
+     "Processing...", "KEP_DATA_050314.CSV\": No such file or directory"},
     // Root reads any file whatever its mode; a link to itself cannot be opened by anyone.
     {"window's file cannot be opened",
      dayEntry([](const QByteArray& path) { ASSERT_EQ(symlink("KEP_DATA_050314.CSV", path), 0); }), "warnings", 2,
-     "Processing...", "KEP_DATA_050314.CSV"},
+     "Processing...", "KEP_DATA_050314.CSV\": Too many levels of symbolic links"},
     {"day before is a fifo",
      [](const QString& archive) {
          ASSERT_EQ(mkfifo(QFile::encodeName(archive + "/KEP_DATA_040314.CSV"), 0644), 0);
          writeFile(archive + "/KEP_DATA_050314.CSV", goodDay("\r\n"));
      },
-     "warnings", 2, "Processing...", "KEP_DATA_040314.CSV"},
+     "warnings", 2, "Processing...", "KEP_DATA_040314.CSV\": it is not a regular file"},
     {"only folders and fifos that are no candidates",
      [](const QString& archive) {
          ASSERT_TRUE(QDir(archive).mkdir("KEP_DATA_050314"));
