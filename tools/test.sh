@@ -3,15 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-ctest --test-dir build --output-on-failure -j2
 
 # The libraries without a window (archive, settings, export, actions) and
-# their tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# with the fuzz targets replaying their seeds and regression inputs. The
-# chart and window code stays out: built with the sanitizers it would double
-# the time of this script.
+# their tests under AddressSanitizer and UndefinedBehaviorSanitizer, with the
+# fuzz targets replaying their seeds and regression inputs. The chart and
+# window code stays out: built with the sanitizers it would double the time
+# of this script.
 sanitized=(archive/archive_tests settings/settings_tests export/export_tests actions/actions_tests)
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_SANITIZE=ON
 cmake --build build-asan --target "${sanitized[@]##*/}" fuzz_record_parser fuzz_settings_loader fuzz_selection \
@@ -23,3 +20,8 @@ ctest --test-dir build-asan -R '^fuzz_replay_' --output-on-failure
 
 # Each fuzz target for a short while, after replaying every known input.
 tools/fuzz.sh 20
+
+# Everything, last, so that its summary closes the output.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+ctest --test-dir build --output-on-failure -j2
