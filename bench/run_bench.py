@@ -228,17 +228,18 @@ def timings_of(stderr):
 
 def pdf_marks(path):
     """Whether a PDF draws its marks as vector paths: it holds no image
-    object and its page content fills paths. Returns (vector, paths filled)."""
+    object and its page content paints paths (filled or stroked).
+    Returns (vector, paths painted)."""
     data = path.read_bytes()
     images = len(re.findall(rb"/Subtype\s*/Image", data))
-    fills = 0
+    painted = 0
     for stream in re.finditer(rb"stream\r?\n(.*?)endstream", data, re.S):
         try:
             content = zlib.decompress(stream.group(1))
         except zlib.error:
             content = stream.group(1)
-        fills += len(re.findall(rb"\s(?:f\*?|B\*?|b\*?)\s", content))
-    return images == 0 and fills > 0, fills
+        painted += len(re.findall(rb"\s(?:[fFBbSs]|[fBb]\*)(?=\s)", content))
+    return images == 0 and painted > 0, painted
 
 
 def run_case(kep_plot, archive, output, case, runs):
@@ -254,8 +255,8 @@ def run_case(kep_plot, archive, output, case, runs):
         # process's peak (the kernel carries it over at exec), so this
         # process must never hold a large file.
         with multiprocessing.get_context("fork").Pool(1) as pool:
-            vector, fills = pool.apply(pdf_marks, (chart,))
-        case.vector = f"vector ({fills} fills)" if vector else "not vector"
+            vector, painted = pool.apply(pdf_marks, (chart,))
+        case.vector = f"vector ({painted} paths)" if vector else "not vector"
 
 
 def own_peak_rss():
