@@ -81,6 +81,7 @@ QUICK_WINDOWS = [window_of("2 hours", hours=2)]
 @dataclass
 class Measure:
     wall: float       # seconds
+    cpu: float        # seconds of user and system time, all threads
     peak_rss: float   # MB (10^6 bytes)
     stdout: str
     stderr: str
@@ -93,6 +94,7 @@ class Floor:
     bytes: int
     data: int
     wall: float
+    cpu: float
 
 
 @dataclass
@@ -102,6 +104,7 @@ class Case:
     fmt: str
     floor: Floor
     walls: list = field(default_factory=list)
+    cpus: list = field(default_factory=list)
     rss: list = field(default_factory=list)
     phases: dict = field(default_factory=dict)  # phase -> list of ms
     file_size: int = 0
@@ -110,6 +113,10 @@ class Case:
     @property
     def wall(self):
         return statistics.median(self.walls)
+
+    @property
+    def cpu(self):
+        return statistics.median(self.cpus)
 
     @property
     def peak_rss(self):
@@ -136,7 +143,8 @@ def measure(argv):
         out.seek(0)
         err.seek(0)
         # ru_maxrss is in kilobytes on Linux.
-        return Measure(wall, usage.ru_maxrss * 1024 / 1e6, out.read().decode(errors="replace"),
+        return Measure(wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024 / 1e6,
+                       out.read().decode(errors="replace"),
                        err.read().decode(errors="replace"), child.returncode)
 
 
@@ -187,14 +195,16 @@ def selected_files(folder, window):
 
 
 def floor_of(floor_scan, files, runs):
-    walls = []
+    walls, cpus = [], []
     for _ in range(runs):
         m = measure([str(floor_scan)] + [str(f) for f in files])
         if m.code != 0:
             raise BenchError(f"kep-floor-scan failed: {m.stderr.strip()}")
         walls.append(m.wall)
+        cpus.append(m.cpu)
     counts = dict(re.findall(r"(\w+)=(\d+)", m.stdout))
-    return Floor(int(counts["files"]), int(counts["bytes"]), int(counts["data"]), statistics.median(walls))
+    return Floor(int(counts["files"]), int(counts["bytes"]), int(counts["data"]), statistics.median(walls),
+                 statistics.median(cpus))
 
 
 def chart_path(output, action, window, fmt):
@@ -246,6 +256,7 @@ def run_case(kep_plot, archive, output, case, runs):
     for _ in range(runs):
         m, chart = plot_once(kep_plot, archive, output, case)
         case.walls.append(m.wall)
+        case.cpus.append(m.cpu)
         case.rss.append(m.peak_rss)
         for name, ms in timings_of(m.stderr).items():
             case.phases.setdefault(name, []).append(ms)
@@ -269,18 +280,21 @@ PHASES = ("scan", "read", "draw", "save", "tail")
 
 def print_table(cases):
     head = (f"{'window':<9} {'action':<8} {'fmt':<3} {'wall s':>7} {'floor s':>7} {'x floor':>7} "
-            f"{'readings/s':>11} {'MB/s':>6} {'RSS MB':>6} " + " ".join(f"{p:>6}" for p in PHASES)
-            + f" {'file KB':>8}")
+            f"{'cpu s':>7} {'floor':>6} {'readings/s':>11} {'MB/s':>6} {'RSS MB':>6} "
+            + " ".join(f"{p:>6}" for p in PHASES) + f" {'file KB':>8}")
     print(head)
     print("-" * len(head))
     for c in cases:
         phases = " ".join(f"{c.phase(p):6.0f}" if c.phase(p) is not None else f"{'-':>6}" for p in PHASES)
         print(f"{c.window.label:<9} {c.action:<8} {c.fmt:<3} {c.wall:7.2f} {c.floor.wall:7.3f} "
-              f"{c.wall / c.floor.wall:7.1f} {c.floor.data / c.wall / 1e6:10.2f}M {c.floor.bytes / 1e6 / c.wall:6.0f} "
+              f"{c.wall / c.floor.wall:7.1f} {c.cpu:7.2f} {c.floor.cpu:6.2f} "
+              f"{c.floor.data / c.wall / 1e6:10.2f}M {c.floor.bytes / 1e6 / c.wall:6.0f} "
               f"{c.peak_rss:6.0f} {phases} {c.file_size / 1e3:8.0f}")
-    print("Phases in ms (medians); readings and MB are those of every file the action reads;")
-    print("x floor is wall time over the floor's wall time on the same files. RSS is the largest")
-    print(f"peak of the runs; no figure can be below this script's own peak, {own_peak_rss():.0f} MB.")
+    print("Medians of the runs; phases in ms. Readings and MB are those of every file the action")
+    print("reads. x floor is wall time over the floor's wall time on the same files; cpu s is user")
+    print("and system time of all threads, which the load of other processes does not inflate.")
+    print(f"RSS is the largest peak of the runs; no figure can be below this script's own peak, "
+          f"{own_peak_rss():.0f} MB.")
 
 
 def evaluate_goals(cases):
@@ -300,7 +314,8 @@ def evaluate_goals(cases):
         goal = f"100 days {action} PNG within {FLOOR_FACTOR_100_DAYS}x the floor"
         if c:
             verdict(c.wall <= FLOOR_FACTOR_100_DAYS * c.floor.wall,
-                    f"{goal}: {c.wall:.2f} s, floor {c.floor.wall:.3f} s ({c.wall / c.floor.wall:.1f}x)")
+                    f"{goal}: {c.wall:.2f} s, floor {c.floor.wall:.3f} s ({c.wall / c.floor.wall:.1f}x); "
+                    f"cpu {c.cpu:.2f} s, floor {c.floor.cpu:.2f} s")
         else:
             skipped(goal)
     for action in ACTIONS:
@@ -308,7 +323,8 @@ def evaluate_goals(cases):
         goal = f"2 hours {action} PNG within {FLOOR_FACTOR_2_HOURS:g}x the floor of its files"
         if c:
             verdict(c.wall <= FLOOR_FACTOR_2_HOURS * c.floor.wall,
-                    f"{goal}: {c.wall:.2f} s, floor {c.floor.wall:.3f} s ({c.wall / c.floor.wall:.1f}x)")
+                    f"{goal}: {c.wall:.2f} s, floor {c.floor.wall:.3f} s ({c.wall / c.floor.wall:.1f}x); "
+                    f"cpu {c.cpu:.2f} s, floor {c.floor.cpu:.2f} s")
         else:
             skipped(goal)
     for action in ACTIONS:
