@@ -14,6 +14,20 @@ void appendColumn(std::vector<T>& column, const std::vector<T>& part)
 
 } // namespace
 
+void reserveSeries(ArchiveSeries& series, std::size_t size, ColumnSet columns)
+{
+    series.datelist.reserve(size);
+    if (columns == ColumnSet::Warnings) {
+        series.warning_indi.reserve(size);
+        series.warning_flag.reserve(size);
+        return;
+    }
+    for (auto* column : {&series.distance, &series.distance2, &series.distance3, &series.distance4})
+        column->reserve(size);
+    for (auto* column : {&series.direction, &series.direction2, &series.direction3, &series.direction4})
+        column->reserve(size);
+}
+
 void appendSeries(ArchiveSeries& series, const ArchiveSeries& part)
 {
     appendColumn(series.datelist, part.datelist);

@@ -45,6 +45,9 @@ struct ArchiveSeries {
 
 namespace kep {
 
+// Makes room for `size` readings in the columns of `columns`.
+void reserveSeries(ArchiveSeries& series, std::size_t size, ColumnSet columns);
+
 // Appends the readings of `part`, which follow those of `series` in reading order.
 void appendSeries(ArchiveSeries& series, const ArchiveSeries& part);
 

@@ -60,10 +60,16 @@ ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, c
         work();
     }
 
-    ArchiveSeries series;
+    std::size_t kept = 0;
     for (auto& part : parts) {
         if (auto* failure = std::get_if<std::exception_ptr>(&part))
             std::rethrow_exception(*failure);
+        kept += std::get<ArchiveSeries>(part).size();
+    }
+    // Sized once: a year of readings would otherwise leave up to half its columns unused.
+    ArchiveSeries series;
+    reserveSeries(series, kept, columns);
+    for (auto& part : parts) {
         appendSeries(series, std::get<ArchiveSeries>(part));
         part = std::monostate{};
     }
