@@ -90,7 +90,6 @@ class Measure:
 
 @dataclass
 class Floor:
-    files: int
     bytes: int
     data: int
     wall: float
@@ -132,7 +131,7 @@ class BenchError(Exception):
 
 
 def measure(argv):
-    """Runs argv to its end; its wall time and peak resident memory from wait4."""
+    """Runs argv to its end; its wall and CPU time and, from wait4, its peak resident memory."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         began = time.perf_counter()
         child = subprocess.Popen(argv, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
@@ -203,8 +202,7 @@ def floor_of(floor_scan, files, runs):
         walls.append(m.wall)
         cpus.append(m.cpu)
     counts = dict(re.findall(r"(\w+)=(\d+)", m.stdout))
-    return Floor(int(counts["files"]), int(counts["bytes"]), int(counts["data"]), statistics.median(walls),
-                 statistics.median(cpus))
+    return Floor(int(counts["bytes"]), int(counts["data"]), statistics.median(walls), statistics.median(cpus))
 
 
 def chart_path(output, action, window, fmt):
