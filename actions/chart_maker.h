@@ -21,6 +21,10 @@ public:
     virtual bool save(const QString& path) = 0;
 };
 
+// The readings a chart draws. A chart reads them again each time it is saved,
+// so it shares them rather than copying a point per reading.
+using SharedSeries = std::shared_ptr<const ArchiveSeries>;
+
 struct FlashChartOptions {
     int maxrange = 0;       // 0: automatic range, 1: fixed at maxrangeval km
     QString maxrangeval;
@@ -36,9 +40,9 @@ struct FlashChart {
 class ChartMaker {
 public:
     virtual ~ChartMaker() = default;
-    virtual std::unique_ptr<Chart> drawWarnings(const ArchiveSeries& series, Instant t_start, Instant t_end) = 0;
+    virtual std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant t_start, Instant t_end) = 0;
     // Nothing when the fixed range text is no finite number.
-    virtual std::optional<FlashChart> drawFlashes(const ArchiveSeries& series, Instant t_start, Instant t_end,
+    virtual std::optional<FlashChart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
                                                   const FlashChartOptions& options) = 0;
 };
 

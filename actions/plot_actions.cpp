@@ -10,6 +10,7 @@
 
 #include <array>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -44,7 +45,7 @@ struct Window {
     QString Olocval;
     Instant t_start;
     Instant t_end;
-    ArchiveSeries series;
+    SharedSeries series;
 };
 
 // The five date fields of one end of the window, as integers.
@@ -160,7 +161,8 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
 
     // 9.
     status.set(QStringLiteral("Processing..."));
-    window.series = readArchive(folderPath, wanted_filelist, context.encoding, columns, window.t_start, window.t_end);
+    window.series = std::make_shared<const ArchiveSeries>(
+        readArchive(folderPath, wanted_filelist, context.encoding, columns, window.t_start, window.t_end));
 
     // 10. The chart is drawn by the tail, on a fresh chart object.
     status.set(QStringLiteral("Plotting..."));
@@ -223,7 +225,7 @@ Outcome flashesAction(ActionContext& context, Status& status)
     const QString counts = QString::number(drawn->total_flashes) + QLatin1String(" flashes, ")
                            + QString::number(drawn->total_plotted_flashes) + QLatin1String(" plotted)");
     if (context.host.form().plot_csv == 1) {
-        writeFlashDetailFile(window->series, window->t_start, window->Olocval);
+        writeFlashDetailFile(*window->series, window->t_start, window->Olocval);
         status.set(QLatin1String("Plotting and csv file complete (") + counts);
     } else {
         status.set(QLatin1String("Plotting complete (") + counts);

@@ -99,13 +99,8 @@ std::optional<double> parseReal(std::string_view text)
     // A digit or a point must come first: this refuses "inf", "nan" and a second sign.
     if (text.empty() || !(isDigit(text.front()) || text.front() == '.'))
         return std::nullopt;
-    // Most logged values are small whole numbers: read those directly (exact below 2^53).
-    if (text.size() <= 15 && std::all_of(text.begin(), text.end(), isDigit)) {
-        std::int64_t whole = 0;
-        for (char c : text)
-            whole = whole * 10 + (c - '0');
-        return negative ? -double(whole) : double(whole);
-    }
+    if (const auto whole = parsePlainWhole(text))
+        return negative ? -double(*whole) : double(*whole);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
                                               std::chars_format::general);
@@ -129,6 +124,12 @@ std::string formatShortest(double value)
         return value < 0 ? "-inf" : "inf";
     if (value == 0)
         return std::signbit(value) ? "-0.0" : "0.0";
+    // Whole numbers below 1e16, most of what is logged, are their integer digits and ".0".
+    if (std::abs(value) < 1e16 && value == std::trunc(value)) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
+        return std::string(digits, end) + ".0";
+    }
 
     // Shortest round-trip digits in scientific form, e.g. "-1.2345e+03".
     char buffer[64];

@@ -41,17 +41,17 @@ void PhaseTimer::report(std::ostream& out)
     out << std::endl;
 }
 
-std::unique_ptr<Chart> TimedChartMaker::drawWarnings(const ArchiveSeries& series, Instant t_start, Instant t_end)
+std::unique_ptr<Chart> TimedChartMaker::drawWarnings(SharedSeries series, Instant t_start, Instant t_end)
 {
     timer_.start("draw");
-    return std::make_unique<TimedChart>(charts_.drawWarnings(series, t_start, t_end), timer_);
+    return std::make_unique<TimedChart>(charts_.drawWarnings(std::move(series), t_start, t_end), timer_);
 }
 
-std::optional<FlashChart> TimedChartMaker::drawFlashes(const ArchiveSeries& series, Instant t_start, Instant t_end,
+std::optional<FlashChart> TimedChartMaker::drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
                                                        const FlashChartOptions& options)
 {
     timer_.start("draw");
-    std::optional<FlashChart> drawn = charts_.drawFlashes(series, t_start, t_end, options);
+    std::optional<FlashChart> drawn = charts_.drawFlashes(std::move(series), t_start, t_end, options);
     if (drawn)
         drawn->chart = std::make_unique<TimedChart>(std::move(drawn->chart), timer_);
     return drawn;

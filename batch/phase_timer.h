@@ -32,8 +32,8 @@ class TimedChartMaker : public ChartMaker {
 public:
     TimedChartMaker(ChartMaker& charts, PhaseTimer& timer) : charts_(charts), timer_(timer) {}
 
-    std::unique_ptr<Chart> drawWarnings(const ArchiveSeries& series, Instant t_start, Instant t_end) override;
-    std::optional<FlashChart> drawFlashes(const ArchiveSeries& series, Instant t_start, Instant t_end,
+    std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant t_start, Instant t_end) override;
+    std::optional<FlashChart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
                                           const FlashChartOptions& options) override;
 
 private:

@@ -10,18 +10,18 @@ namespace {
 
 class PlotChartMaker : public ChartMaker {
 public:
-    std::unique_ptr<Chart> drawWarnings(const ArchiveSeries& series, Instant t_start, Instant t_end) override
+    std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant t_start, Instant t_end) override
     {
-        return drawWarningsChart(series, t_start, t_end);
+        return drawWarningsChart(std::move(series), t_start, t_end);
     }
 
-    std::optional<FlashChart> drawFlashes(const ArchiveSeries& series, Instant t_start, Instant t_end,
+    std::optional<FlashChart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
                                           const FlashChartOptions& options) override
     {
-        const std::optional<FlashScale> scale = flashScale(series, options);
+        const std::optional<FlashScale> scale = flashScale(*series, options);
         if (!scale)
             return std::nullopt;
-        return FlashChart{drawFlashChart(series, t_start, t_end, *scale, options.deflines == 1),
+        return FlashChart{drawFlashChart(std::move(series), t_start, t_end, *scale, options.deflines == 1),
                           scale->total_flashes, scale->total_plotted_flashes};
     }
 };

@@ -37,14 +37,16 @@ const MarkStyle flashMark{QColor(0x8A, 0x2B, 0xE2), QColor(0x69, 0x69, 0x69), po
 
 const QString linesLayer = QStringLiteral("lines");
 
-void addFlashSeries(QCPAxisRect& panel, const ArchiveSeries& series)
+void addFlashSeries(QCPAxisRect& panel, const SharedSeries& series)
 {
-    for (const std::vector<double>* slot : flashSlots(series)) {
-        auto* layer = new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), flashMark);
-        for (std::size_t i = 0; i < series.size(); ++i) {
-            if ((*slot)[i] != 0)
-                layer->addPoint(static_cast<double>(series.datelist[i].seconds), (*slot)[i] / 100);
-        }
+    for (const std::vector<double>* slot : flashSlots(*series)) {
+        new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), flashMark,
+                       [series, slot](const PointVisitor& visit) {
+                           for (std::size_t i = 0; i < series->size(); ++i) {
+                               if ((*slot)[i] != 0)
+                                   visit(static_cast<double>(series->datelist[i].seconds), (*slot)[i] / 100);
+                           }
+                       });
     }
 }
 
@@ -74,7 +76,7 @@ void addReferenceLines(QCustomPlot& plot, QCPAxisRect& panel, Instant t_start, I
 
 } // namespace
 
-std::unique_ptr<PlotChart> drawFlashChart(const ArchiveSeries& series, Instant t_start, Instant t_end,
+std::unique_ptr<PlotChart> drawFlashChart(SharedSeries series, Instant t_start, Instant t_end,
                                           const FlashScale& scale, bool referenceLines)
 {
     requireChartFont();

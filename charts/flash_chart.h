@@ -13,7 +13,7 @@ namespace kep {
 
 // Uses the series' datelist and four distance columns; `referenceLines`
 // adds the standard distance thresholds.
-std::unique_ptr<PlotChart> drawFlashChart(const ArchiveSeries& series, Instant t_start, Instant t_end,
+std::unique_ptr<PlotChart> drawFlashChart(SharedSeries series, Instant t_start, Instant t_end,
                                           const FlashScale& scale, bool referenceLines);
 
 } // namespace kep

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <unordered_map>
 
 namespace kep {
 
@@ -19,19 +17,13 @@ std::uint64_t cellIndex(double coordinate, double cell)
 
 } // namespace
 
-std::vector<MergedMark> mergeByCell(const QVector<QPointF>& centres, double cell)
+void CellMerge::add(QPointF centre)
 {
-    std::vector<MergedMark> merged;
-    std::unordered_map<std::uint64_t, std::size_t> slotOfCell;
-    slotOfCell.reserve(static_cast<std::size_t>(centres.size()));
-    for (const QPointF& centre : centres) {
-        const std::uint64_t key = cellIndex(centre.x(), cell) << 32 | cellIndex(centre.y(), cell);
-        const auto [slot, added] = slotOfCell.try_emplace(key, merged.size());
-        if (added)
-            merged.push_back({centre, 0});
-        ++merged[slot->second].count;
-    }
-    return merged;
+    const std::uint64_t key = cellIndex(centre.x(), cell_) << 32 | cellIndex(centre.y(), cell_);
+    const auto [slot, added] = slotOfCell_.try_emplace(key, marks_.size());
+    if (added)
+        marks_.push_back({centre, 0});
+    ++marks_[slot->second].count;
 }
 
 double combinedOpacity(double opacity, int count)

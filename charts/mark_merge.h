@@ -3,8 +3,9 @@
 // a fine grid are drawn as one mark.
 
 #include <QPointF>
-#include <QVector>
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace kep {
@@ -14,9 +15,21 @@ struct MergedMark {
     int count = 0;   // marks that fell in the cell
 };
 
-// One entry per occupied cell of side `cell` (page pixels), in the order of
-// each cell's first mark, so that the first mark keeps its place among the others.
-std::vector<MergedMark> mergeByCell(const QVector<QPointF>& centres, double cell);
+// Collects centres one at a time; holds one entry per occupied cell of side
+// `cell` (page pixels), in the order of each cell's first mark, so that the
+// first mark keeps its place among the others.
+class CellMerge {
+public:
+    explicit CellMerge(double cell) : cell_(cell) {}
+
+    void add(QPointF centre);
+    const std::vector<MergedMark>& marks() const { return marks_; }
+
+private:
+    double cell_;
+    std::vector<MergedMark> marks_;
+    std::unordered_map<std::uint64_t, std::size_t> slotOfCell_;
+};
 
 // Opacity of `count` marks of opacity `opacity` laid on top of each other.
 double combinedOpacity(double opacity, int count);

@@ -1,6 +1,5 @@
 #include "mark_painter.h"
 
-#include "mark_merge.h"
 #include "mark_sprite.h"
 
 #include <qcustomplot.h>
@@ -15,20 +14,6 @@ namespace {
 // one cell: the page keeps the first mark of each cell and drops the rest.
 constexpr double mergeCell = 0.1;
 
-QVector<QPointF> centresInClip(const QPainter& painter, const MarkStyle& style, const QVector<QPointF>& centres)
-{
-    if (!painter.hasClipping())
-        return centres;
-    const double reach = (style.diameter + (style.edge ? style.edgeWidth : 0)) / 2;
-    const QRectF area = painter.clipBoundingRect().adjusted(-reach, -reach, reach, reach);
-    QVector<QPointF> inside;
-    for (const QPointF& centre : centres) {
-        if (area.contains(centre))
-            inside.push_back(centre);
-    }
-    return inside;
-}
-
 // A zero-length line with round caps is a filled disc of the pen's width,
 // which the PDF writer keeps as a native stroke of a few bytes, where an
 // ellipse becomes four curves.
@@ -38,21 +23,56 @@ void drawDot(QCPPainter& painter, const QPen& pen, QPointF centre)
     painter.drawLine(QLineF(centre, centre));
 }
 
-void paintVectorMarks(QCPPainter& painter, const MarkStyle& style, const QVector<QPointF>& centres)
+} // namespace
+
+MarkPainter::MarkPainter(QCPPainter& painter, const MarkStyle& style)
+    : painter_(painter), style_(style), cells_(mergeCell)
 {
-    const double opacity = style.opacity * painter.opacity();
-    const std::vector<MergedMark> marks = mergeByCell(centresInClip(painter, style, centres), mergeCell);
-    const bool opaque = opacity >= 1 && style.face.alpha() == 255 && (!style.edge || style.edge->alpha() == 255);
+    painter_.save();
+    painter_.setAntialiasing(true);
+    sprites_ = SpriteBlender::forPainter(painter_, style_);
+    if (!sprites_ && painter_.hasClipping()) {
+        const double reach = (style_.diameter + (style_.edge ? style_.edgeWidth : 0)) / 2;
+        reachable_ = painter_.clipBoundingRect().adjusted(-reach, -reach, reach, reach);
+    }
+}
+
+MarkPainter::~MarkPainter()
+{
+    if (!finished_)
+        painter_.restore();
+}
+
+void MarkPainter::add(QPointF centre)
+{
+    if (sprites_)
+        sprites_->blend(centre);
+    else if (!reachable_ || reachable_->contains(centre))
+        cells_.add(centre);
+}
+
+void MarkPainter::finish()
+{
+    if (!sprites_)
+        drawVectorMarks();
+    finished_ = true;
+    painter_.restore();
+}
+
+void MarkPainter::drawVectorMarks()
+{
+    const double opacity = style_.opacity * painter_.opacity();
+    const bool opaque = opacity >= 1 && style_.face.alpha() == 255 && (!style_.edge || style_.edge->alpha() == 255);
     if (opaque) {
         // Opaque marks of one cell cover each other exactly: one is enough.
         // An edge is a wider disc beneath the face, as the pen straddles the outline.
-        const double edgeWidth = style.edge ? style.edgeWidth : 0;
-        const QPen face(style.face, style.diameter - edgeWidth, Qt::SolidLine, Qt::RoundCap);
-        const QPen edge(style.edge.value_or(style.face), style.diameter + edgeWidth, Qt::SolidLine, Qt::RoundCap);
-        for (const MergedMark& mark : marks) {
-            if (style.edge)
-                drawDot(painter, edge, mark.centre);
-            drawDot(painter, face, mark.centre);
+        const double edgeWidth = style_.edge ? style_.edgeWidth : 0;
+        const QPen face(style_.face, style_.diameter - edgeWidth, Qt::SolidLine, Qt::RoundCap);
+        const QPen edge(style_.edge.value_or(style_.face), style_.diameter + edgeWidth, Qt::SolidLine, Qt::RoundCap);
+        for (const MergedMark& mark : cells_.marks()) {
+            if (style_.edge)
+                drawDot(painter_, edge, mark.centre);
+            drawDot(painter_, face, mark.centre);
         }
         return;
     }
@@ -60,23 +80,20 @@ void paintVectorMarks(QCPPainter& painter, const MarkStyle& style, const QVector
     // They stay ellipses: the PDF writer turns any translucent paint into filled
     // outlines (face disc and edge ring, about 250 bytes a mark), and drops a
     // translucent zero-length line altogether, so the dot form is for opaque marks only.
-    applyMarkLook(painter, style);
-    const double radius = style.diameter / 2;
-    for (const MergedMark& mark : marks) {
-        painter.setOpacity(combinedOpacity(opacity, mark.count));
-        painter.drawEllipse(mark.centre, radius, radius);
+    applyMarkLook(painter_, style_);
+    const double radius = style_.diameter / 2;
+    for (const MergedMark& mark : cells_.marks()) {
+        painter_.setOpacity(combinedOpacity(opacity, mark.count));
+        painter_.drawEllipse(mark.centre, radius, radius);
     }
 }
 
-} // namespace
-
 void paintMarks(QCPPainter& painter, const MarkStyle& style, const QVector<QPointF>& centres)
 {
-    painter.save();
-    painter.setAntialiasing(true);
-    if (!blendMarkSprites(painter, style, centres))
-        paintVectorMarks(painter, style, centres);
-    painter.restore();
+    MarkPainter marks(painter, style);
+    for (const QPointF& centre : centres)
+        marks.add(centre);
+    marks.finish();
 }
 
 } // namespace kep

@@ -2,15 +2,21 @@
 // Drawing of round point marks, apart from where the marks come from, so
 // that faster ways of drawing many marks can replace this one in one place.
 
+#include "mark_merge.h"
+
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class QCPPainter;
 
 namespace kep {
+
+class SpriteBlender;
 
 struct MarkStyle {
     QColor face;
@@ -20,9 +26,34 @@ struct MarkStyle {
     double opacity = 1.0;        // of every mark on its own, so overlapping marks add up
 };
 
-// Draws one mark per centre (page pixels), in the order given: later marks lie on top.
-// Into an image, marks are blended from pre-drawn sprites; on any other device
-// (PDF, picture) they stay vector shapes, one per 1/10-pixel cell.
+// Draws marks of one style as they are added, later ones on top. Into an
+// image, each mark is blended at once from pre-drawn sprites; on any other
+// device (PDF, picture) the marks stay vector shapes, one per 1/10-pixel
+// cell, drawn by finish(). Holds the painter's state from construction to finish().
+class MarkPainter {
+public:
+    MarkPainter(QCPPainter& painter, const MarkStyle& style);
+    ~MarkPainter();
+    MarkPainter(const MarkPainter&) = delete;
+    MarkPainter& operator=(const MarkPainter&) = delete;
+
+    // A mark centred at `centre` (page pixels).
+    void add(QPointF centre);
+    // Draws what is still pending and gives the painter back; call once, last.
+    void finish();
+
+private:
+    void drawVectorMarks();
+
+    QCPPainter& painter_;
+    MarkStyle style_;
+    std::unique_ptr<SpriteBlender> sprites_;  // raster pages
+    CellMerge cells_;                         // vector pages
+    std::optional<QRectF> reachable_;         // centres whose mark can touch the clip
+    bool finished_ = false;
+};
+
+// Draws one mark per centre, in the order given.
 void paintMarks(QCPPainter& painter, const MarkStyle& style, const QVector<QPointF>& centres);
 
 } // namespace kep

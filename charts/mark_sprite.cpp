@@ -34,6 +34,8 @@ inline void blendPixel(quint32& destination, quint32 source)
         destination = source + multiplyChannels(destination, 255 - alpha);
 }
 
+} // namespace
+
 class Sprites {
 public:
     Sprites(const MarkStyle& style, double opacity)
@@ -83,8 +85,6 @@ private:
     std::array<QImage, steps * steps> sprites_;  // by sub-pixel offset y, then x
 };
 
-} // namespace
-
 void applyMarkLook(QPainter& painter, const MarkStyle& style)
 {
     painter.setBrush(style.face);
@@ -94,48 +94,56 @@ void applyMarkLook(QPainter& painter, const MarkStyle& style)
         painter.setPen(Qt::NoPen);
 }
 
-bool blendMarkSprites(QPainter& painter, const MarkStyle& style, const QVector<QPointF>& centres)
+std::unique_ptr<SpriteBlender> SpriteBlender::forPainter(QPainter& painter, const MarkStyle& style)
 {
     QPaintDevice* device = painter.device();
     if (device == nullptr || device->devType() != QInternal::Image || painter.paintEngine() == nullptr
         || painter.paintEngine()->type() != QPaintEngine::Raster
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
+        return nullptr;
     auto& image = *static_cast<QImage*>(device);
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
-        return false;
+        return nullptr;
     const QTransform toImage = painter.combinedTransform();
     if (toImage.type() > QTransform::TxTranslate)
-        return false;
+        return nullptr;
 
     QRect clip = image.rect();
     if (painter.hasClipping()) {
         if (painter.clipRegion().rectCount() > 1)
-            return false;
+            return nullptr;
         // Pixels whose centres lie inside the clip rectangle, as the raster engine clips.
         const QRectF area = toImage.mapRect(painter.clipBoundingRect());
         clip &= QRect(QPoint(qRound(area.left()), qRound(area.top())),
                       QPoint(qRound(area.right()) - 1, qRound(area.bottom()) - 1));
     }
-    if (clip.isEmpty())
-        return true;
-
-    const Sprites sprites(style, style.opacity * painter.opacity());
-    // Centres this far outside the clip cannot touch it; leaving them out also
-    // keeps far-off centres from overflowing the pixel arithmetic.
-    const QRectF reach = QRectF(clip).adjusted(-sprites.reach() - 1, -sprites.reach() - 1, sprites.reach() + 1,
-                                               sprites.reach() + 1);
+    auto sprites = clip.isEmpty() ? nullptr : std::make_unique<const Sprites>(style, style.opacity * painter.opacity());
     // The painter draws straight into these bits, so blending here keeps the
     // order with all it drew before and draws after. An image being painted is
     // never shared (copying it then makes a deep copy), so bits() copies nothing.
-    uchar* bits = image.bits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    for (const QPointF& centre : centres) {
-        const QPointF onImage = toImage.map(centre);
-        if (reach.contains(onImage))
-            sprites.blend(bits, bytesPerLine, clip, onImage);
+    return std::unique_ptr<SpriteBlender>(
+        new SpriteBlender(toImage, image.bits(), image.bytesPerLine(), clip, std::move(sprites)));
+}
+
+SpriteBlender::SpriteBlender(QTransform toImage, uchar* bits, qsizetype bytesPerLine, QRect clip,
+                             std::unique_ptr<const Sprites> sprites)
+    : toImage_(toImage), bits_(bits), bytesPerLine_(bytesPerLine), clip_(clip), sprites_(std::move(sprites))
+{
+    // Centres this far outside the clip cannot touch it; leaving them out also
+    // keeps far-off centres from overflowing the pixel arithmetic.
+    if (sprites_) {
+        const int reach = sprites_->reach() + 1;
+        reach_ = QRectF(clip_).adjusted(-reach, -reach, reach, reach);
     }
-    return true;
+}
+
+SpriteBlender::~SpriteBlender() = default;
+
+void SpriteBlender::blend(QPointF centre)
+{
+    const QPointF onImage = toImage_.map(centre);
+    if (sprites_ && reach_.contains(onImage))
+        sprites_->blend(bits_, bytesPerLine_, clip_, onImage);
 }
 
 } // namespace kep

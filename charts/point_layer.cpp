@@ -1,6 +1,7 @@
 #include "point_layer.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kep {
 
@@ -16,31 +17,30 @@ bool inDomain(double value, QCP::SignDomain domain)
     return true;
 }
 
-// Range of `coordinate` over the points that `take` accepts.
-template <typename Coordinate, typename Filter>
-QCPRange rangeOf(const std::vector<QPointF>& points, bool& foundRange, Coordinate coordinate,
-                 QCP::SignDomain domain, Filter take)
+// Range of the values that `take(x, y)` returns for the points it accepts.
+template <typename Take>
+QCPRange rangeOf(const PointSource& points, bool& foundRange, QCP::SignDomain domain, Take take)
 {
     QCPRange range;
     foundRange = false;
-    for (const QPointF& p : points) {
-        const double v = coordinate(p);
-        if (!std::isfinite(v) || !inDomain(v, domain) || !take(p))
-            continue;
+    points([&](double x, double y) {
+        const std::optional<double> v = take(x, y);
+        if (!v || !std::isfinite(*v) || !inDomain(*v, domain))
+            return;
         if (!foundRange) {
-            range = QCPRange(v, v);
+            range = QCPRange(*v, *v);
             foundRange = true;
         } else {
-            range.expand(v);
+            range.expand(*v);
         }
-    }
+    });
     return range;
 }
 
 } // namespace
 
-PointLayer::PointLayer(QCPAxis* keyAxis, QCPAxis* valueAxis, const MarkStyle& style)
-    : QCPAbstractPlottable(keyAxis, valueAxis), style_(style)
+PointLayer::PointLayer(QCPAxis* keyAxis, QCPAxis* valueAxis, const MarkStyle& style, PointSource points)
+    : QCPAbstractPlottable(keyAxis, valueAxis), style_(style), points_(std::move(points))
 {
     // Above the grid, beneath the frame and any lines added later.
     setLayer(QStringLiteral("main"));
@@ -54,27 +54,26 @@ double PointLayer::selectTest(const QPointF&, bool, QVariant*) const
 
 QCPRange PointLayer::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const
 {
-    return rangeOf(points_, foundRange, [](const QPointF& p) { return p.x(); }, inSignDomain,
-                   [](const QPointF&) { return true; });
+    return rangeOf(points_, foundRange, inSignDomain, [](double x, double) { return std::optional(x); });
 }
 
 QCPRange PointLayer::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain, const QCPRange& inKeyRange) const
 {
     // The default (empty) key range stands for all keys.
     const bool allKeys = inKeyRange == QCPRange();
-    return rangeOf(points_, foundRange, [](const QPointF& p) { return p.y(); }, inSignDomain,
-                   [&](const QPointF& p) { return allKeys || inKeyRange.contains(p.x()); });
+    return rangeOf(points_, foundRange, inSignDomain, [&](double x, double y) {
+        return allKeys || inKeyRange.contains(x) ? std::optional(y) : std::nullopt;
+    });
 }
 
 void PointLayer::draw(QCPPainter* painter)
 {
-    QVector<QPointF> centres;
-    centres.reserve(static_cast<qsizetype>(points_.size()));
-    for (const QPointF& p : points_) {
-        if (std::isfinite(p.x()) && std::isfinite(p.y()))
-            centres.push_back(coordsToPixels(p.x(), p.y()));
-    }
-    paintMarks(*painter, style_, centres);
+    MarkPainter marks(*painter, style_);
+    points_([&](double x, double y) {
+        if (std::isfinite(x) && std::isfinite(y))
+            marks.add(coordsToPixels(x, y));
+    });
+    marks.finish();
 }
 
 void PointLayer::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const

@@ -1,21 +1,25 @@
 #pragma once
 // A point series of a panel: round marks at (x, y), drawn in the order they
-// were added, never sorted, thinned or joined.
+// come, never sorted, thinned or joined.
 
 #include "mark_painter.h"
 
 #include <qcustomplot.h>
 
-#include <vector>
+#include <functional>
 
 namespace kep {
+
+// Calls the visitor with each point (x on the key axis, y on the value axis)
+// in drawing order. The layer walks its source each time it is drawn and keeps
+// no copy of the points: a year of readings is drawn straight from the series.
+using PointVisitor = std::function<void(double x, double y)>;
+using PointSource = std::function<void(const PointVisitor& visit)>;
 
 class PointLayer : public QCPAbstractPlottable {
 public:
     // Belongs to the plot of `keyAxis`, which owns and deletes it.
-    PointLayer(QCPAxis* keyAxis, QCPAxis* valueAxis, const MarkStyle& style);
-
-    void addPoint(double x, double y) { points_.emplace_back(x, y); }
+    PointLayer(QCPAxis* keyAxis, QCPAxis* valueAxis, const MarkStyle& style, PointSource points);
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
@@ -28,7 +32,7 @@ protected:
 
 private:
     MarkStyle style_;
-    std::vector<QPointF> points_;  // x: key axis coordinate, y: value axis coordinate
+    PointSource points_;
 };
 
 } // namespace kep

@@ -38,24 +38,28 @@ double timeOf(Instant t)
     return static_cast<double>(t.seconds);
 }
 
-void addLevelSeries(QCPAxisRect& panel, const ArchiveSeries& series)
+void addLevelSeries(QCPAxisRect& panel, const SharedSeries& series)
 {
     for (const LevelSeries& kind : levelSeries) {
-        auto* layer = new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), warningMark(kind.face));
-        for (std::size_t i = 0; i < series.size(); ++i) {
-            if (series.warning_indi[i] == kind.level)
-                layer->addPoint(timeOf(series.datelist[i]), static_cast<double>(kind.level));
-        }
+        new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), warningMark(kind.face),
+                       [series, level = kind.level](const PointVisitor& visit) {
+                           for (std::size_t i = 0; i < series->size(); ++i) {
+                               if (series->warning_indi[i] == level)
+                                   visit(timeOf(series->datelist[i]), static_cast<double>(level));
+                           }
+                       });
     }
 }
 
-void addFlagSeries(QCPAxisRect& panel, const ArchiveSeries& series)
+void addFlagSeries(QCPAxisRect& panel, const SharedSeries& series)
 {
-    auto* layer = new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), warningMark(flagColour));
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        if (series.warning_flag[i] != 0)
-            layer->addPoint(timeOf(series.datelist[i]), static_cast<double>(series.warning_flag[i]));
-    }
+    new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), warningMark(flagColour),
+                   [series](const PointVisitor& visit) {
+                       for (std::size_t i = 0; i < series->size(); ++i) {
+                           if (series->warning_flag[i] != 0)
+                               visit(timeOf(series->datelist[i]), static_cast<double>(series->warning_flag[i]));
+                       }
+                   });
 }
 
 void setLevelAxis(QCPAxis& axis)
@@ -109,9 +113,9 @@ QString warningsTitle(Instant t_start, Instant t_end)
            + QStringLiteral(" and ") + formatInstant(t_end, pattern);
 }
 
-std::unique_ptr<PlotChart> drawWarningsChart(const ArchiveSeries& series, Instant t_start, Instant t_end)
+std::unique_ptr<PlotChart> drawWarningsChart(SharedSeries series, Instant t_start, Instant t_end)
 {
-    requireWarningColumns(series);
+    requireWarningColumns(*series);
     requireChartFont();
     auto chart = std::make_unique<PlotChart>(chartPageSize);
     QCustomPlot& plot = chart->plot();

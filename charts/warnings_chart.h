@@ -15,6 +15,6 @@ namespace kep {
 QString warningsTitle(Instant t_start, Instant t_end);
 
 // Uses the series' datelist, warning_indi and warning_flag columns.
-std::unique_ptr<PlotChart> drawWarningsChart(const ArchiveSeries& series, Instant t_start, Instant t_end);
+std::unique_ptr<PlotChart> drawWarningsChart(SharedSeries series, Instant t_start, Instant t_end);
 
 } // namespace kep

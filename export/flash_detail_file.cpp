@@ -2,6 +2,7 @@
 
 #include "archive/text_numbers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QSaveFile>
 
@@ -15,6 +16,10 @@ namespace {
 constexpr char header[] =
     "YYYY,MM,DD,HH,MN,SS,Distance,Direction,Distance2,Direction2,Distance3,Direction3,Distance4,Direction4,\r\n";
 
+// Rows are handed to the device in pieces of about this many bytes, so that a
+// year of flashes never sits in memory as one text.
+constexpr qsizetype pieceSize = 1 << 20;
+
 // Every field is written as a double, whole numbers included ("2014.0").
 void appendRow(QByteArray& bytes, std::initializer_list<double> fields)
 {
@@ -25,6 +30,40 @@ void appendRow(QByteArray& bytes, std::initializer_list<double> fields)
         separator = ",";
     }
     bytes += "\r\n";
+}
+
+bool writeAll(QIODevice& out, const QByteArray& bytes)
+{
+    return out.write(bytes) == bytes.size();
+}
+
+// Writes the whole file's bytes to `out`; false when `out` refused some.
+bool writeFlashDetail(const ArchiveSeries& series, QIODevice& out)
+{
+    const std::size_t n = series.size();
+    for (std::size_t columnSize : {series.distance.size(), series.distance2.size(), series.distance3.size(),
+                                   series.distance4.size(), series.direction.size(), series.direction2.size(),
+                                   series.direction3.size(), series.direction4.size()})
+        if (columnSize != n)
+            throw std::invalid_argument("flash detail rows need a series read with the flash columns");
+
+    QByteArray piece(header);
+    piece.reserve(pieceSize + 1024);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (series.distance[i] == 0)
+            continue;
+        const CalendarTime t = calendarOf(series.datelist[i]);
+        appendRow(piece, {double(t.year), double(t.month), double(t.day), double(t.hour), double(t.minute),
+                          double(t.second), series.distance[i], double(series.direction[i]),
+                          series.distance2[i], double(series.direction2[i]), series.distance3[i],
+                          double(series.direction3[i]), series.distance4[i], double(series.direction4[i])});
+        if (piece.size() >= pieceSize) {
+            if (!writeAll(out, piece))
+                return false;
+            piece.clear();
+        }
+    }
+    return writeAll(out, piece);
 }
 
 [[noreturn]] void fail(const QString& path, const QString& reason)
@@ -44,36 +83,22 @@ QString flashDetailPath(const QString& Olocval, Instant t_start)
 
 QByteArray flashDetailBytes(const ArchiveSeries& series)
 {
-    const std::size_t n = series.size();
-    for (std::size_t columnSize : {series.distance.size(), series.distance2.size(), series.distance3.size(),
-                                   series.distance4.size(), series.direction.size(), series.direction2.size(),
-                                   series.direction3.size(), series.direction4.size()})
-        if (columnSize != n)
-            throw std::invalid_argument("flash detail rows need a series read with the flash columns");
-
-    QByteArray bytes(header);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (series.distance[i] == 0)
-            continue;
-        const CalendarTime t = calendarOf(series.datelist[i]);
-        appendRow(bytes, {double(t.year), double(t.month), double(t.day), double(t.hour), double(t.minute),
-                          double(t.second), series.distance[i], double(series.direction[i]),
-                          series.distance2[i], double(series.direction2[i]), series.distance3[i],
-                          double(series.direction3[i]), series.distance4[i], double(series.direction4[i])});
-    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeFlashDetail(series, buffer);
     return bytes;
 }
 
 void writeFlashDetailFile(const ArchiveSeries& series, Instant t_start, const QString& Olocval)
 {
     const QString path = flashDetailPath(Olocval, t_start);
-    const QByteArray bytes = flashDetailBytes(series);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(path, file.errorString());
     // Flush before committing: commit() alone misses a last flush that wrote only part of the
     // data (disk full) and would put the truncated file in place.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+    if (!writeFlashDetail(series, file) || !file.flush() || !file.commit())
         fail(path, file.errorString());
 }
 

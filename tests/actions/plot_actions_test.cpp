@@ -54,20 +54,20 @@ public:
     ArchiveSeries drawn;
     FlashChartOptions options;
 
-    std::unique_ptr<Chart> drawWarnings(const ArchiveSeries& series, Instant, Instant) override
+    std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant, Instant) override
     {
-        drawn = series;
+        drawn = *series;
         return std::make_unique<FakeChart>(mode);
     }
-    std::optional<FlashChart> drawFlashes(const ArchiveSeries& series, Instant, Instant,
+    std::optional<FlashChart> drawFlashes(SharedSeries series, Instant, Instant,
                                           const FlashChartOptions& flashOptions) override
     {
-        drawn = series;
+        drawn = *series;
         options = flashOptions;
         if (flashOptions.maxrange == 1 && flashOptions.maxrangeval != "50")
             return std::nullopt;
         std::int64_t count = 0;
-        for (const auto* column : {&series.distance, &series.distance2, &series.distance3, &series.distance4})
+        for (const auto* column : {&series->distance, &series->distance2, &series->distance3, &series->distance4})
             for (double d : *column)
                 count += d != 0;
         return FlashChart{std::make_unique<FakeChart>(mode), count, count};

@@ -23,14 +23,16 @@ const Instant windowEnd = at(2014, 3, 9, 6, 30);
 
 std::unique_ptr<Chart> warningsChart()
 {
-    return makeChartMaker()->drawWarnings(test::warningSeries({{at(2014, 3, 6, 1, 0), 3, 8}}), windowStart,
-                                          windowEnd);
+    return makeChartMaker()->drawWarnings(
+        std::make_shared<const ArchiveSeries>(test::warningSeries({{at(2014, 3, 6, 1, 0), 3, 8}})), windowStart,
+        windowEnd);
 }
 
 std::unique_ptr<Chart> flashChart()
 {
     std::optional<FlashChart> drawn = makeChartMaker()->drawFlashes(
-        test::flashSeries({{at(2014, 3, 6, 1, 0), {1500, 0, 700, 0}}}), windowStart, windowEnd, FlashChartOptions{});
+        std::make_shared<const ArchiveSeries>(test::flashSeries({{at(2014, 3, 6, 1, 0), {1500, 0, 700, 0}}})),
+        windowStart, windowEnd, FlashChartOptions{});
     return drawn ? std::move(drawn->chart) : nullptr;
 }
 

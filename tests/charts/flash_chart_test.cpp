@@ -32,7 +32,8 @@ struct DrawnFlashes {
     DrawnFlashes(const std::vector<FlashReading>& readings, const FlashChartOptions& options,
                  Instant start = windowStart, Instant end = windowEnd)
     {
-        result = makeChartMaker()->drawFlashes(test::flashSeries(readings), start, end, options);
+        result = makeChartMaker()->drawFlashes(std::make_shared<const ArchiveSeries>(test::flashSeries(readings)), start, end,
+                                               options);
         if (!result)
             return;
         chart = dynamic_cast<PlotChart*>(result->chart.get());

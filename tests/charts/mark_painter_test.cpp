@@ -97,7 +97,10 @@ TEST_P(SpriteMarks, LookLikeEllipses)
     {
         QPainter painter(&fast);
         painter.setClipRect(row.clip);
-        ASSERT_TRUE(blendMarkSprites(painter, row.style, centres));
+        const auto sprites = SpriteBlender::forPainter(painter, row.style);
+        ASSERT_TRUE(sprites);
+        for (const QPointF& centre : centres)
+            sprites->blend(centre);
     }
     const QImage plain = drawnWithEllipses(row.style, centres, row.clip);
     ASSERT_NE(plain, blankImage());
@@ -132,13 +135,11 @@ TEST(SpriteMarks, RefusedForScaledOrVectorPainters)
     QImage image = blankImage();
     QPainter scaled(&image);
     scaled.scale(2, 2);
-    EXPECT_FALSE(blendMarkSprites(scaled, warningLook, {QPointF(5, 5)}));
-    scaled.end();
-    EXPECT_EQ(image, blankImage());
+    EXPECT_FALSE(SpriteBlender::forPainter(scaled, warningLook));
 
     QPicture picture;
     QPainter recording(&picture);
-    EXPECT_FALSE(blendMarkSprites(recording, warningLook, {QPointF(5, 5)}));
+    EXPECT_FALSE(SpriteBlender::forPainter(recording, warningLook));
 }
 
 // Vector marks recorded as on a PDF page, then played onto an image.
@@ -234,7 +235,10 @@ class MergeByCell : public ::testing::TestWithParam<MergeCase> {};
 TEST_P(MergeByCell, KeepsFirstOfEachCellInOrder)
 {
     const MergeCase& row = GetParam();
-    const std::vector<MergedMark> merged = mergeByCell(row.centres, 0.1);
+    CellMerge cells(0.1);
+    for (const QPointF& centre : row.centres)
+        cells.add(centre);
+    const std::vector<MergedMark>& merged = cells.marks();
     ASSERT_EQ(merged.size(), row.merged.size());
     for (std::size_t i = 0; i < merged.size(); ++i) {
         EXPECT_EQ(merged[i].centre, row.merged[i].first) << i;

@@ -31,7 +31,7 @@ struct DrawnWarnings {
     QCPAxisRect* flags = nullptr;
 
     DrawnWarnings(const ArchiveSeries& series, Instant start, Instant end)
-        : chart(drawWarningsChart(series, start, end))
+        : chart(drawWarningsChart(std::make_shared<const ArchiveSeries>(series), start, end))
     {
         page = test::onWhite(chart->render());
         const QList<QCPAxisRect*> panels = chart->plot().axisRects();
@@ -170,7 +170,7 @@ TEST(WarningsChart, PanelsHaveTheirFixedScalesAndTitles)
 
 TEST(WarningsChart, RefusesASeriesWithoutItsWarningColumns)
 {
-    ArchiveSeries flashesOnly = test::flashSeries({{at(2014, 3, 6, 1, 0), {500, 0, 0, 0}}});
+    auto flashesOnly = std::make_shared<const ArchiveSeries>(test::flashSeries({{at(2014, 3, 6, 1, 0), {500, 0, 0, 0}}}));
     EXPECT_THROW(drawWarningsChart(flashesOnly, windowStart, windowEnd), std::invalid_argument);
 }
 
