@@ -16,6 +16,24 @@ std::string_view trimBlanks(std::string_view text);
 // 64-bit range saturate, so an absurd year is still an integer, only an invalid one.
 std::optional<std::int64_t> parseInteger(std::string_view text);
 
+// 1 to 15 decimal digits and nothing else (no blank, sign or point), read
+// exactly, as a double holds them all; nothing for any other text. Most
+// logged values are such ("0", "1234"). Inline, so that callers reading
+// every field of a file keep the result in registers.
+inline std::optional<std::int64_t> parsePlainWhole(std::string_view text)
+{
+    if (text.empty() || text.size() > 15)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(c)) - '0';
+        if (digit > 9)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 // A decimal real number: blanks before and after, an optional sign, digits
 // with an optional point and exponent. "inf", "nan", hexadecimal and a
 // comma as decimal separator are refused. A value too large for a double is
