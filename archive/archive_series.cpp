@@ -1,5 +1,7 @@
 #include "archive_series.h"
 
+#include "freed_memory.h"
+
 #include <algorithm>
 
 namespace kep {
@@ -7,43 +9,50 @@ namespace kep {
 namespace {
 
 template <typename T>
-void appendColumn(std::vector<T>& column, const std::vector<T>& part)
+void joinColumn(std::vector<T> ArchiveSeries::*column, ArchiveSeries& series, std::vector<ArchiveSeries>& parts)
 {
-    column.insert(column.end(), part.begin(), part.end());
+    std::size_t size = 0;
+    for (const ArchiveSeries& part : parts)
+        size += (part.*column).size();
+    std::vector<T>& joined = series.*column;
+    joined.reserve(size);
+    for (ArchiveSeries& part : parts) {
+        joined.insert(joined.end(), (part.*column).begin(), (part.*column).end());
+        std::vector<T>().swap(part.*column);
+    }
+    releaseFreedMemory();
 }
 
 } // namespace
 
-void reserveSeries(ArchiveSeries& series, std::size_t size, ColumnSet columns)
+void shrinkSeries(ArchiveSeries& series)
 {
-    series.datelist.reserve(size);
-    if (columns == ColumnSet::Warnings) {
-        series.warning_indi.reserve(size);
-        series.warning_flag.reserve(size);
-        return;
-    }
-    for (auto* column : {&series.distance, &series.distance2, &series.distance3, &series.distance4})
-        column->reserve(size);
-    for (auto* column : {&series.direction, &series.direction2, &series.direction3, &series.direction4})
-        column->reserve(size);
+    series.datelist.shrink_to_fit();
+    for (auto column : {&ArchiveSeries::warning_indi, &ArchiveSeries::warning_flag, &ArchiveSeries::direction,
+                        &ArchiveSeries::direction2, &ArchiveSeries::direction3, &ArchiveSeries::direction4})
+        (series.*column).shrink_to_fit();
+    for (auto column : {&ArchiveSeries::distance, &ArchiveSeries::distance2, &ArchiveSeries::distance3,
+                        &ArchiveSeries::distance4})
+        (series.*column).shrink_to_fit();
 }
 
-void appendSeries(ArchiveSeries& series, const ArchiveSeries& part)
+ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
 {
-    appendColumn(series.datelist, part.datelist);
-    appendColumn(series.warning_indi, part.warning_indi);
-    appendColumn(series.warning_flag, part.warning_flag);
-    appendColumn(series.distance, part.distance);
-    appendColumn(series.distance2, part.distance2);
-    appendColumn(series.distance3, part.distance3);
-    appendColumn(series.distance4, part.distance4);
-    appendColumn(series.direction, part.direction);
-    appendColumn(series.direction2, part.direction2);
-    appendColumn(series.direction3, part.direction3);
-    appendColumn(series.direction4, part.direction4);
-    series.readingCount += part.readingCount;
-    if (part.largestDistance)
-        series.largestDistance = std::max(series.largestDistance.value_or(*part.largestDistance), *part.largestDistance);
+    ArchiveSeries series;
+    joinColumn(&ArchiveSeries::datelist, series, parts);
+    for (auto column : {&ArchiveSeries::warning_indi, &ArchiveSeries::warning_flag, &ArchiveSeries::direction,
+                        &ArchiveSeries::direction2, &ArchiveSeries::direction3, &ArchiveSeries::direction4})
+        joinColumn(column, series, parts);
+    for (auto column : {&ArchiveSeries::distance, &ArchiveSeries::distance2, &ArchiveSeries::distance3,
+                        &ArchiveSeries::distance4})
+        joinColumn(column, series, parts);
+    for (const ArchiveSeries& part : parts) {
+        series.readingCount += part.readingCount;
+        if (part.largestDistance)
+            series.largestDistance = std::max(series.largestDistance.value_or(*part.largestDistance),
+                                              *part.largestDistance);
+    }
+    return series;
 }
 
 } // namespace kep

@@ -45,10 +45,13 @@ struct ArchiveSeries {
 
 namespace kep {
 
-// Makes room for `size` readings in the columns of `columns`.
-void reserveSeries(ArchiveSeries& series, std::size_t size, ColumnSet columns);
+// Gives back the room the columns grew into beyond their readings: a part
+// waiting to be joined then holds no more than its readings.
+void shrinkSeries(ArchiveSeries& series);
 
-// Appends the readings of `part`, which follow those of `series` in reading order.
-void appendSeries(ArchiveSeries& series, const ArchiveSeries& part);
+// The readings of consecutive parts, in order, as one series. Column by
+// column, each part's column is freed once copied, so that joining needs
+// little more memory than the joined series itself.
+ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts);
 
 } // namespace kep

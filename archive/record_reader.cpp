@@ -7,6 +7,7 @@
 #include <atomic>
 #include <exception>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,7 +20,9 @@ ArchiveSeries readOneFile(const QString& folderPath, const QString& name, std::v
 {
     const std::string_view bytes = readFileBytes(folderPath + name, buffer);
     try {
-        return parseRecords(bytes, encoding, columns, t_start, t_end);
+        ArchiveSeries part = parseRecords(bytes, encoding, columns, t_start, t_end);
+        shrinkSeries(part);
+        return part;
     } catch (const RecordError& error) {
         throw ArchiveError(name.toStdString() + ", " + error.what());
     }
@@ -60,20 +63,15 @@ ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, c
         work();
     }
 
-    std::size_t kept = 0;
+    std::vector<ArchiveSeries> read;
+    read.reserve(count);
     for (auto& part : parts) {
         if (auto* failure = std::get_if<std::exception_ptr>(&part))
             std::rethrow_exception(*failure);
-        kept += std::get<ArchiveSeries>(part).size();
+        read.push_back(std::move(std::get<ArchiveSeries>(part)));
     }
-    // Sized once: a year of readings would otherwise leave up to half its columns unused.
-    ArchiveSeries series;
-    reserveSeries(series, kept, columns);
-    for (auto& part : parts) {
-        appendSeries(series, std::get<ArchiveSeries>(part));
-        part = std::monostate{};
-    }
-    return series;
+    parts.clear();
+    return joinSeries(read);
 }
 
 } // namespace kep

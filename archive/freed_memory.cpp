@@ -1,0 +1,17 @@
+#include "freed_memory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace kep {
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    // Other C libraries give large freed blocks back on their own.
+}
+
+} // namespace kep

@@ -1,0 +1,12 @@
+#pragma once
+// Handing freed heap memory back to the system.
+
+namespace kep {
+
+// Returns the free pages of every heap arena to the system, where the C
+// library keeps them otherwise. Worker threads read into arenas of their own,
+// which the thread joining their parts cannot reuse: without this, a year of
+// readings would be resident twice while it is joined.
+void releaseFreedMemory();
+
+} // namespace kep
