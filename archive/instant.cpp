@@ -20,33 +20,33 @@ void appendTwoDigits(QString& out, int value)
 
 std::optional<Instant> instantOf(const CalendarTime& t)
 {
-    if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31
-        || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+    const auto second = secondOfDay(t.hour, t.minute, t.second);
+    if (!second || t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31)
         return std::nullopt;
     const year_month_day date{std::chrono::year{t.year}, std::chrono::month(static_cast<unsigned>(t.month)),
                               std::chrono::day(static_cast<unsigned>(t.day))};
     if (!date.ok())
         return std::nullopt;
     const std::int64_t dayNumber = sys_days{date}.time_since_epoch().count();
-    return Instant{dayNumber * secondsPerDay + t.hour * 3600 + t.minute * 60 + t.second};
+    return Instant{dayNumber * secondsPerDay + *second};
 }
 
 CalendarTime calendarOf(Instant t)
 {
     // Floor division, so that instants before 1970 land on the right day.
     std::int64_t dayNumber = t.seconds / secondsPerDay;
-    std::int64_t secondOfDay = t.seconds % secondsPerDay;
-    if (secondOfDay < 0) {
-        secondOfDay += secondsPerDay;
+    std::int64_t sinceMidnight = t.seconds % secondsPerDay;
+    if (sinceMidnight < 0) {
+        sinceMidnight += secondsPerDay;
         --dayNumber;
     }
     const year_month_day date{sys_days{days{dayNumber}}};
     return CalendarTime{int(date.year()),
                         int(unsigned(date.month())),
                         int(unsigned(date.day())),
-                        int(secondOfDay / 3600),
-                        int(secondOfDay / 60 % 60),
-                        int(secondOfDay % 60)};
+                        int(sinceMidnight / 3600),
+                        int(sinceMidnight / 60 % 60),
+                        int(sinceMidnight % 60)};
 }
 
 QString formatInstant(Instant t, std::string_view pattern)

@@ -33,6 +33,15 @@ inline constexpr std::int64_t secondsPerDay = 86400;
 // (year 1-9999, month 1-12, day within the month, hour 0-23, minute and second 0-59).
 std::optional<Instant> instantOf(const CalendarTime& t);
 
+// Seconds from midnight to `hour`:`minute`:`second`, or nothing outside 00:00:00 to 23:59:59.
+// Inline: the record reader calls it for every reading.
+constexpr std::optional<std::int64_t> secondOfDay(int hour, int minute, int second)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    return hour * 3600 + minute * 60 + second;
+}
+
 CalendarTime calendarOf(Instant t);
 
 // Length of the window from `a` to `b` in days.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 constexpr std::string_view headerMarker = ",Flash1 Distance,";
 constexpr std::string_view headerField = "Flash1 Distance";
 constexpr std::string_view dataMarker = ",DATA:,";
+constexpr std::string_view dataField = "DATA:";
 
 // Fields of a data line relative to the header's "Flash1 Distance" column.
 struct Column {
@@ -89,35 +91,107 @@ int flash1Location(std::string_view header)
     return commas + 1;
 }
 
-// The fields of a data line up to index `last`, split at every comma.
-void splitFields(std::string_view line, int last, std::vector<std::string_view>& fields)
+// Bit 7 of every byte of `word` that equals `c`, and no other bit. The high
+// bit is masked off before the addition, so no carry crosses into the next byte.
+std::uint64_t bytesEqualTo(std::uint64_t word, char c)
 {
-    fields.clear();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != ',')
-            continue;
-        fields.push_back(line.substr(start, i - start));
-        start = i + 1;
-        if (int(fields.size()) > last)
-            return;
-    }
-    fields.push_back(line.substr(start));
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t x = word ^ (0x0101010101010101u * static_cast<unsigned char>(c));
+    return ~(((x & low7) + low7) | x | low7);
 }
+
+// The fields of a line up to index `last` at most, split at every comma.
+class FieldSplitter {
+public:
+    explicit FieldSplitter(int last) : ends_(std::size_t(last) + 1) {}
+
+    // Splits `line`; the fields stay valid as long as its bytes.
+    void split(std::string_view line)
+    {
+        // A byte's index in a word read with memcpy is its bit position / 8 only on little-endian machines.
+        static_assert(std::endian::native == std::endian::little);
+        line_ = line;
+        count_ = endsOfFields(line);
+    }
+
+    std::size_t size() const { return count_; }
+    std::string_view operator[](std::size_t index) const
+    {
+        const std::size_t begin = index == 0 ? 0 : ends_[index - 1] + 1;
+        return {line_.data() + begin, ends_[index] - begin};
+    }
+
+private:
+    // Fills `ends_` and gives the number of fields. Locals only in the loops:
+    // a member could be changed by a store into `ends_` as far as the compiler
+    // knows, and would be stored and read again for every comma.
+    std::size_t endsOfFields(std::string_view line)
+    {
+        std::size_t* const ends = ends_.data();
+        const std::size_t room = ends_.size();
+        std::size_t count = 0;
+        // Eight bytes at a time: this runs over most bytes of every data line.
+        std::size_t i = 0;
+        for (; i + 8 <= line.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, line.data() + i, 8);
+            for (std::uint64_t commas = bytesEqualTo(word, ','); commas != 0; commas &= commas - 1) {
+                ends[count++] = i + std::size_t(std::countr_zero(commas)) / 8;
+                if (count == room)
+                    return count;
+            }
+        }
+        for (; i < line.size(); ++i) {
+            if (line[i] != ',')
+                continue;
+            ends[count++] = i;
+            if (count == room)
+                return count;
+        }
+        // The line's end closes its last field.
+        ends[count++] = line.size();
+        return count;
+    }
+
+    std::vector<std::size_t> ends_; // the position of the comma (or line end) after each field
+    std::string_view line_;
+    std::size_t count_ = 0;
+};
+
+// Whether `line`, split into `fields`, holds ",DATA:," anywhere. A marker
+// that starts at a comma the split found is a field "DATA:" followed by
+// another comma, as on every usual data line; only the rest of the line after
+// the split fields is searched as text.
+bool holdsDataMarker(std::string_view line, const FieldSplitter& fields)
+{
+    const char* const lineEnd = line.data() + line.size();
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        const std::string_view field = fields[i];
+        // Every field ends at a comma or at the line's end.
+        if (field == dataField && field.data() + field.size() != lineEnd)
+            return true;
+    }
+    const std::string_view last = fields[fields.size() - 1];
+    return line.substr(std::size_t(last.data() + last.size() - line.data())).find(dataMarker) != std::string_view::npos;
+}
+
+// Day, month and year of a date field, or hour, minute and second of a time
+// field. Filled through a reference: an optional array returned from a
+// function that is not inlined costs more than reading the digits.
+using Groups = std::array<int, 3>;
 
 // The three two-character groups at characters 1-2, 4-5 and 7-8 of `text`,
 // each a whole number with optional blanks and sign ("5 ", "+5"); characters
-// 3 and 6 separate them and are not looked at.
-std::optional<std::array<int, 3>> groupsOf(std::string_view text)
+// 3 and 6 separate them and are not looked at. False when a group is no number.
+bool groupsOf(std::string_view text, Groups& groups)
 {
-    std::array<int, 3> groups{};
     for (std::size_t g = 0; g < 3; ++g) {
         const auto value = parseInteger(text.substr(std::min(text.size(), g * 3), 2));
         if (!value)
-            return std::nullopt;
+            return false;
         groups[g] = int(*value);
     }
-    return groups;
+    return true;
 }
 
 bool isAscii(char32_t c)
@@ -125,49 +199,97 @@ bool isAscii(char32_t c)
     return c < 0x80;
 }
 
-std::optional<std::array<int, 3>> threeGroups(std::string_view field, const TextEncoding& encoding)
+// The groups of the usual "10:15:30": two ASCII digits each and ASCII
+// separators (a separator of several bytes would move the positions). False
+// for any other text, which the general rule then reads.
+bool twoDigitGroups(std::string_view field, Groups& groups)
 {
+    if (field.size() < 8 || !isAscii(static_cast<unsigned char>(field[2]))
+        || !isAscii(static_cast<unsigned char>(field[5])))
+        return false;
+    for (std::size_t g = 0; g < 3; ++g) {
+        const unsigned tens = unsigned(static_cast<unsigned char>(field[g * 3])) - '0';
+        const unsigned units = unsigned(static_cast<unsigned char>(field[g * 3 + 1])) - '0';
+        if (tens > 9 || units > 9)
+            return false;
+        groups[g] = int(tens * 10 + units);
+    }
+    return true;
+}
+
+bool threeGroups(std::string_view field, const TextEncoding& encoding, Groups& groups)
+{
+    if (twoDigitGroups(field, groups))
+        return true;
     const std::string_view head = field.substr(0, 8);
     // In every encoding we decode with, ASCII bytes before any other byte are
     // single characters, so character positions are byte positions.
     if (std::all_of(head.begin(), head.end(), [](char c) { return isAscii(static_cast<unsigned char>(c)); }))
-        return groupsOf(head);
+        return groupsOf(head, groups);
     const auto characters = encoding.decode(field);
     if (!characters)
-        return std::nullopt;
+        return false;
     // Other characters are never digits, blanks or signs: one stand-in byte each keeps the positions.
     std::string stand;
     for (char32_t c : std::u32string_view(*characters).substr(0, 8))
         stand += isAscii(c) ? char(c) : '\x7f';
-    return groupsOf(stand);
+    return groupsOf(stand, groups);
 }
 
-Instant readingTime(const std::vector<std::string_view>& fields, std::int64_t line, const TextEncoding& encoding)
+// The midnight of the last valid date field read: every line of a day file
+// repeats the same date, which need not be read again when its bytes are equal.
+struct LastDate {
+    std::string field;
+    std::optional<Instant> midnight;
+};
+
+Instant readingTime(const FieldSplitter& fields, std::int64_t line, const TextEncoding& encoding, LastDate& last)
 {
     if (fields.size() < 2)
         fail(line, "the time field is missing");
-    const auto date = threeGroups(fields[0], encoding);
-    if (!date)
-        fail(line, "the date " + quoted(fields[0]) + " is not DD/MM/YY");
-    const auto time = threeGroups(fields[1], encoding);
-    if (!time)
+    // Nothing when the date groups are numbers but no date; that fails below, after the time's own check.
+    std::optional<Instant> midnight;
+    if (last.midnight && fields[0] == last.field) {
+        midnight = last.midnight;
+    } else {
+        Groups date;
+        if (!threeGroups(fields[0], encoding, date))
+            fail(line, "the date " + quoted(fields[0]) + " is not DD/MM/YY");
+        const auto& [day, month, year] = date;
+        midnight = instantOf({2000 + year, month, day, 0, 0, 0});
+        if (midnight)
+            last = {std::string(fields[0]), midnight};
+    }
+    Groups time;
+    if (!threeGroups(fields[1], encoding, time))
         fail(line, "the time " + quoted(fields[1]) + " is not HH:MM:SS");
-    const auto& [day, month, year] = *date;
-    const auto& [hour, minute, second] = *time;
-    const auto instant = instantOf({2000 + year, month, day, hour, minute, second});
-    if (!instant)
+    const auto& [hour, minute, second] = time;
+    const auto sinceMidnight = secondOfDay(hour, minute, second);
+    if (!midnight || !sinceMidnight)
         fail(line, "the date and time " + quoted(fields[0]) + " " + quoted(fields[1]) + " do not exist");
-    return *instant;
+    return Instant{midnight->seconds + *sinceMidnight};
 }
 
-double numberField(const std::vector<std::string_view>& fields, int index, const char* name, std::int64_t line)
+// Ends the read at a requested field that is missing (no `badText`) or not a
+// number. Apart from numberField so that its usual path stays small.
+[[noreturn]] void failField(std::int64_t line, const char* name, int index, std::optional<std::string_view> badText)
+{
+    // Fields are counted from 1 in messages.
+    const std::string field = std::string("the ") + name + " (field " + std::to_string(index + 1) + ")";
+    fail(line, badText ? field + " is not a number: " + quoted(*badText) : field + " is missing");
+}
+
+// Inline (a hint GCC follows here): it runs for every requested field of every line.
+inline double numberField(const FieldSplitter& fields, int index, const char* name, std::int64_t line)
 {
     if (index < 0 || std::size_t(index) >= fields.size())
-        fail(line, std::string("the ") + name + " (field " + std::to_string(index + 1) + ") is missing");
-    const auto value = parseReal(fields[std::size_t(index)]);
+        failField(line, name, index, std::nullopt);
+    const std::string_view text = fields[std::size_t(index)];
+    if (const auto whole = parsePlainWhole(text))
+        return double(*whole);
+    const auto value = parseReal(text);
     if (!value)
-        fail(line, std::string("the ") + name + " (field " + std::to_string(index + 1) + ") is not a number: "
-                       + quoted(fields[std::size_t(index)]));
+        failField(line, name, index, text);
     return *value;
 }
 
@@ -203,15 +325,16 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
     const bool warnings = columns == ColumnSet::Warnings;
     const int lastField = std::max(1, *F1_loc + (warnings ? -5 : 16));
     ArchiveSeries series;
-    std::vector<std::string_view> fields;
+    FieldSplitter fields(lastField);
+    LastDate lastDate;
     LineCursor lines(bytes);
     std::string_view line;
     while (lines.next(line)) {
-        if (line.find(dataMarker) == std::string_view::npos)
+        fields.split(line);
+        if (!holdsDataMarker(line, fields))
             continue;
         const std::int64_t number = lines.number();
-        splitFields(line, lastField, fields);
-        const Instant time = readingTime(fields, number, encoding);
+        const Instant time = readingTime(fields, number, encoding, lastDate);
         if (warnings) {
             const auto level = truncateToInteger(numberField(fields, *F1_loc - 6, warningColumns[0].name, number));
             const auto flag = truncateToInteger(numberField(fields, *F1_loc - 5, warningColumns[1].name, number));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kep {
@@ -169,6 +170,11 @@ TEST(RecordParser, ReadsDateAndTimeByCharacterPosition)
         {"multi-byte separators count as one character", "05\xC3\xA9" "03\xE2\x9A\xA1" "14", "10:15:30",
          {2014, 3, 5, 10, 15, 30}},
         {"short year group", "05/03/9", "10:15:30", {2009, 3, 5, 10, 15, 30}},
+        {"blank before a one-digit hour", "05/03/14", " 5:00:00", {2014, 3, 5, 5, 0, 0}},
+        {"leading zeros", "01/02/03", "09:08:07", {2003, 2, 1, 9, 8, 7}},
+        {"multi-byte separator in the time", "05/03/14", "10\xC3\xA9" "15:30", {2014, 3, 5, 10, 15, 30}},
+        {"one-digit seconds at the end", "05/03/14", "10:15:3", {2014, 3, 5, 10, 15, 3}},
+        {"carriage return after the time", "05/03/14", "10:15:30\r", {2014, 3, 5, 10, 15, 30}},
     };
     for (const TimeRow& row : rows) {
         Reading r;
@@ -216,6 +222,18 @@ TEST(RecordParser, FaultsEndTheReadWithTheLineAndField)
         {"date too short", header() + with([](Reading& r) { r.date = "5/3/14"; }), true, true, "line 2: the date"},
         {"no such day", header() + with([](Reading& r) { r.date = "31/04/14"; }), true, true, "do not exist"},
         {"hour 24", header() + with([](Reading& r) { r.time = "24:00:00"; }), true, true, "do not exist"},
+        {"minute 60", header() + with([](Reading& r) { r.time = "10:60:00"; }), true, true, "do not exist"},
+        {"second 60", header() + with([](Reading& r) { r.time = "10:15:60"; }), true, true, "do not exist"},
+        {"letter in the hour", header() + with([](Reading& r) { r.time = "2a:00:00"; }), true, true,
+         "the time \"2a:00:00\" is not HH:MM:SS"},
+        {"non-ASCII character in the minute", header() + with([](Reading& r) { r.time = "10:1\xC3\xA9:30"; }), true,
+         true, "is not HH:MM:SS"},
+        {"time without seconds", header() + with([](Reading& r) { r.time = "10:15"; }), true, true, "is not HH:MM:SS"},
+        {"no such day, and no time either", header() + with([](Reading& r) {
+             r.date = "31/04/14";
+             r.time = "2a:00:00";
+         }),
+         true, true, "is not HH:MM:SS"},
         {"empty time", header() + with([](Reading& r) { r.time = ""; }), true, true, "the time"},
         {"too few fields", header() + "05/03/14,10:15:30,DATA:,1,2\r\n", true, true, "missing"},
         {"flash 1 at index 3", header(3) + dataLine(Reading{}, 3), true, false, "warning level (field -2)"},
@@ -231,6 +249,145 @@ TEST(RecordParser, FaultsEndTheReadWithTheLineAndField)
             else
                 EXPECT_EQ(message, "no error") << row.name;
         }
+    }
+}
+
+// Every line of a day file repeats its date; a date read once must still
+// answer for each line exactly as if read there.
+struct DateLinesRow {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> dateTimes;  // one data line each, from line 2
+    std::vector<CalendarTime> expected;
+    const char* fault;  // part of the message, or nullptr
+};
+
+TEST(RecordParser, EachLineHasItsOwnDate)
+{
+    const std::vector<DateLinesRow> rows = {
+        {"date changes mid-file and back",
+         {{"05/03/14", "23:59:59"}, {"06/03/14", "00:00:00"}, {"05/03/14", "10:00:00"}},
+         {{2014, 3, 5, 23, 59, 59}, {2014, 3, 6, 0, 0, 0}, {2014, 3, 5, 10, 0, 0}},
+         nullptr},
+        {"date written another way", {{"05/03/14", "10:00:00"}, {"05/03/2014", "11:00:00"}, {" 5/03/14", "12:00:00"}},
+         {{2014, 3, 5, 10, 0, 0}, {2020, 3, 5, 11, 0, 0}, {2014, 3, 5, 12, 0, 0}},
+         nullptr},
+        {"only the year changes", {{"31/12/14", "23:59:59"}, {"31/12/15", "23:59:59"}},
+         {{2014, 12, 31, 23, 59, 59}, {2015, 12, 31, 23, 59, 59}},
+         nullptr},
+        {"invalid date after a valid one", {{"28/02/23", "10:00:00"}, {"29/02/23", "10:00:01"}}, {},
+         "line 3: the date and time \"29/02/23\" \"10:00:01\" do not exist"},
+        {"invalid date on two lines fails at the first", {{"31/04/14", "10:00:00"}, {"31/04/14", "10:00:01"}}, {},
+         "line 2: the date and time"},
+        {"bad time on a line with a known date", {{"05/03/14", "10:00:00"}, {"05/03/14", "2a:00:00"}}, {},
+         "line 3: the time \"2a:00:00\""},
+        {"bad time wins over a bad date after a known one", {{"05/03/14", "10:00:00"}, {"31/04/14", "1x:00:00"}}, {},
+         "line 3: the time \"1x:00:00\""},
+        {"date that is no number after a known one", {{"05/03/14", "10:00:00"}, {"05/0x/14", "10:00:01"}}, {},
+         "line 3: the date \"05/0x/14\" is not DD/MM/YY"},
+    };
+    for (const DateLinesRow& row : rows) {
+        std::string bytes = header();
+        for (const auto& [date, time] : row.dateTimes) {
+            Reading r;
+            r.date = date;
+            r.time = time;
+            r.flag = "1";
+            bytes += dataLine(r);
+        }
+        const std::vector<std::string> names = {"warnings", "flashes"};
+        for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes}) {
+            if (row.fault) {
+                EXPECT_NE(errorOf(bytes, columns).find(row.fault), std::string::npos)
+                    << row.name << ": " << errorOf(bytes, columns);
+                continue;
+            }
+            const ArchiveSeries s = parse(bytes, columns, Instant{0}, *instantOf({2099, 1, 1, 0, 0, 0}));
+            ASSERT_EQ(s.readingCount, std::int64_t(row.expected.size())) << row.name;
+            if (columns == ColumnSet::Flashes)
+                continue;  // no flash in these readings: counted, not kept
+            ASSERT_EQ(s.size(), row.expected.size()) << row.name;
+            for (std::size_t i = 0; i < s.size(); ++i)
+                EXPECT_EQ(s.datelist[i], *instantOf(row.expected[i])) << row.name << ", reading " << i;
+        }
+    }
+}
+
+// A data line holds ",DATA:," anywhere, not only as its third field.
+struct MarkerRow {
+    const char* name;
+    std::size_t at;     // index of the field that is "DATA:" (field 2 becomes "X" otherwise)
+    bool lineEnd;       // the line ends right after that field, without a carriage return or any later field
+    const char* warnings;  // "read", "ignored" or the message after "line 2: the "
+    const char* flashes;
+};
+
+TEST(RecordParser, DataMarkerAnywhereInTheLine)
+{
+    // "Flash1 Distance" at 20: warnings read fields 14 and 15, flashes 20 to 36.
+    const std::vector<MarkerRow> rows = {
+        {"third field", 2, false, "read", "read"},
+        {"as the time field", 1, false, "time \"DATA:\"", "time \"DATA:\""},
+        {"as the warning flag", 15, false, "warning flag (field 16)", "read"},
+        {"just after the warning fields", 16, false, "read", "read"},
+        {"among the flash fields", 30, false, "read", "flash 3 distance (field 31)"},
+        {"after all requested fields", 38, false, "read", "read"},
+        {"last field, no comma after it", 39, true, "ignored", "ignored"},
+        {"third and last field", 2, true, "ignored", "ignored"},
+        {"last field, before the carriage return", 39, false, "ignored", "ignored"},
+        {"first field, no comma before it", 0, false, "ignored", "ignored"},
+    };
+    for (const MarkerRow& row : rows) {
+        Reading r;
+        r.flag = "1";
+        r.distance[0] = "1";
+        std::string line = dataLine(r);
+        std::vector<std::string> fields(1);
+        for (char c : line.substr(0, line.size() - 2)) {
+            if (c == ',')
+                fields.emplace_back();
+            else
+                fields.back() += c;
+        }
+        ASSERT_EQ(fields.size(), 40u);
+        fields[2] = "X";
+        fields[row.at] = "DATA:";
+        if (row.lineEnd)
+            fields.resize(row.at + 1);
+        line.clear();
+        for (const std::string& field : fields)
+            line += field + ",";
+        line.pop_back();
+        if (!row.lineEnd)
+            line += "\r\n";
+        for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes}) {
+            const std::string expected = columns == ColumnSet::Warnings ? row.warnings : row.flashes;
+            const std::string message = errorOf(header() + line, columns);
+            if (expected == "read" || expected == "ignored") {
+                ASSERT_EQ(message, "no error") << row.name;
+                EXPECT_EQ(parse(header() + line, columns).readingCount, expected == "read" ? 1 : 0) << row.name;
+            } else {
+                EXPECT_NE(message.find("line 2: the " + expected), std::string::npos) << row.name << ": " << message;
+            }
+        }
+    }
+}
+
+TEST(RecordParser, ReadsNumberFieldsByTheDecimalRule)
+{
+    const std::vector<std::pair<std::string, double>> rows = {
+        {"0", 0},       {"00012", 12},          {"7", 7},     {"+5", 5},       {" 7", 7},
+        {"7 ", 7},      {"5.", 5},              {".5", 0.5},  {"-12.5", -12.5}, {"1e3", 1000},
+        {"3.0e+2", 300}, {"123456789012345", 123456789012345.0},
+        // Past the 15 digits read as whole numbers: rounded like any decimal.
+        {"1234567890123456789", 1234567890123456789.0},
+    };
+    for (const auto& [text, value] : rows) {
+        Reading r;
+        r.distance[0] = "1";
+        r.distance[1] = text;
+        const ArchiveSeries f = parse(header() + dataLine(r), ColumnSet::Flashes);
+        ASSERT_EQ(f.size(), 1u) << text;
+        EXPECT_EQ(f.distance2[0], value) << text;
     }
 }
 
