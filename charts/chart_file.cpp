@@ -2,6 +2,9 @@
 
 #include "chart_render.h"
 #include "chart_style.h"
+#include "mark_sink.h"
+#include "pdf_mark_page.h"
+#include "point_layer.h"
 
 #include <qcustomplot.h>
 
@@ -11,6 +14,10 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <iostream>
+#include <vector>
 
 namespace kep {
 
@@ -70,32 +77,97 @@ std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, Chart
     return replaceFile(path, encoded.data());
 }
 
+std::vector<PointLayer*> pointLayers(QCustomPlot& plot)
+{
+    std::vector<PointLayer*> layers;
+    for (int i = 0; i < plot.plottableCount(); ++i) {
+        if (auto* layer = dynamic_cast<PointLayer*>(plot.plottable(i)))
+            layers.push_back(layer);
+    }
+    return layers;
+}
+
+// QCustomPlot draws each layer through QCPLayer::draw, which it keeps to
+// itself (protected). A class derived from QCPLayer may name it, and the
+// member pointer so named draws any layer: here, one layer of a plot that
+// has just been laid out and drawn.
+struct LayerDrawing : QCPLayer {
+    static void paint(QCPLayer& layer, QCPPainter& painter) { (layer.*&LayerDrawing::draw)(&painter); }
+};
+
+// The chart as Qt's PDF writer draws it into `pdf`. Without a sink, on one
+// page. With one, the marks are handed to the sink, and the layers above them
+// are drawn on a second page. The axes stay on the first page although their
+// layer lies above the marks: hiding an axis would hide its grid too. Marks
+// are cut at the plot area, so they could only cover the inner half of the
+// frame line.
+std::optional<QString> drawPdf(QCustomPlot& plot, QSize canvas, const QRect& box, MarkSink* sink, QByteArray& pdf,
+                               const QString& path)
+{
+    QBuffer encoded(&pdf);
+    encoded.open(QIODevice::WriteOnly);
+    // One page unit is one page pixel, as in the raster files; the page
+    // is exactly the trimmed box.
+    QPdfWriter writer(&encoded);
+    writer.setResolution(chartDotsPerInch);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!writer.setPageSize(
+            QPageSize(QSizeF(box.size()) / chartDotsPerInch, QPageSize::Inch, QString(), QPageSize::ExactMatch)))
+        return cannotWrite(path, QStringLiteral("the PDF page size was refused"));
+    QCPPainter painter;
+    if (!painter.begin(&writer))
+        return cannotWrite(path, QStringLiteral("the PDF could not be started"));
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setMode(QCPPainter::pmNonCosmetic);
+    painter.fillRect(QRect(QPoint(0, 0), box.size()), Qt::white);
+    painter.translate(-box.topLeft());
+    const std::vector<PointLayer*> layers = sink ? pointLayers(plot) : std::vector<PointLayer*>();
+    if (layers.empty()) {
+        plot.toPainter(&painter, canvas.width(), canvas.height());
+    } else {
+        int pointsLayer = 0;
+        for (PointLayer* layer : layers) {
+            layer->setMarkSink(sink);
+            pointsLayer = std::max(pointsLayer, layer->layer()->index());
+        }
+        QCPLayer* axes = plot.layer(QStringLiteral("axes"));
+        std::vector<QCPLayer*> onTop;
+        for (int i = pointsLayer + 1; i < plot.layerCount(); ++i) {
+            if (plot.layer(i) != axes)
+                onTop.push_back(plot.layer(i));
+        }
+        for (QCPLayer* layer : onTop)
+            layer->setVisible(false);
+        plot.toPainter(&painter, canvas.width(), canvas.height());
+        for (QCPLayer* layer : onTop)
+            layer->setVisible(true);
+        for (PointLayer* layer : layers)
+            layer->setMarkSink(nullptr);
+        writer.newPage();
+        for (QCPLayer* layer : onTop)
+            LayerDrawing::paint(*layer, painter);
+    }
+    if (!painter.end())
+        return cannotWrite(path, QStringLiteral("the PDF could not be completed"));
+    return std::nullopt;
+}
+
 std::optional<QString> writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path)
 {
-    QBuffer encoded;
-    encoded.open(QIODevice::WriteOnly);
-    {
-        // One page unit is one page pixel, as in the raster files; the page
-        // is exactly the trimmed box.
-        QPdfWriter pdf(&encoded);
-        pdf.setResolution(chartDotsPerInch);
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!pdf.setPageSize(QPageSize(QSizeF(box.size()) / chartDotsPerInch, QPageSize::Inch, QString(),
-                                       QPageSize::ExactMatch)))
-            return cannotWrite(path, QStringLiteral("the PDF page size was refused"));
-        QCPPainter painter;
-        if (!painter.begin(&pdf))
-            return cannotWrite(path, QStringLiteral("the PDF could not be started"));
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        painter.setMode(QCPPainter::pmNonCosmetic);
-        painter.fillRect(QRect(QPoint(0, 0), box.size()), Qt::white);
-        painter.translate(-box.topLeft());
-        plot.toPainter(&painter, canvas.width(), canvas.height());
-        if (!painter.end())
-            return cannotWrite(path, QStringLiteral("the PDF could not be completed"));
-    }
-    return replaceFile(path, encoded.data());
+    MarkSink sink;
+    QByteArray twoPages;
+    if (const auto failure = drawPdf(plot, canvas, box, &sink, twoPages, path))
+        return failure;
+    if (const auto page = pageWithPlacedMarks(twoPages, sink.runs(), 72.0 / chartDotsPerInch))
+        return replaceFile(path, *page);
+    // Not expected: the page could not be joined. Qt then draws every mark itself.
+    std::cerr << "The chart's marks are drawn one by one in " << path.toStdString()
+              << ": the PDF writer's page could not be read back." << std::endl;
+    QByteArray onePage;
+    if (const auto failure = drawPdf(plot, canvas, box, nullptr, onePage, path))
+        return failure;
+    return replaceFile(path, onePage);
 }
 
 } // namespace

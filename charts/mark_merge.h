@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kep {
@@ -24,6 +25,8 @@ public:
 
     void add(QPointF centre);
     const std::vector<MergedMark>& marks() const { return marks_; }
+    // The merged marks, leaving none behind.
+    std::vector<MergedMark> take() { return std::exchange(marks_, {}); }
 
 private:
     double cell_;

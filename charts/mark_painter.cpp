@@ -1,5 +1,6 @@
 #include "mark_painter.h"
 
+#include "mark_sink.h"
 #include "mark_sprite.h"
 
 #include <qcustomplot.h>
@@ -25,8 +26,8 @@ void drawDot(QCPPainter& painter, const QPen& pen, QPointF centre)
 
 } // namespace
 
-MarkPainter::MarkPainter(QCPPainter& painter, const MarkStyle& style)
-    : painter_(painter), style_(style), cells_(mergeCell)
+MarkPainter::MarkPainter(QCPPainter& painter, const MarkStyle& style, MarkSink* sink)
+    : painter_(painter), style_(style), cells_(mergeCell), sink_(sink)
 {
     painter_.save();
     painter_.setAntialiasing(true);
@@ -53,10 +54,23 @@ void MarkPainter::add(QPointF centre)
 
 void MarkPainter::finish()
 {
-    if (!sprites_)
+    if (!sprites_ && sink_)
+        handOver();
+    else if (!sprites_)
         drawVectorMarks();
     finished_ = true;
     painter_.restore();
+}
+
+void MarkPainter::handOver()
+{
+    const QTransform toDevice = painter_.combinedTransform();
+    MarkRun run{style_, style_.opacity * painter_.opacity(), std::nullopt, cells_.take()};
+    if (painter_.hasClipping())
+        run.clip = toDevice.mapRect(painter_.clipBoundingRect());
+    for (MergedMark& mark : run.marks)
+        mark.centre = toDevice.map(mark.centre);
+    sink_->add(std::move(run));
 }
 
 void MarkPainter::drawVectorMarks()

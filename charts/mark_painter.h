@@ -16,6 +16,7 @@ class QCPPainter;
 
 namespace kep {
 
+class MarkSink;
 class SpriteBlender;
 
 struct MarkStyle {
@@ -29,10 +30,11 @@ struct MarkStyle {
 // Draws marks of one style as they are added, later ones on top. Into an
 // image, each mark is blended at once from pre-drawn sprites; on any other
 // device (PDF, picture) the marks stay vector shapes, one per 1/10-pixel
-// cell, drawn by finish(). Holds the painter's state from construction to finish().
+// cell, drawn by finish(), or handed to `sink` if there is one. Holds the
+// painter's state from construction to finish().
 class MarkPainter {
 public:
-    MarkPainter(QCPPainter& painter, const MarkStyle& style);
+    MarkPainter(QCPPainter& painter, const MarkStyle& style, MarkSink* sink = nullptr);
     ~MarkPainter();
     MarkPainter(const MarkPainter&) = delete;
     MarkPainter& operator=(const MarkPainter&) = delete;
@@ -44,12 +46,14 @@ public:
 
 private:
     void drawVectorMarks();
+    void handOver();
 
     QCPPainter& painter_;
     MarkStyle style_;
     std::unique_ptr<SpriteBlender> sprites_;  // raster pages
     CellMerge cells_;                         // vector pages
     std::optional<QRectF> reachable_;         // centres whose mark can touch the clip
+    MarkSink* sink_;
     bool finished_ = false;
 };
 

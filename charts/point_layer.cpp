@@ -68,7 +68,7 @@ QCPRange PointLayer::getValueRange(bool& foundRange, QCP::SignDomain inSignDomai
 
 void PointLayer::draw(QCPPainter* painter)
 {
-    MarkPainter marks(*painter, style_);
+    MarkPainter marks(*painter, style_, sink_);
     points_([&](double x, double y) {
         if (std::isfinite(x) && std::isfinite(y))
             marks.add(coordsToPixels(x, y));

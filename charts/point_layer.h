@@ -21,6 +21,9 @@ public:
     // Belongs to the plot of `keyAxis`, which owns and deletes it.
     PointLayer(QCPAxis* keyAxis, QCPAxis* valueAxis, const MarkStyle& style, PointSource points);
 
+    // Vector marks go to `sink` instead of the painter while it is set.
+    void setMarkSink(MarkSink* sink) { sink_ = sink; }
+
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
     QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
@@ -33,6 +36,7 @@ protected:
 private:
     MarkStyle style_;
     PointSource points_;
+    MarkSink* sink_ = nullptr;
 };
 
 } // namespace kep

@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <random>
 
 #include <string>
 
@@ -164,6 +167,66 @@ TEST(ChartFile, PngAndPdfShowTheSameContentWithATenthOfAnInchAround)
             EXPECT_LE(white, 12);
         }
     }
+}
+
+// Many flashes in storms, with runs of readings that land on the same page spot.
+std::unique_ptr<Chart> denseFlashChart()
+{
+    std::vector<test::FlashReading> readings;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> distance(200, 9000), jitter(-300, 300);
+    for (int minute = 0; minute < 4 * 24 * 60; minute += 2) {
+        const double centre = distance(random);
+        const Instant t = Instant{windowStart.seconds + minute * 60};
+        readings.push_back({t, {centre, minute % 3 ? 0.0 : centre + jitter(random), 0, 0}});
+        if (minute % 7 == 0)
+            readings.push_back({Instant{t.seconds + 1}, {centre, 0, 0, 0}});  // stacks on the one before
+    }
+    std::optional<FlashChart> drawn = makeChartMaker()->drawFlashes(
+        std::make_shared<const ArchiveSeries>(test::flashSeries(readings)), windowStart, windowEnd,
+        FlashChartOptions{});
+    return drawn ? std::move(drawn->chart) : nullptr;
+}
+
+// The PDF writes each mark once and places it by reference: a few bytes a
+// mark, and the page shows what the PNG shows, reference lines above the marks.
+TEST(ChartFile, PdfPlacesEachMarkByReferenceAndLooksLikeThePng)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::unique_ptr<Chart> chart = denseFlashChart();
+    ASSERT_NE(chart, nullptr);
+    const QString png = folder.filePath(QStringLiteral("chart.png"));
+    const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(chart->save(png));
+    ASSERT_TRUE(chart->save(pdf));
+    EXPECT_LT(QFileInfo(pdf).size(), 60000);  // about 4,700 marks; drawn by Qt they take about 1 MB
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                     QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("fromPdf"))});
+    const QImage fromPng = QImage(png).convertToFormat(QImage::Format_RGB32);
+    const QImage fromPdf = QImage(folder.filePath(QStringLiteral("fromPdf.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(fromPdf.isNull());
+    // Where the PNG shows a mark, the PDF shows one too, as many and in the same places.
+    const auto isMark = [](const QColor& c) { return c.blue() > c.green() + 60; };
+    const int width = std::min(fromPng.width(), fromPdf.width());
+    const int height = std::min(fromPng.height(), fromPdf.height());
+    int inPng = 0, inPdf = 0, inBoth = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool png = isMark(fromPng.pixelColor(x, y)), pdf = isMark(fromPdf.pixelColor(x, y));
+            inPng += png;
+            inPdf += pdf;
+            inBoth += png && pdf;
+        }
+    }
+    EXPECT_GT(inPng, 20000);
+    EXPECT_NEAR(double(inPdf) / inPng, 1.0, 0.15);
+    // Renderers differ on the partly covered pixels at a mark's rim: the page Qt
+    // draws itself overlaps the PNG's marks by 0.65, marks one pixel off by 0.45.
+    EXPECT_GT(double(inBoth) / inPng, 0.6);
 }
 
 TEST(ChartFile, FormatComesFromTheExtension)
