@@ -38,7 +38,7 @@ std::string_view readFileBytes(const QString& path, std::vector<char>& buffer)
     // The size is only a hint: the file may change while it is read, so read until the end.
     const std::size_t hint = std::size_t(std::filesystem::file_size(file, error)) + 1;
     if (buffer.size() < hint && !error)
-        buffer.resize(hint);
+        buffer.assign(hint, '\0');  // exactly the size, and nothing of the last file copied over
     std::size_t used = 0;
     while (in) {
         if (used == buffer.size())

@@ -5,15 +5,19 @@
 #include <QPointF>
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kep {
 
+// Single precision: a few ten-thousandths of a pixel on a page, and half the
+// memory of a year of flashes.
 struct MergedMark {
-    QPointF centre;  // of the first mark that fell in the cell
-    int count = 0;   // marks that fell in the cell
+    float x = 0;    // centre of the first mark that fell in the cell
+    float y = 0;
+    int count = 0;  // marks that fell in the cell
+
+    QPointF centre() const { return {x, y}; }
 };
 
 // Collects centres one at a time; holds one entry per occupied cell of side
@@ -26,12 +30,23 @@ public:
     void add(QPointF centre);
     const std::vector<MergedMark>& marks() const { return marks_; }
     // The merged marks, leaving none behind.
-    std::vector<MergedMark> take() { return std::exchange(marks_, {}); }
+    std::vector<MergedMark> take()
+    {
+        table_ = {};
+        return std::exchange(marks_, {});
+    }
 
 private:
+    std::uint64_t keyOf(float x, float y) const;
+    // The table slot of the cell `key`, or the empty slot where it belongs.
+    std::size_t slotOf(std::uint64_t key) const;
+
     double cell_;
     std::vector<MergedMark> marks_;
-    std::unordered_map<std::uint64_t, std::size_t> slotOfCell_;
+    // Open addressing over the cells met so far: 1 + the index of the cell's
+    // entry in marks_, 0 for an empty slot. A year of flashes puts about a
+    // million cells here; a node-based map would hold three times the memory.
+    std::vector<std::uint32_t> table_;
 };
 
 // Opacity of `count` marks of opacity `opacity` laid on top of each other.

@@ -68,8 +68,11 @@ void MarkPainter::handOver()
     MarkRun run{style_, style_.opacity * painter_.opacity(), std::nullopt, cells_.take()};
     if (painter_.hasClipping())
         run.clip = toDevice.mapRect(painter_.clipBoundingRect());
-    for (MergedMark& mark : run.marks)
-        mark.centre = toDevice.map(mark.centre);
+    for (MergedMark& mark : run.marks) {
+        const QPointF centre = toDevice.map(mark.centre());
+        mark.x = float(centre.x());
+        mark.y = float(centre.y());
+    }
     sink_->add(std::move(run));
 }
 
@@ -85,8 +88,8 @@ void MarkPainter::drawVectorMarks()
         const QPen edge(style_.edge.value_or(style_.face), style_.diameter + edgeWidth, Qt::SolidLine, Qt::RoundCap);
         for (const MergedMark& mark : cells_.marks()) {
             if (style_.edge)
-                drawDot(painter_, edge, mark.centre);
-            drawDot(painter_, face, mark.centre);
+                drawDot(painter_, edge, mark.centre());
+            drawDot(painter_, face, mark.centre());
         }
         return;
     }
@@ -98,7 +101,7 @@ void MarkPainter::drawVectorMarks()
     const double radius = style_.diameter / 2;
     for (const MergedMark& mark : cells_.marks()) {
         painter_.setOpacity(combinedOpacity(opacity, mark.count));
-        painter_.drawEllipse(mark.centre, radius, radius);
+        painter_.drawEllipse(mark.centre(), radius, radius);
     }
 }
 

@@ -13,8 +13,8 @@
 
 namespace kep {
 
-// The marks of one point layer, in the device coordinates of the page (page
-// pixels, y downwards), merged per cell as the vector page merges them.
+// The marks of one point layer, merged per cell as the vector page merges
+// them, at the device coordinates of the page (page pixels, y downwards).
 struct MarkRun {
     MarkStyle style;
     double opacity = 1;           // of one mark: the style's, times the painter's

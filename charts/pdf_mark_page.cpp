@@ -2,10 +2,14 @@
 
 #include "pdf_objects.h"
 
+#include <zlib.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -99,8 +103,59 @@ Opacity stackedOpacity(const MarkRun& run, int count)
     return {stacked(run.style.face.alphaF()), stacked(run.style.edge.value_or(run.style.face).alphaF())};
 }
 
+// Compresses text handed over in pieces into one zlib stream, as a PDF's
+// FlateDecode filter reads it, so that a year of marks never lies in memory
+// as text.
+class Deflater {
+public:
+    Deflater()
+    {
+        if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~Deflater() { deflateEnd(&stream_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // Compresses and empties `pending`.
+    void take(std::string& pending)
+    {
+        run(pending, Z_NO_FLUSH);
+        pending.clear();
+    }
+
+    QByteArray finish(std::string& pending)
+    {
+        run(pending, Z_FINISH);
+        pending.clear();
+        return std::move(out_);
+    }
+
+private:
+    void run(std::string_view text, int flush)
+    {
+        constexpr uInt chunk = 1 << 16;
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        stream_.avail_in = uInt(text.size());
+        int result = Z_OK;
+        do {
+            const qsizetype used = out_.size();
+            out_.resize(used + chunk);
+            stream_.next_out = reinterpret_cast<Bytef*>(out_.data() + used);
+            stream_.avail_out = chunk;
+            result = deflate(&stream_, flush);
+            out_.resize(out_.size() - qsizetype(stream_.avail_out));
+            if (result == Z_STREAM_ERROR)
+                throw std::runtime_error("the PDF marks could not be compressed");
+        } while (stream_.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    }
+
+    z_stream stream_{};
+    QByteArray out_;
+};
+
 struct MarkContent {
-    std::string stream;                    // the marks, in page pixels
+    QByteArray stream;                     // the marks in page pixels, compressed
     std::vector<MarkStyle> styles;         // form /m<i> draws styles[i]
     std::map<Opacity, std::string> states; // graphics state names
 };
@@ -111,9 +166,10 @@ struct MarkContent {
 MarkContent markContent(const std::vector<MarkRun>& runs, double pointsPerPixel, double pageHeight)
 {
     MarkContent content;
-    content.stream = "q\n";
-    appendNumbers(content.stream, {pointsPerPixel, 0, 0, -pointsPerPixel, 0, pageHeight}, 6);
-    content.stream += "cm\n";
+    Deflater deflater;
+    std::string text = "q\n";
+    appendNumbers(text, {pointsPerPixel, 0, 0, -pointsPerPixel, 0, pageHeight}, 6);
+    text += "cm\n";
     for (const MarkRun& run : runs) {
         std::size_t style = 0;
         while (style < content.styles.size() && !sameStyle(content.styles[style], run.style))
@@ -122,28 +178,31 @@ MarkContent markContent(const std::vector<MarkRun>& runs, double pointsPerPixel,
             content.styles.push_back(run.style);
         const std::string form = "/m" + std::to_string(style) + " Do Q\n";
 
-        content.stream += "q\n";
+        text += "q\n";
         if (run.clip) {
-            appendNumbers(content.stream, {run.clip->x(), run.clip->y(), run.clip->width(), run.clip->height()});
-            content.stream += "re W n\n";
+            appendNumbers(text, {run.clip->x(), run.clip->y(), run.clip->width(), run.clip->height()});
+            text += "re W n\n";
         }
-        std::map<Opacity, std::vector<std::size_t>> byOpacity;
+        std::map<Opacity, std::vector<std::uint32_t>> byOpacity;
         for (std::size_t i = 0; i < run.marks.size(); ++i)
-            byOpacity[stackedOpacity(run, run.marks[i].count)].push_back(i);
+            byOpacity[stackedOpacity(run, run.marks[i].count)].push_back(std::uint32_t(i));
         for (const auto& [opacity, marks] : byOpacity) {
             const auto [state, added] =
                 content.states.try_emplace(opacity, "/g" + std::to_string(content.states.size()));
-            content.stream += state->second + " gs\n";
-            for (std::size_t i : marks) {
-                content.stream += "q 1 0 0 1 ";
-                appendNumbers(content.stream, {run.marks[i].centre.x(), run.marks[i].centre.y()}, 1);
-                content.stream += "cm ";
-                content.stream += form;
+            text += state->second + " gs\n";
+            for (std::uint32_t i : marks) {
+                text += "q 1 0 0 1 ";
+                appendNumbers(text, {run.marks[i].x, run.marks[i].y}, 1);
+                text += "cm ";
+                text += form;
+                if (text.size() > 1 << 16)
+                    deflater.take(text);
             }
         }
-        content.stream += "Q\n";
+        text += "Q\n";
     }
-    content.stream += "Q\n";
+    text += "Q\n";
+    content.stream = deflater.finish(text);
     return content;
 }
 
@@ -200,12 +259,6 @@ private:
 std::string reference(int number)
 {
     return std::to_string(number) + " 0 R";
-}
-
-QByteArray compressed(const std::string& text)
-{
-    // qCompress puts the length in four bytes before the zlib stream that FlateDecode reads.
-    return qCompress(reinterpret_cast<const uchar*>(text.data()), qsizetype(text.size())).mid(4);
 }
 
 } // namespace
@@ -280,7 +333,7 @@ std::optional<QByteArray> pageWithPlacedMarks(const QByteArray& twoPages, const 
     for (const auto& [opacity, name] : content.states)
         resources += " " + name + " << /ca " + opacity.fill + " /CA " + opacity.stroke + " >>";
     resources += " >> >>";
-    const QByteArray marks = compressed(content.stream);
+    const QByteArray& marks = content.stream;
     out.newObject(marksForm,
                   "<<\n/Type /XObject\n/Subtype /Form\n/BBox " + bbox + "\n/Resources " + resources
                       + "\n/Filter /FlateDecode\n/Length " + std::to_string(marks.size()) + "\n>>",

@@ -241,7 +241,8 @@ TEST_P(MergeByCell, KeepsFirstOfEachCellInOrder)
     const std::vector<MergedMark>& merged = cells.marks();
     ASSERT_EQ(merged.size(), row.merged.size());
     for (std::size_t i = 0; i < merged.size(); ++i) {
-        EXPECT_EQ(merged[i].centre, row.merged[i].first) << i;
+        EXPECT_FLOAT_EQ(merged[i].x, float(row.merged[i].first.x())) << i;
+        EXPECT_FLOAT_EQ(merged[i].y, float(row.merged[i].first.y())) << i;
         EXPECT_EQ(merged[i].count, row.merged[i].second) << i;
     }
 }

@@ -42,8 +42,8 @@ const MarkStyle flashLook{QColor(0x8A, 0x2B, 0xE2), QColor(0x69, 0x69, 0x69), 0.
 TEST(PdfMarkPage, JoinsTwoPagesIntoOneThatReadsBack)
 {
     const std::vector<MarkRun> runs{
-        {flashLook, 0.65, QRectF(10, 10, 200, 100), {{QPointF(20, 30), 1}, {QPointF(40.25, 50), 3}}},
-        {flashLook, 0.65, std::nullopt, {{QPointF(60, 70), 1}}}};
+        {flashLook, 0.65, QRectF(10, 10, 200, 100), {{20, 30, 1}, {40.25f, 50, 3}}},
+        {flashLook, 0.65, std::nullopt, {{60, 70, 1}}}};
     const auto joined = pageWithPlacedMarks(qtPdf(2), runs, 0.72);
     ASSERT_TRUE(joined);
     const auto objects = PdfObjects::read(view(*joined));
