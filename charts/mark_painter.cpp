@@ -54,9 +54,11 @@ void MarkPainter::add(QPointF centre)
 
 void MarkPainter::finish()
 {
-    if (!sprites_ && sink_)
+    if (sprites_)
+        sprites_->finish();
+    else if (sink_)
         handOver();
-    else if (!sprites_)
+    else
         drawVectorMarks();
     finished_ = true;
     painter_.restore();

@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
 
 namespace kep {
 
@@ -36,6 +39,12 @@ inline void blendPixel(quint32& destination, quint32 source)
 
 } // namespace
 
+// A position in steps of 1/steps pixel.
+struct FinePoint {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+
 class Sprites {
 public:
     Sprites(const MarkStyle& style, double opacity)
@@ -59,16 +68,22 @@ public:
 
     int reach() const { return reach_; }
 
-    // Blends the mark centred at `centre` (image pixels) into the pixels of `clip`.
-    void blend(uchar* bits, qsizetype bytesPerLine, const QRect& clip, QPointF centre) const
+    // Where `centre` (image pixels) lands on the grid of sub-pixel steps.
+    static FinePoint fineOf(QPointF centre)
     {
-        const double fineX = std::floor(centre.x() * steps + 0.5);
-        const double fineY = std::floor(centre.y() * steps + 0.5);
-        const int baseX = static_cast<int>(std::floor(fineX / steps));
-        const int baseY = static_cast<int>(std::floor(fineY / steps));
-        const int subX = static_cast<int>(fineX) - baseX * steps;
-        const int subY = static_cast<int>(fineY) - baseY * steps;
-        const QImage& sprite = sprites_[static_cast<std::size_t>(subY * steps + subX)];
+        return {static_cast<std::int64_t>(std::floor(centre.x() * steps + 0.5)),
+                static_cast<std::int64_t>(std::floor(centre.y() * steps + 0.5))};
+    }
+
+    // Blends `count` marks at `at` into the pixels of `clip`; the marks of one
+    // spot are blended as one sprite of their stacked coverage.
+    void blend(uchar* bits, qsizetype bytesPerLine, const QRect& clip, FinePoint at, int count = 1)
+    {
+        const int baseX = static_cast<int>(floorDivide(at.x, steps));
+        const int baseY = static_cast<int>(floorDivide(at.y, steps));
+        const int sub = static_cast<int>(at.y - std::int64_t(baseY) * steps) * steps
+                        + static_cast<int>(at.x - std::int64_t(baseX) * steps);
+        const QImage& sprite = count == 1 ? sprites_[std::size_t(sub)] : stacked(sub, count);
         const QRect area = QRect(baseX - reach_, baseY - reach_, side_, side_) & clip;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             auto* row = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
@@ -80,9 +95,37 @@ public:
     }
 
 private:
+    static std::int64_t floorDivide(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0); }
+
+    // `count` marks of one colour laid on each other at one spot: a pixel of
+    // coverage a becomes one of coverage 1 - (1 - a)^count, its colour kept,
+    // which is what blending the mark `count` times gives.
+    const QImage& stacked(int sub, int count)
+    {
+        const auto [found, added] = stacked_.try_emplace({sub, count});
+        if (!added)
+            return found->second;
+        std::array<double, 256> scale{};
+        for (int alpha = 1; alpha < 256; ++alpha)
+            scale[std::size_t(alpha)] = (1 - std::pow(1 - alpha / 255.0, count)) * 255.0 / alpha;
+        QImage sprite = sprites_[std::size_t(sub)].copy();
+        for (int y = 0; y < sprite.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(sprite.scanLine(y));
+            for (int x = 0; x < sprite.width(); ++x) {
+                const double factor = scale[row[x] >> 24];
+                quint32 pixel = 0;
+                for (int shift : {0, 8, 16, 24})
+                    pixel |= quint32(std::lround(((row[x] >> shift) & 0xff) * factor)) << shift;
+                row[x] = pixel;
+            }
+        }
+        return found->second = std::move(sprite);
+    }
+
     int reach_;  // pixels from the sprite's centre pixel to its border
     int side_;
     std::array<QImage, steps * steps> sprites_;  // by sub-pixel offset y, then x
+    std::map<std::pair<int, int>, QImage> stacked_;  // by sub-pixel offset and count
 };
 
 void applyMarkLook(QPainter& painter, const MarkStyle& style)
@@ -117,17 +160,21 @@ std::unique_ptr<SpriteBlender> SpriteBlender::forPainter(QPainter& painter, cons
         clip &= QRect(QPoint(qRound(area.left()), qRound(area.top())),
                       QPoint(qRound(area.right()) - 1, qRound(area.bottom()) - 1));
     }
-    auto sprites = clip.isEmpty() ? nullptr : std::make_unique<const Sprites>(style, style.opacity * painter.opacity());
+    auto sprites = clip.isEmpty() ? nullptr : std::make_unique<Sprites>(style, style.opacity * painter.opacity());
     // The painter draws straight into these bits, so blending here keeps the
     // order with all it drew before and draws after. An image being painted is
     // never shared (copying it then makes a deep copy), so bits() copies nothing.
+    // Marks of one colour give the same pixels in any order, so those that
+    // land on one spot are blended once, as a stack; marks with an edge of
+    // another colour are blended one by one, in order.
     return std::unique_ptr<SpriteBlender>(
-        new SpriteBlender(toImage, image.bits(), image.bytesPerLine(), clip, std::move(sprites)));
+        new SpriteBlender(toImage, image.bits(), image.bytesPerLine(), clip, std::move(sprites), !style.edge));
 }
 
 SpriteBlender::SpriteBlender(QTransform toImage, uchar* bits, qsizetype bytesPerLine, QRect clip,
-                             std::unique_ptr<const Sprites> sprites)
-    : toImage_(toImage), bits_(bits), bytesPerLine_(bytesPerLine), clip_(clip), sprites_(std::move(sprites))
+                             std::unique_ptr<Sprites> sprites, bool sameSpotsMerge)
+    : toImage_(toImage), bits_(bits), bytesPerLine_(bytesPerLine), clip_(clip), sprites_(std::move(sprites)),
+      sameSpotsMerge_(sameSpotsMerge)
 {
     // Centres this far outside the clip cannot touch it; leaving them out also
     // keeps far-off centres from overflowing the pixel arithmetic.
@@ -142,8 +189,24 @@ SpriteBlender::~SpriteBlender() = default;
 void SpriteBlender::blend(QPointF centre)
 {
     const QPointF onImage = toImage_.map(centre);
-    if (sprites_ && reach_.contains(onImage))
-        sprites_->blend(bits_, bytesPerLine_, clip_, onImage);
+    if (!sprites_ || !reach_.contains(onImage))
+        return;
+    const FinePoint at = Sprites::fineOf(onImage);
+    if (!sameSpotsMerge_) {
+        sprites_->blend(bits_, bytesPerLine_, clip_, at);
+        return;
+    }
+    // Within the reach of the clip, a position fits 32 bits on each axis.
+    ++marksAtSpot_[std::uint64_t(std::uint32_t(at.x)) << 32 | std::uint32_t(at.y)];
+}
+
+void SpriteBlender::finish()
+{
+    for (const auto& [spot, count] : marksAtSpot_) {
+        const FinePoint at{std::int32_t(std::uint32_t(spot >> 32)), std::int32_t(std::uint32_t(spot))};
+        sprites_->blend(bits_, bytesPerLine_, clip_, at, count);
+    }
+    marksAtSpot_.clear();
 }
 
 } // namespace kep

@@ -9,7 +9,9 @@
 #include <QRect>
 #include <QTransform>
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 class QPainter;
 
@@ -22,7 +24,7 @@ class Sprites;
 
 // Blends marks of one style into the image a painter paints on, at once and
 // in order, so that they keep their place among all the painter draws before
-// and after.
+// and after. Marks without an edge that land on one spot may wait for finish().
 class SpriteBlender {
 public:
     // Nothing when `painter` does not paint straight into an image with at
@@ -33,17 +35,21 @@ public:
 
     // The mark centred at `centre`, in the painter's coordinates.
     void blend(QPointF centre);
+    // Blends what is still pending; call after the last mark.
+    void finish();
 
 private:
     SpriteBlender(QTransform toImage, uchar* bits, qsizetype bytesPerLine, QRect clip,
-                  std::unique_ptr<const Sprites> sprites);
+                  std::unique_ptr<Sprites> sprites, bool sameSpotsMerge);
 
     QTransform toImage_;
     uchar* bits_;
     qsizetype bytesPerLine_;
     QRect clip_;                             // image pixels that may change
     QRectF reach_;                           // centres whose mark can touch the clip
-    std::unique_ptr<const Sprites> sprites_;  // none when the clip is empty
+    std::unique_ptr<Sprites> sprites_;  // none when the clip is empty
+    bool sameSpotsMerge_;
+    std::unordered_map<std::uint64_t, int> marksAtSpot_;  // by position in sub-pixel steps
 };
 
 } // namespace kep

@@ -101,6 +101,7 @@ TEST_P(SpriteMarks, LookLikeEllipses)
         ASSERT_TRUE(sprites);
         for (const QPointF& centre : centres)
             sprites->blend(centre);
+        sprites->finish();
     }
     const QImage plain = drawnWithEllipses(row.style, centres, row.clip);
     ASSERT_NE(plain, blankImage());
@@ -114,6 +115,40 @@ INSTANTIATE_TEST_SUITE_P(Styles, SpriteMarks,
                                            RasterCase{"translucent_flash", flashLook, QRect(0, 0, 64, 48)},
                                            RasterCase{"clipped", flashLook, QRect(9, 7, 30, 20)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Marks of one colour that land on one spot are blended once, as a stack:
+// the result must be that of blending them one by one.
+TEST(SpriteMarks, StackedMarksOfOneSpotLookLikeMarksDrawnOneByOne)
+{
+    const MarkStyle faint{QColor(0xFF, 0xA5, 0x00), std::nullopt, 0, 7, 0.2};
+    QVector<QPointF> centres;
+    for (int i = 0; i < 40; ++i) {
+        centres.push_back(QPointF(20.3, 20.3));
+        centres.push_back(QPointF(23.01 + (i % 3) * 0.01, 21.5));  // within one sub-pixel step
+        if (i % 4 == 0)
+            centres.push_back(QPointF(40.6, 30.2));
+    }
+    for (const MarkStyle& style : {faint, warningLook}) {
+        QImage fast = blankImage();
+        {
+            QPainter painter(&fast);
+            const auto sprites = SpriteBlender::forPainter(painter, style);
+            ASSERT_TRUE(sprites);
+            for (const QPointF& centre : centres)
+                sprites->blend(centre);
+            sprites->finish();
+        }
+        // Against ellipses at the sprites' positions, 1/8 pixel: a stack of
+        // 40 marks would magnify any difference in where a mark lies. Qt rounds
+        // each of the 40 blends, so a rare pixel differs by a few levels more.
+        QVector<QPointF> onSteps;
+        for (const QPointF& c : centres)
+            onSteps.push_back(QPointF(std::floor(c.x() * 8 + 0.5) / 8, std::floor(c.y() * 8 + 0.5) / 8));
+        const Difference d = difference(fast, drawnWithEllipses(style, onSteps, QRect(0, 0, 64, 48)));
+        EXPECT_LE(d.largest, 16);
+        EXPECT_LT(d.mean, 0.2);
+    }
+}
 
 TEST(SpriteMarks, QCustomPlotPainterTakesTheFastPathWithItsHalfPixelShift)
 {
