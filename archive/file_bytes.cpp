@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 namespace kep {
 
@@ -19,7 +20,17 @@ namespace {
 
 } // namespace
 
-std::string_view readFileBytes(const QString& path, std::vector<char>& buffer)
+void FileBuffer::grow(std::size_t size, std::size_t kept)
+{
+    if (size <= size_)
+        return;
+    auto bigger = std::make_unique_for_overwrite<char[]>(size);
+    std::memcpy(bigger.get(), bytes_.get(), std::min(kept, size_));
+    bytes_ = std::move(bigger);
+    size_ = size;
+}
+
+std::string_view readFileBytes(const QString& path, FileBuffer& buffer)
 {
     const std::filesystem::path file = fsPath(path);
     std::error_code error;
@@ -37,12 +48,13 @@ std::string_view readFileBytes(const QString& path, std::vector<char>& buffer)
         cannotRead(path, std::strerror(errno));
     // The size is only a hint: the file may change while it is read, so read until the end.
     const std::size_t hint = std::size_t(std::filesystem::file_size(file, error)) + 1;
-    if (buffer.size() < hint && !error)
-        buffer.assign(hint, '\0');  // exactly the size, and nothing of the last file copied over
+    // A sixteenth more: the day files of an archive differ in size by a few lines.
+    if (!error)
+        buffer.grow(hint + hint / 16, 0);
     std::size_t used = 0;
     while (in) {
         if (used == buffer.size())
-            buffer.resize(std::max<std::size_t>(buffer.size() * 2, std::size_t(1) << 20));
+            buffer.grow(std::max<std::size_t>(buffer.size() * 2, std::size_t(1) << 20), used);
         in.read(buffer.data() + used, std::streamsize(buffer.size() - used));
         used += std::size_t(in.gcount());
     }

@@ -15,7 +15,7 @@ namespace kep {
 
 namespace {
 
-ArchiveSeries readOneFile(const QString& folderPath, const QString& name, std::vector<char>& buffer,
+ArchiveSeries readOneFile(const QString& folderPath, const QString& name, FileBuffer& buffer,
                           const TextEncoding& encoding, ColumnSet columns, Instant t_start, Instant t_end)
 {
     const std::string_view bytes = readFileBytes(folderPath + name, buffer);
@@ -44,7 +44,7 @@ ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, c
     std::atomic<std::size_t> firstFailure{count};
 
     const auto work = [&] {
-        std::vector<char> buffer;  // one file's bytes at a time, its memory reused
+        FileBuffer buffer;  // one file's bytes at a time, its memory reused
         for (std::size_t i = next++; i < count && i < firstFailure; i = next++) {
             try {
                 parts[i] = readOneFile(folderPath, files[qsizetype(i)], buffer, encoding, columns, t_start, t_end);

@@ -124,12 +124,6 @@ std::string formatShortest(double value)
         return value < 0 ? "-inf" : "inf";
     if (value == 0)
         return std::signbit(value) ? "-0.0" : "0.0";
-    // Whole numbers below 1e16, most of what is logged, are their integer digits and ".0".
-    if (std::abs(value) < 1e16 && value == std::trunc(value)) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
-        return std::string(digits, end) + ".0";
-    }
 
     // Shortest round-trip digits in scientific form, e.g. "-1.2345e+03".
     char buffer[64];
@@ -178,6 +172,19 @@ std::string formatShortest(double value)
         out += '0';
     out += std::to_string(magnitude);
     return out;
+}
+
+void appendShortest(std::string& out, double value)
+{
+    // Whole numbers below 1e16, most of what is logged, are their integer digits and ".0".
+    if (value != 0 && std::abs(value) < 1e16 && value == std::trunc(value)) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
+        out.append(digits, end);
+        out += ".0";
+        return;
+    }
+    out += formatShortest(value);
 }
 
 std::int64_t truncateToInteger(double value)

@@ -45,6 +45,10 @@ std::optional<double> parseReal(std::string_view text);
 // ("2014.0", "12.5", "0.0001") and in exponent form otherwise ("1e+16", "1.5e-05").
 std::string formatShortest(double value);
 
+// Appends formatShortest(value) to `out`; whole numbers, most of what is
+// logged, without a string of their own.
+void appendShortest(std::string& out, double value);
+
 // Truncates toward zero; values beyond the 64-bit range saturate instead of
 // being undefined.
 std::int64_t truncateToInteger(double value);

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <initializer_list>
+#include <string>
 #include <stdexcept>
 
 namespace kep {
@@ -18,23 +19,23 @@ constexpr char header[] =
 
 // Rows are handed to the device in pieces of about this many bytes, so that a
 // year of flashes never sits in memory as one text.
-constexpr qsizetype pieceSize = 1 << 20;
+constexpr std::size_t pieceSize = 1 << 20;
 
 // Every field is written as a double, whole numbers included ("2014.0").
-void appendRow(QByteArray& bytes, std::initializer_list<double> fields)
+void appendRow(std::string& bytes, std::initializer_list<double> fields)
 {
     const char* separator = "";
     for (double field : fields) {
         bytes += separator;
-        bytes += formatShortest(field);
+        appendShortest(bytes, field);
         separator = ",";
     }
     bytes += "\r\n";
 }
 
-bool writeAll(QIODevice& out, const QByteArray& bytes)
+bool writeAll(QIODevice& out, const std::string& bytes)
 {
-    return out.write(bytes) == bytes.size();
+    return out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
 // Writes the whole file's bytes to `out`; false when `out` refused some.
@@ -47,7 +48,7 @@ bool writeFlashDetail(const ArchiveSeries& series, QIODevice& out)
         if (columnSize != n)
             throw std::invalid_argument("flash detail rows need a series read with the flash columns");
 
-    QByteArray piece(header);
+    std::string piece(header);
     piece.reserve(pieceSize + 1024);
     for (std::size_t i = 0; i < n; ++i) {
         if (series.distance[i] == 0)

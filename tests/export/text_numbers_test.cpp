@@ -34,6 +34,9 @@ TEST_P(ShortestText, FormatsAndReadsBackBitForBit)
 {
     const NumberCase& c = GetParam();
     EXPECT_EQ(formatShortest(c.value), c.text);
+    std::string appended = "x,";
+    appendShortest(appended, c.value);
+    EXPECT_EQ(appended, std::string("x,") + c.text);
     const std::optional<double> back = parseReal(c.text);
     ASSERT_TRUE(back.has_value()) << c.text;
     EXPECT_EQ(bitsOf(*back), bitsOf(c.value)) << c.text;
@@ -52,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"largest_positional", 9999999999999998.0, "9999999999999998.0"},
                     NumberCase{"large_power", 1e22, "1e+22"},
                     NumberCase{"negative", -3.25, "-3.25"},
+                    NumberCase{"negative_whole", -90.0, "-90.0"},
                     NumberCase{"smallest_subnormal", 5e-324, "5e-324"},
                     NumberCase{"largest_double", 1.7976931348623157e308, "1.7976931348623157e+308"},
                     NumberCase{"tenth", 0.1, "0.1"},
