@@ -23,29 +23,32 @@ void joinColumn(std::vector<T> ArchiveSeries::*column, ArchiveSeries& series, st
     releaseFreedMemory();
 }
 
+// Calls `apply` with the member pointer of every column.
+template <typename Apply>
+void forEachColumn(Apply apply)
+{
+    apply(&ArchiveSeries::datelist);
+    for (auto column : {&ArchiveSeries::warning_indi, &ArchiveSeries::warning_flag})
+        apply(column);
+    for (auto column : {&ArchiveSeries::distance, &ArchiveSeries::distance2, &ArchiveSeries::distance3,
+                        &ArchiveSeries::distance4})
+        apply(column);
+    for (auto column : {&ArchiveSeries::direction, &ArchiveSeries::direction2, &ArchiveSeries::direction3,
+                        &ArchiveSeries::direction4})
+        apply(column);
+}
+
 } // namespace
 
 void shrinkSeries(ArchiveSeries& series)
 {
-    series.datelist.shrink_to_fit();
-    for (auto column : {&ArchiveSeries::warning_indi, &ArchiveSeries::warning_flag, &ArchiveSeries::direction,
-                        &ArchiveSeries::direction2, &ArchiveSeries::direction3, &ArchiveSeries::direction4})
-        (series.*column).shrink_to_fit();
-    for (auto column : {&ArchiveSeries::distance, &ArchiveSeries::distance2, &ArchiveSeries::distance3,
-                        &ArchiveSeries::distance4})
-        (series.*column).shrink_to_fit();
+    forEachColumn([&](auto column) { (series.*column).shrink_to_fit(); });
 }
 
 ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
 {
     ArchiveSeries series;
-    joinColumn(&ArchiveSeries::datelist, series, parts);
-    for (auto column : {&ArchiveSeries::warning_indi, &ArchiveSeries::warning_flag, &ArchiveSeries::direction,
-                        &ArchiveSeries::direction2, &ArchiveSeries::direction3, &ArchiveSeries::direction4})
-        joinColumn(column, series, parts);
-    for (auto column : {&ArchiveSeries::distance, &ArchiveSeries::distance2, &ArchiveSeries::distance3,
-                        &ArchiveSeries::distance4})
-        joinColumn(column, series, parts);
+    forEachColumn([&](auto column) { joinColumn(column, series, parts); });
     for (const ArchiveSeries& part : parts) {
         series.readingCount += part.readingCount;
         if (part.largestDistance)

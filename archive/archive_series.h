@@ -24,9 +24,12 @@ enum class ColumnSet { Warnings, Flashes };
 struct ArchiveSeries {
     std::vector<Instant> datelist;
 
-    // Warning level (0 none, 1 caution, 2 warning, 3 alert) and flag code, truncated toward zero.
-    std::vector<std::int64_t> warning_indi;
-    std::vector<std::int64_t> warning_flag;
+    // Warning level (0 none, 1 caution, 2 warning, 3 alert) and flag code,
+    // truncated toward zero and held within 32 bits: a level beyond is none
+    // of the three, a flag beyond lies far off the flag axis either way, and a
+    // year of readings takes half the memory.
+    std::vector<std::int32_t> warning_indi;
+    std::vector<std::int32_t> warning_flag;
 
     // Flash slot 1-4 distance in hundredths of a kilometre (0: no flash) and direction, truncated toward zero.
     std::vector<double> distance, distance2, distance3, distance4;

@@ -336,8 +336,8 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
         const std::int64_t number = lines.number();
         const Instant time = readingTime(fields, number, encoding, lastDate);
         if (warnings) {
-            const auto level = truncateToInteger(numberField(fields, *F1_loc - 6, warningColumns[0].name, number));
-            const auto flag = truncateToInteger(numberField(fields, *F1_loc - 5, warningColumns[1].name, number));
+            const auto level = truncateToInt32(numberField(fields, *F1_loc - 6, warningColumns[0].name, number));
+            const auto flag = truncateToInt32(numberField(fields, *F1_loc - 5, warningColumns[1].name, number));
             if (time < t_start || t_end < time)
                 continue;
             ++series.readingCount;

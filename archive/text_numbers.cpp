@@ -199,4 +199,10 @@ std::int64_t truncateToInteger(double value)
     return static_cast<std::int64_t>(value);
 }
 
+std::int32_t truncateToInt32(double value)
+{
+    return std::int32_t(std::clamp<std::int64_t>(truncateToInteger(value), std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max()));
+}
+
 } // namespace kep

@@ -53,4 +53,7 @@ void appendShortest(std::string& out, double value);
 // being undefined.
 std::int64_t truncateToInteger(double value);
 
+// Truncates toward zero, saturating at the 32-bit range.
+std::int32_t truncateToInt32(double value);
+
 } // namespace kep

@@ -227,7 +227,7 @@ TEST_F(PlotActions, WarningsRunToTheEnd)
     EXPECT_TRUE(exists("KEP5XX_warning_flags_05-03-2014.png"));
     // Only the window's readings reach the chart, from the earlier file too.
     EXPECT_EQ(charts.drawn.readingCount, 2);
-    EXPECT_EQ(charts.drawn.warning_indi, (std::vector<std::int64_t>{3, 0}));
+    EXPECT_EQ(charts.drawn.warning_indi, (std::vector<std::int32_t>{3, 0}));
 
     const Settings stored = loadSettings(settingsPath());
     EXPECT_EQ(stored.Ilocval, archive());

@@ -138,10 +138,12 @@ TEST(RecordParser, KeepsOnlyReadingsThatShowSomethingButCountsAll)
     };
     const std::string bytes = header() + reading("0", "0", "-300", "0") + reading("4", "0", "0", "0")
                               + reading("1", "0", "0", "250") + reading("0", "-2", "0", "0");
-    const ArchiveSeries w = parse(bytes, ColumnSet::Warnings);
-    EXPECT_EQ(w.readingCount, 4);
-    EXPECT_EQ(w.warning_indi, (std::vector<std::int64_t>{1, 0}));
-    EXPECT_EQ(w.warning_flag, (std::vector<std::int64_t>{0, -2}));
+    const ArchiveSeries w = parse(bytes + reading("2.9", "3e10", "0", "0") + reading("-1e12", "-1e12", "0", "0"),
+                                  ColumnSet::Warnings);
+    EXPECT_EQ(w.readingCount, 6);
+    // Truncated toward zero, then held within 32 bits.
+    EXPECT_EQ(w.warning_indi, (std::vector<std::int32_t>{1, 0, 2, -2147483647 - 1}));
+    EXPECT_EQ(w.warning_flag, (std::vector<std::int32_t>{0, -2, 2147483647, -2147483647 - 1}));
 
     const ArchiveSeries f = parse(bytes, ColumnSet::Flashes);
     EXPECT_EQ(f.readingCount, 4);

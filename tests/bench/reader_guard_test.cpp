@@ -144,7 +144,7 @@ ArchiveSeries expectedSeries(const std::vector<PlainReading>& window, ColumnSet 
     s.readingCount = std::int64_t(window.size());
     for (const PlainReading& r : window) {
         if (columns == ColumnSet::Warnings) {
-            const std::int64_t level = truncated(r.level), flag = truncated(r.flag);
+            const auto level = std::int32_t(truncated(r.level)), flag = std::int32_t(truncated(r.flag));
             if ((level < 1 || level > 3) && flag == 0)
                 continue;
             s.datelist.push_back(r.time);

@@ -27,8 +27,8 @@ inline Instant at(int year, int month, int day, int hour, int minute, int second
 
 struct WarningReading {
     Instant t;
-    std::int64_t level;
-    std::int64_t flag;
+    std::int32_t level;
+    std::int32_t flag;
 };
 
 // As the reader gives them: only readings that show something are kept.

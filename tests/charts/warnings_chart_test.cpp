@@ -51,8 +51,8 @@ struct DrawnWarnings {
 
 struct MarkCase {
     const char* name;
-    std::int64_t level;
-    std::int64_t flag;
+    std::int32_t level;
+    std::int32_t flag;
     std::optional<QColor> upperMark;  // drawn in the level panel, at y = level
     bool lowerMark;                   // drawn in the flag panel, at y = flag
 };
