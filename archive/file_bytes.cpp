@@ -2,6 +2,7 @@
 
 #include "file_system.h"
 #include "selection.h"
+#include "text_encoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +31,7 @@ void FileBuffer::grow(std::size_t size, std::size_t kept)
     size_ = size;
 }
 
-std::string_view readFileBytes(const QString& path, FileBuffer& buffer)
+FileBytes readFileBytes(const QString& path, FileBuffer& buffer)
 {
     const std::filesystem::path file = fsPath(path);
     std::error_code error;
@@ -51,16 +52,20 @@ std::string_view readFileBytes(const QString& path, FileBuffer& buffer)
     // A sixteenth more: the day files of an archive differ in size by a few lines.
     if (!error)
         buffer.grow(hint + hint / 16, 0);
+    constexpr std::size_t piece = 1 << 18;  // well within a core's second-level cache
     std::size_t used = 0;
+    bool ascii = true;
     while (in) {
         if (used == buffer.size())
             buffer.grow(std::max<std::size_t>(buffer.size() * 2, std::size_t(1) << 20), used);
-        in.read(buffer.data() + used, std::streamsize(buffer.size() - used));
-        used += std::size_t(in.gcount());
+        in.read(buffer.data() + used, std::streamsize(std::min(piece, buffer.size() - used)));
+        const auto got = std::size_t(in.gcount());
+        ascii = ascii && isAscii({buffer.data() + used, got});
+        used += got;
     }
     if (in.bad())
         cannotRead(path, std::strerror(errno));
-    return {buffer.data(), used};
+    return {{buffer.data(), used}, ascii};
 }
 
 } // namespace kep

@@ -293,8 +293,10 @@ inline double numberField(const FieldSplitter& fields, int index, const char* na
     return *value;
 }
 
-void checkDecodes(std::string_view bytes, const TextEncoding& encoding)
+void checkDecodes(std::string_view bytes, const TextEncoding& encoding, bool knownAscii)
 {
+    if (knownAscii && encoding.takesAscii())
+        return;
     if (encoding.isUtf8() && encoding.canDecode(bytes))
         return; // UTF-8 never spans a line feed, so the whole file decoding means every line does
     LineCursor lines(bytes);
@@ -307,9 +309,9 @@ void checkDecodes(std::string_view bytes, const TextEncoding& encoding)
 } // namespace
 
 ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                           Instant t_end)
+                           Instant t_end, bool knownAscii)
 {
-    checkDecodes(bytes, encoding);
+    checkDecodes(bytes, encoding, knownAscii);
 
     std::optional<int> F1_loc;
     {

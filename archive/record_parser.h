@@ -22,8 +22,8 @@ public:
 // line); every line must decode in `encoding`; the first line holding
 // ",Flash1 Distance," is the header; every line holding ",DATA:," is a reading
 // and is converted, inside the window or not. Throws RecordError at the first
-// fault in file order.
+// fault in file order. `knownAscii`: the caller found every byte below 0x80.
 ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                           Instant t_end);
+                           Instant t_end, bool knownAscii = false);
 
 } // namespace kep

@@ -56,21 +56,6 @@ bool walkUtf8(std::string_view bytes, OnCodePoint onCodePoint)
     return true;
 }
 
-bool isAscii(std::string_view bytes)
-{
-    // Eight bytes at a time: this runs over every byte of every archive file.
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        any |= word;
-    }
-    for (; i < bytes.size(); ++i)
-        any |= static_cast<unsigned char>(bytes[i]);
-    return (any & 0x8080808080808080u) == 0;
-}
-
 bool namesUtf8(const std::string& name)
 {
     std::string upper;
@@ -101,9 +86,14 @@ TextEncoding TextEncoding::named(std::string name)
     return TextEncoding(std::move(name), false);
 }
 
+bool TextEncoding::takesAscii() const
+{
+    return utf8_ || asciiCompatible(name_);
+}
+
 bool TextEncoding::canDecode(std::string_view bytes) const
 {
-    if (isAscii(bytes) && (utf8_ || asciiCompatible(name_)))
+    if (isAscii(bytes) && takesAscii())
         return true;
     if (utf8_)
         return walkUtf8(bytes, [](char32_t) {});
@@ -119,6 +109,21 @@ std::optional<std::u32string> TextEncoding::decode(std::string_view bytes) const
     if (!walkUtf8(bytes, [&text](char32_t c) { text += c; }))
         return std::nullopt;
     return text;
+}
+
+bool isAscii(std::string_view bytes)
+{
+    // Eight bytes at a time: this runs over every byte of every archive file.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        any |= static_cast<unsigned char>(bytes[i]);
+    return (any & 0x8080808080808080u) == 0;
 }
 
 } // namespace kep

@@ -24,6 +24,8 @@ public:
 
     // Whether `bytes` decode without error.
     bool canDecode(std::string_view bytes) const;
+    // Whether every text of ASCII bytes alone decodes, to the same characters.
+    bool takesAscii() const;
     // The characters of `bytes`, or nothing when they do not decode.
     std::optional<std::u32string> decode(std::string_view bytes) const;
 
@@ -32,5 +34,8 @@ private:
     std::string name_;
     bool utf8_;
 };
+
+// Whether every byte of `bytes` is below 0x80.
+bool isAscii(std::string_view bytes);
 
 } // namespace kep
