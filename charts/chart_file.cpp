@@ -155,15 +155,17 @@ std::optional<QString> drawPdf(QCustomPlot& plot, QSize canvas, const QRect& box
 
 std::optional<QString> writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path)
 {
-    MarkSink sink;
-    QByteArray twoPages;
-    if (const auto failure = drawPdf(plot, canvas, box, &sink, twoPages, path))
-        return failure;
-    if (const auto page = pageWithPlacedMarks(twoPages, sink.runs(), 72.0 / chartDotsPerInch))
-        return replaceFile(path, *page);
-    // Not expected: the page could not be joined. Qt then draws every mark itself.
-    std::cerr << "The chart's marks are drawn one by one in " << path.toStdString()
-              << ": the PDF writer's page could not be read back." << std::endl;
+    if (!pointLayers(plot).empty()) {
+        MarkSink sink;
+        QByteArray twoPages;
+        if (const auto failure = drawPdf(plot, canvas, box, &sink, twoPages, path))
+            return failure;
+        if (const auto page = pageWithPlacedMarks(twoPages, sink.runs(), 72.0 / chartDotsPerInch))
+            return replaceFile(path, *page);
+        // Not expected: the page could not be joined. Qt then draws every mark itself.
+        std::cerr << "The chart's marks are drawn one by one in " << path.toStdString()
+                  << ": the PDF writer's page could not be read back." << std::endl;
+    }
     QByteArray onePage;
     if (const auto failure = drawPdf(plot, canvas, box, nullptr, onePage, path))
         return failure;
