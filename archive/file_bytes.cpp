@@ -26,7 +26,8 @@ void FileBuffer::grow(std::size_t size, std::size_t kept)
     if (size <= size_)
         return;
     auto bigger = std::make_unique_for_overwrite<char[]>(size);
-    std::memcpy(bigger.get(), bytes_.get(), std::min(kept, size_));
+    if (const std::size_t keep = std::min(kept, size_); keep > 0)
+        std::memcpy(bigger.get(), bytes_.get(), keep);
     bytes_ = std::move(bigger);
     size_ = size;
 }

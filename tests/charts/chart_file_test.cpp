@@ -139,21 +139,27 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"flashes_pdf", "pdf", nullptr, flashChart}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
+// `chart` saved as chart.png and chart.pdf in `folder`: the PNG, and the PDF
+// page drawn at 100 dpi as the raster files are; null images when a save failed.
+std::pair<QImage, QImage> savedAsPngAndPdf(Chart& chart, const QTemporaryDir& folder)
+{
+    const QString png = folder.filePath(QStringLiteral("chart.png"));
+    const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
+    if (!chart.save(png) || !chart.save(pdf))
+        return {};
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                     QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("fromPdf"))});
+    return {QImage(png).convertToFormat(QImage::Format_RGB32),
+            QImage(folder.filePath(QStringLiteral("fromPdf.png"))).convertToFormat(QImage::Format_RGB32)};
+}
+
 TEST(ChartFile, PngAndPdfShowTheSameContentWithATenthOfAnInchAround)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::unique_ptr<Chart> chart = flashChart();
     ASSERT_NE(chart, nullptr);
-    const QString png = folder.filePath(QStringLiteral("chart.png"));
-    const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
-    ASSERT_TRUE(chart->save(png));
-    ASSERT_TRUE(chart->save(pdf));
-    // The PDF page drawn at 100 dpi, as the raster files are.
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                     QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("fromPdf"))});
-    const QImage fromPng(png);
-    const QImage fromPdf(folder.filePath(QStringLiteral("fromPdf.png")));
+    const auto [fromPng, fromPdf] = savedAsPngAndPdf(*chart, folder);
     ASSERT_FALSE(fromPng.isNull());
     ASSERT_FALSE(fromPdf.isNull());
     EXPECT_NEAR(fromPdf.width(), fromPng.width(), 2);
@@ -196,19 +202,12 @@ TEST(ChartFile, PdfPlacesEachMarkByReferenceAndLooksLikeThePng)
     ASSERT_TRUE(folder.isValid());
     const std::unique_ptr<Chart> chart = denseFlashChart();
     ASSERT_NE(chart, nullptr);
-    const QString png = folder.filePath(QStringLiteral("chart.png"));
-    const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
-    ASSERT_TRUE(chart->save(png));
-    ASSERT_TRUE(chart->save(pdf));
-    EXPECT_LT(QFileInfo(pdf).size(), 60000);  // about 4,700 marks; drawn by Qt they take about 1 MB
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
-
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                     QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("fromPdf"))});
-    const QImage fromPng = QImage(png).convertToFormat(QImage::Format_RGB32);
-    const QImage fromPdf = QImage(folder.filePath(QStringLiteral("fromPdf.png"))).convertToFormat(QImage::Format_RGB32);
+    const auto [fromPng, fromPdf] = savedAsPngAndPdf(*chart, folder);
     ASSERT_FALSE(fromPdf.isNull());
+    const QString pdfPath = folder.filePath(QStringLiteral("chart.pdf"));
+    EXPECT_LT(QFileInfo(pdfPath).size(), 60000);  // about 4,700 marks; drawn by Qt they take about 1 MB
+    const QString info = run(QStringLiteral("pdfinfo"), {pdfPath});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     // Where the PNG shows a mark, the PDF shows one too, as many and in the same places.
     const auto isMark = [](const QColor& c) { return c.blue() > c.green() + 60; };
     const int width = std::min(fromPng.width(), fromPdf.width());

@@ -8,6 +8,7 @@
 #include "export/flash_detail_file.h"
 #include "settings/settings_file.h"
 #include "tests/export/file_size_limit.h"
+#include "faults_application.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,14 +118,7 @@ QByteArray busyDay()
 
 class OutputFaults : public ::testing::TestWithParam<OutputCase> {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "faults_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override
     {

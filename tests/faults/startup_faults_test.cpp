@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "settings/settings_file.h"
+#include "faults_application.h"
 
 #include <QApplication>
 #include <QDir>
@@ -173,14 +174,7 @@ std::vector<std::string> fieldsOf(const Form& f)
 
 class StartupFaults : public ::testing::TestWithParam<StartCase> {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "faults_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override
     {
