@@ -5,7 +5,6 @@
 #include <zlib.h>
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <new>
@@ -97,7 +96,7 @@ Opacity stackedOpacity(const MarkRun& run, int count)
 {
     const auto stacked = [&](double alpha) {
         std::string text;
-        appendNumber(text, 1 - std::pow(1 - run.opacity * alpha, count), 5);
+        appendNumber(text, combinedOpacity(run.opacity * alpha, count), 5);
         return text;
     };
     return {stacked(run.style.face.alphaF()), stacked(run.style.edge.value_or(run.style.face).alphaF())};
