@@ -213,7 +213,12 @@ Outcome flashesAction(ActionContext& context, Status& status)
         return Outcome::Refused;
     }
 
-    // 12. Without a chart file, no settings are stored.
+    // 12. Without a chart file, no settings are stored, and no detail file:
+    // it is written on the second core while the chart is saved, and put in
+    // place only after the chart (13).
+    std::optional<FlashDetailDraft> detail;
+    if (context.host.form().plot_csv == 1)
+        detail.emplace(*window->series, window->t_start, window->Olocval);
     const QString path = chartPath(*window, "/KEP5XX_csv_flashes_with_time_", context.host.form().plot_type);
     if (!drawn->chart->save(path) || !QFileInfo::exists(path)) {
         status.set(QStringLiteral("Plot save denied. Check folder permissions"));
@@ -224,8 +229,8 @@ Outcome flashesAction(ActionContext& context, Status& status)
     drawn->chart.reset();
     const QString counts = QString::number(drawn->total_flashes) + QLatin1String(" flashes, ")
                            + QString::number(drawn->total_plotted_flashes) + QLatin1String(" plotted)");
-    if (context.host.form().plot_csv == 1) {
-        writeFlashDetailFile(*window->series, window->t_start, window->Olocval);
+    if (detail) {
+        detail->commit();
         status.set(QLatin1String("Plotting and csv file complete (") + counts);
     } else {
         status.set(QLatin1String("Plotting complete (") + counts);

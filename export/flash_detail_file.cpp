@@ -91,16 +91,33 @@ QByteArray flashDetailBytes(const ArchiveSeries& series)
     return bytes;
 }
 
+FlashDetailDraft::FlashDetailDraft(const ArchiveSeries& series, Instant t_start, const QString& Olocval)
+    : path_(flashDetailPath(Olocval, t_start)), file_(std::make_unique<QSaveFile>(path_))
+{
+    if (!file_->open(QIODevice::WriteOnly))
+        return;
+    // Flush before committing: commit() alone misses a last flush that wrote
+    // only part of the data (disk full) and would put the truncated file in place.
+    // Only this thread touches the file until commit() has waited for it.
+    written_ = std::async(std::launch::async,
+                          [&series, file = file_.get()] { return writeFlashDetail(series, *file) && file->flush(); });
+}
+
+FlashDetailDraft::~FlashDetailDraft()
+{
+    if (written_.valid())
+        written_.wait();  // the save file then removes what it wrote
+}
+
+void FlashDetailDraft::commit()
+{
+    if (!written_.valid() || !written_.get() || !file_->commit())
+        fail(path_, file_->errorString());
+}
+
 void writeFlashDetailFile(const ArchiveSeries& series, Instant t_start, const QString& Olocval)
 {
-    const QString path = flashDetailPath(Olocval, t_start);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(path, file.errorString());
-    // Flush before committing: commit() alone misses a last flush that wrote only part of the
-    // data (disk full) and would put the truncated file in place.
-    if (!writeFlashDetail(series, file) || !file.flush() || !file.commit())
-        fail(path, file.errorString());
+    FlashDetailDraft(series, t_start, Olocval).commit();
 }
 
 } // namespace kep

@@ -4,8 +4,11 @@
 #include "archive/archive_series.h"
 #include "archive/instant.h"
 
+#include <QSaveFile>
 #include <QString>
 
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 namespace kep {
@@ -22,9 +25,29 @@ QString flashDetailPath(const QString& Olocval, Instant t_start);
 // The series must hold the flash columns (ColumnSet::Flashes); std::invalid_argument otherwise.
 QByteArray flashDetailBytes(const ArchiveSeries& series);
 
-// Writes the detail file next to its final place and then replaces it, so a
-// failed write never leaves a truncated file where a good one was.
-// Throws ExportError naming the path and the reason when it cannot be written.
+// The detail file, written on a thread of its own next to its final place
+// while the caller goes on (the action saves the chart meanwhile). It
+// replaces the file at its path only on commit(), so a failed write never
+// leaves a truncated file where a good one was, and a draft dropped without
+// commit() leaves nothing behind. `series` must outlive the draft.
+class FlashDetailDraft {
+public:
+    FlashDetailDraft(const ArchiveSeries& series, Instant t_start, const QString& Olocval);
+    ~FlashDetailDraft();
+    FlashDetailDraft(const FlashDetailDraft&) = delete;
+    FlashDetailDraft& operator=(const FlashDetailDraft&) = delete;
+
+    // Waits for the rows, then puts the file in place. Throws ExportError
+    // naming the path and the reason when it cannot be written.
+    void commit();
+
+private:
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+    std::future<bool> written_;  // every row written and flushed; not valid when the file did not open
+};
+
+// Writes the detail file at once: a draft committed straight away.
 void writeFlashDetailFile(const ArchiveSeries& series, Instant t_start, const QString& Olocval);
 
 } // namespace kep
