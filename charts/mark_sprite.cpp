@@ -107,7 +107,7 @@ private:
             return found->second;
         std::array<double, 256> scale{};
         for (int alpha = 1; alpha < 256; ++alpha)
-            scale[std::size_t(alpha)] = (1 - std::pow(1 - alpha / 255.0, count)) * 255.0 / alpha;
+            scale[std::size_t(alpha)] = combinedOpacity(alpha / 255.0, count) * 255.0 / alpha;
         QImage sprite = sprites_[std::size_t(sub)].copy();
         for (int y = 0; y < sprite.height(); ++y) {
             auto* row = reinterpret_cast<quint32*>(sprite.scanLine(y));
