@@ -1,4 +1,4 @@
-#include "plot_actions.h"
+#include "actions/plot_actions.h"
 
 #include "archive/record_reader.h"
 #include "archive/selection.h"

@@ -1,7 +1,7 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include "char_widths.h"
-#include "window_images.h"
+#include "app/window_images.h"
 
 #include "charts/chart_factory.h"
 #include "settings/settings_file.h"

@@ -1,6 +1,6 @@
 #include "program.h"
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include "archive/text_encoding.h"
 

@@ -1,4 +1,4 @@
-#include "window_images.h"
+#include "app/window_images.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -2,7 +2,7 @@
 //   kep-window-snapshot <picture.png>
 // Run it from a folder that holds the icon and the logo, as the program is run.
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "archive_series.h"
+#include "archive/archive_series.h"
 
 #include "freed_memory.h"
 

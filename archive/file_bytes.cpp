@@ -1,8 +1,8 @@
 #include "file_bytes.h"
 
 #include "file_system.h"
-#include "selection.h"
-#include "text_encoding.h"
+#include "archive/selection.h"
+#include "archive/text_encoding.h"
 
 #include <algorithm>
 #include <cerrno>

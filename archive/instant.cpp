@@ -1,4 +1,4 @@
-#include "instant.h"
+#include "archive/instant.h"
 
 #include <chrono>
 

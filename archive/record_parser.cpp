@@ -1,6 +1,6 @@
-#include "record_parser.h"
+#include "archive/record_parser.h"
 
-#include "text_numbers.h"
+#include "archive/text_numbers.h"
 
 #include <algorithm>
 #include <array>

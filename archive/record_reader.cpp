@@ -1,7 +1,7 @@
-#include "record_reader.h"
+#include "archive/record_reader.h"
 
 #include "file_bytes.h"
-#include "record_parser.h"
+#include "archive/record_parser.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "selection.h"
+#include "archive/selection.h"
 
 #include "file_system.h"
-#include "text_numbers.h"
+#include "archive/text_numbers.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "text_encoding.h"
+#include "archive/text_encoding.h"
 
 #include "platform_codec.h"
 

@@ -1,4 +1,4 @@
-#include "text_numbers.h"
+#include "archive/text_numbers.h"
 
 #include <algorithm>
 #include <charconv>

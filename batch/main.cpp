@@ -1,6 +1,6 @@
 // kep-plot: the plot actions from the command line, for scheduled reports and scripts.
 
-#include "batch_options.h"
+#include "batch/batch_options.h"
 #include "phase_timer.h"
 
 #include "actions/plot_actions.h"

@@ -2,7 +2,7 @@
 // Phase times of one kep-plot run, for the benchmark: scanning, reading,
 // drawing and saving, told apart by the status messages and the chart calls.
 
-#include "actions/chart_maker.h"
+#include "chart_interface/chart_maker.h"
 #include "actions/form.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 // kep-archive-gen: writes a made-up detector archive, one file a day, for
 // benchmarks, tests and the sample archive.
 
-#include "bench/record_format.h"
-#include "bench/storm_model.h"
+#include "record_format.h"
+#include "storm_model.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "bench/record_format.h"
+#include "record_format.h"
 
 #include <array>
 #include <charconv>

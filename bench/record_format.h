@@ -2,7 +2,7 @@
 // The text of one archive file as the detector writes it: a few preamble
 // lines, the header line and one data line per reading, each ended by CRLF.
 
-#include "bench/storm_model.h"
+#include "storm_model.h"
 
 #include <cstddef>
 #include <cstdint>

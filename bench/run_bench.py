@@ -362,6 +362,8 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="timed runs per case (default 3; medians)")
     parser.add_argument("--build", type=Path, default=ROOT / "build",
                         help="build folder holding batch/kep-plot and bench/kep-archive-gen, bench/kep-floor-scan")
+    for name in ("kep-plot", "archive-gen", "floor-scan"):
+        parser.add_argument(f"--{name}", type=Path, help=f"the {name} program (default: found in --build)")
     parser.add_argument("--out", type=Path, default=ROOT / "bench" / "out",
                         help="folder for the archives and the charts (default bench/out)")
     args = parser.parse_args()
@@ -371,9 +373,9 @@ def main():
 
     try:
         build = args.build.resolve()
-        kep_plot = tool(build, "batch", "kep-plot")
-        generator = tool(build, "bench", "kep-archive-gen")
-        floor_scan = tool(build, "bench", "kep-floor-scan")
+        kep_plot = args.kep_plot or tool(build, "batch", "kep-plot")
+        generator = args.archive_gen or tool(build, "bench", "kep-archive-gen")
+        floor_scan = args.floor_scan or tool(build, "bench", "kep-floor-scan")
         out = args.out.resolve()
         out.mkdir(parents=True, exist_ok=True)
         archive = archive_for(generator, out, days)

@@ -1,4 +1,4 @@
-#include "bench/storm_model.h"
+#include "storm_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "chart_factory.h"
+#include "charts/chart_factory.h"
 
 #include "flash_chart.h"
-#include "flash_scale.h"
-#include "warnings_chart.h"
+#include "charts/flash_scale.h"
+#include "charts/warnings_chart.h"
 
 namespace kep {
 

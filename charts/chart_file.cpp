@@ -1,9 +1,9 @@
-#include "chart_file.h"
+#include "charts/chart_file.h"
 
 #include "chart_render.h"
-#include "chart_style.h"
-#include "mark_sink.h"
-#include "pdf_mark_page.h"
+#include "charts/chart_style.h"
+#include "charts/mark_sink.h"
+#include "charts/pdf_mark_page.h"
 #include "point_layer.h"
 
 #include <qcustomplot.h>

@@ -1,6 +1,6 @@
 #include "chart_render.h"
 
-#include "chart_style.h"
+#include "charts/chart_style.h"
 
 #include <qcustomplot.h>
 

@@ -1,4 +1,4 @@
-#include "date_axis_band.h"
+#include "charts/date_axis_band.h"
 
 #include <algorithm>
 #include <array>

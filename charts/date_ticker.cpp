@@ -1,4 +1,4 @@
-#include "date_ticker.h"
+#include "charts/date_ticker.h"
 
 #include <cmath>
 

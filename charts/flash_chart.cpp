@@ -1,6 +1,6 @@
 #include "flash_chart.h"
 
-#include "chart_style.h"
+#include "charts/chart_style.h"
 #include "point_layer.h"
 #include "time_axis.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The chart of "Plot flashes": the distance of every flash against time.
 
-#include "flash_scale.h"
-#include "plot_chart.h"
+#include "charts/flash_scale.h"
+#include "charts/plot_chart.h"
 
 #include "archive/archive_series.h"
 #include "archive/instant.h"

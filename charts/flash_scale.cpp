@@ -1,4 +1,4 @@
-#include "flash_scale.h"
+#include "charts/flash_scale.h"
 
 #include "archive/text_numbers.h"
 

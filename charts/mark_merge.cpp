@@ -1,4 +1,4 @@
-#include "mark_merge.h"
+#include "charts/mark_merge.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "mark_painter.h"
+#include "charts/mark_painter.h"
 
-#include "mark_sink.h"
-#include "mark_sprite.h"
+#include "charts/mark_sink.h"
+#include "charts/mark_sprite.h"
 
 #include <qcustomplot.h>
 

@@ -1,4 +1,4 @@
-#include "mark_sprite.h"
+#include "charts/mark_sprite.h"
 
 #include <QImage>
 #include <QPaintEngine>

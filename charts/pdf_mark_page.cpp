@@ -1,6 +1,6 @@
-#include "pdf_mark_page.h"
+#include "charts/pdf_mark_page.h"
 
-#include "pdf_objects.h"
+#include "charts/pdf_objects.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "pdf_objects.h"
+#include "charts/pdf_objects.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
-#include "plot_chart.h"
+#include "charts/plot_chart.h"
 
-#include "chart_file.h"
+#include "charts/chart_file.h"
 #include "chart_render.h"
-#include "chart_style.h"
+#include "charts/chart_style.h"
 
 #include <qcustomplot.h>
 

@@ -2,7 +2,7 @@
 // A point series of a panel: round marks at (x, y), drawn in the order they
 // come, never sorted, thinned or joined.
 
-#include "mark_painter.h"
+#include "charts/mark_painter.h"
 
 #include <qcustomplot.h>
 

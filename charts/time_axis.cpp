@@ -1,6 +1,6 @@
 #include "time_axis.h"
 
-#include "date_ticker.h"
+#include "charts/date_ticker.h"
 
 namespace kep {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The time axis of both charts: the window as x limits, labelled by its band.
 
-#include "date_axis_band.h"
+#include "charts/date_axis_band.h"
 
 #include "archive/instant.h"
 

@@ -1,6 +1,6 @@
-#include "warnings_chart.h"
+#include "charts/warnings_chart.h"
 
-#include "chart_style.h"
+#include "charts/chart_style.h"
 #include "point_layer.h"
 #include "time_axis.h"
 

@@ -1,4 +1,4 @@
-#include "flash_detail_file.h"
+#include "export/flash_detail_file.h"
 
 #include "archive/text_numbers.h"
 

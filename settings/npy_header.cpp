@@ -1,4 +1,4 @@
-#include "npy_header.h"
+#include "settings/npy_header.h"
 
 #include <limits>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "npy_text_array.h"
+#include "settings/npy_text_array.h"
 
-#include "npy_header.h"
+#include "settings/npy_header.h"
 
 #include <algorithm>
 #include <charconv>

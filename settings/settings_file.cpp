@@ -1,8 +1,8 @@
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
 #include "archive/text_numbers.h"
-#include "npy_header.h"
-#include "npy_text_array.h"
+#include "settings/npy_header.h"
+#include "settings/npy_text_array.h"
 
 #include <QFile>
 #include <QFileInfo>

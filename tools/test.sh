@@ -10,7 +10,7 @@ bash tools/install-deps.sh
 # window code stays out: built with the sanitizers it would double the time
 # of this script.
 sanitized=(archive/archive_tests settings/settings_tests export/export_tests actions/actions_tests)
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_SANITIZE=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_SANITIZE=ON -DKEP_WERROR=ON
 cmake --build build-asan --target "${sanitized[@]##*/}" fuzz_record_parser fuzz_settings_loader fuzz_selection \
   fuzz_number_format
 for test in "${sanitized[@]}"; do
@@ -22,6 +22,6 @@ ctest --test-dir build-asan -R '^fuzz_replay_' --output-on-failure
 tools/fuzz.sh 20
 
 # Everything, last, so that its summary closes the output.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j2

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace kep {
 namespace {
@@ -61,7 +63,9 @@ TEST_F(RecordReader, FailuresNameTheFile)
     write(dir.filePath("KEP_DATA_050314.CSV"), header + line("05/03/14", "10:00:00", "0", "x"));
     write(dir.filePath("KEP_DATA_060314.CSV"), "");
     ASSERT_TRUE(QDir(dir.path()).mkdir("KEP_DATA_070314.CSV"));
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("KEP_DATA_080314.CSV")).constData(), 0600), 0);
+#endif
     ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("KEP_DATA_090314.CSV")));
 
     EXPECT_NE(failure({"KEP_DATA_050314.CSV"}).find("KEP_DATA_050314.CSV, line 2: the flash 1 distance"),
@@ -69,7 +73,9 @@ TEST_F(RecordReader, FailuresNameTheFile)
     EXPECT_NE(failure({"KEP_DATA_060314.CSV"}).find("KEP_DATA_060314.CSV, no header"), std::string::npos);
     // A folder and a FIFO are refused without being opened: reading a FIFO would block.
     EXPECT_NE(failure({"KEP_DATA_070314.CSV"}).find("not a regular file"), std::string::npos);
+#ifndef _WIN32
     EXPECT_NE(failure({"KEP_DATA_080314.CSV"}).find("not a regular file"), std::string::npos);
+#endif
     EXPECT_NE(failure({"KEP_DATA_090314.CSV"}).find("KEP_DATA_090314.CSV"), std::string::npos);
     EXPECT_NE(failure({"KEP_DATA_100314.CSV"}).find("KEP_DATA_100314.CSV"), std::string::npos);
 

@@ -1,6 +1,8 @@
 #include "export/flash_detail_file.h"
 
-#include "tests/export/file_size_limit.h"
+#ifndef _WIN32
+#include "test_support/file_size_limit.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +162,7 @@ TEST_F(FlashDetailWrite, FolderInPlaceOfTheFileThrowsAndStays)
     EXPECT_TRUE(QFileInfo(target + "/inside").isDir());
 }
 
+#ifndef _WIN32  // a write cut short needs a POSIX file size limit
 TEST_F(FlashDetailWrite, FailedWriteLeavesTheOldFileUntouched)
 {
     const QByteArray old = "YYYY,MM,DD\r\n2013.0,1.0,1.0\r\n";
@@ -177,6 +180,7 @@ TEST_F(FlashDetailWrite, FailedWriteLeavesTheOldFileUntouched)
     EXPECT_EQ(contentsOf(target), old.toStdString());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
 }
+#endif
 
 } // namespace
 } // namespace kep

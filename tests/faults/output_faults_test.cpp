@@ -7,7 +7,7 @@
 #include "charts/chart_factory.h"
 #include "export/flash_detail_file.h"
 #include "settings/settings_file.h"
-#include "tests/export/file_size_limit.h"
+#include "test_support/file_size_limit.h"
 #include "faults_application.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "settings/npy_header.h"
 #include "settings/settings_file.h"
-#include "tests/settings/settings_fields.h"
+#include "test_support/settings_fields.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
 #include "settings/settings_file.h"
-#include "tests/settings/numpy_peer.h"
-#include "tests/settings/settings_fields.h"
+#include "test_support/numpy_peer.h"
+#include "test_support/settings_fields.h"
 
 #include <QFile>
 #include <QJsonArray>

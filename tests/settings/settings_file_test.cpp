@@ -1,8 +1,10 @@
 #include "settings/settings_file.h"
 
 #include "settings/npy_text_array.h"
-#include "tests/export/file_size_limit.h"
-#include "tests/settings/settings_fields.h"
+#ifndef _WIN32
+#include "test_support/file_size_limit.h"
+#endif
+#include "test_support/settings_fields.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,6 +183,7 @@ TEST_F(SettingsFile, StoreReplacesALongerFile)
     EXPECT_EQ(filesInFolder(), QStringList{settingsFileName});
 }
 
+#ifndef _WIN32  // a write cut short needs a POSIX file size limit
 TEST_F(SettingsFile, FailedStoreLeavesThePreviousFileUntouched)
 {
     ASSERT_TRUE(storeSettings(Settings{"C:/a", "D:/b", "pdf", 0, "50", 0}, path));
@@ -194,6 +197,7 @@ TEST_F(SettingsFile, FailedStoreLeavesThePreviousFileUntouched)
     EXPECT_EQ(contents(), previous);
     EXPECT_EQ(filesInFolder(), QStringList{settingsFileName});
 }
+#endif
 
 } // namespace
 } // namespace kep

@@ -1,7 +1,7 @@
 #pragma once
 // The two plot actions: "Plot warnings" (plotW) and "Plot flashes" (plotF).
 
-#include "chart_maker.h"
+#include "chart_interface/chart_maker.h"
 #include "form.h"
 
 #include "archive/text_encoding.h"

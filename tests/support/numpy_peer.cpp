@@ -1,4 +1,4 @@
-#include "numpy_peer.h"
+#include "test_support/numpy_peer.h"
 
 #include <QJsonDocument>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #pragma once
 // A chart drawn off screen on a plot of its own, saved on request.
 
-#include "actions/chart_maker.h"
+#include "chart_interface/chart_maker.h"
 
 #include <QImage>
 #include <QSize>

@@ -3,7 +3,7 @@
 // Browse buttons, the time window, the option buttons, the two action buttons
 // and their status lines. Button presses run the plot actions on this thread.
 
-#include "actions/chart_maker.h"
+#include "chart_interface/chart_maker.h"
 #include "actions/form.h"
 #include "actions/plot_actions.h"
 #include "archive/text_encoding.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The flash chart's counts and distance limits, from the series and the range options.
 
-#include "actions/chart_maker.h"
+#include "chart_interface/chart_maker.h"
 #include "archive/archive_series.h"
 
 #include <array>

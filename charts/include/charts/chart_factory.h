@@ -1,7 +1,7 @@
 #pragma once
 // The charts the actions draw, made with the chart library off screen.
 
-#include "actions/chart_maker.h"
+#include "chart_interface/chart_maker.h"
 
 #include <memory>
 
