@@ -1,5 +1,6 @@
 #include "actions/plot_actions.h"
 
+#include "actions/flash_counts.h"
 #include "archive/record_reader.h"
 #include "archive/selection.h"
 #include "archive/text_numbers.h"
@@ -63,6 +64,18 @@ std::optional<Instant> instantOfNumbers(const DateNumbers& n)
 QString chartPath(const Window& window, const char* prefix, const QString& plot_type)
 {
     return window.Olocval + QLatin1String(prefix) + formatInstant(window.t_start, "%d-%m-%Y") + u'.' + plot_type;
+}
+
+// Saves `chart` to `path`; why it failed, or what else is worth telling, goes
+// to `notes`. True when the file was written.
+bool saveChart(Chart& chart, const QString& path, QStringList& notes)
+{
+    const SaveReport report = chart.save(path);
+    if (report.failure)
+        notes.append(*report.failure);
+    if (report.note)
+        notes.append(*report.note);
+    return !report.failure;
 }
 
 void storeFormSettings(ActionContext& context, const Window& window)
@@ -169,7 +182,7 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
     return window;
 }
 
-Outcome warningsAction(ActionContext& context, Status& status)
+Outcome warningsAction(ActionContext& context, Status& status, QStringList& notes)
 {
     const auto window = frontPart(context, status, ColumnSet::Warnings);
     if (!window)
@@ -178,7 +191,7 @@ Outcome warningsAction(ActionContext& context, Status& status)
 
     // 11.
     const QString path = chartPath(*window, "/KEP5XX_warning_flags_", context.host.form().plot_type);
-    const bool saved = chart->save(path);
+    const bool saved = saveChart(*chart, path, notes);
     chart.reset();
 
     // 12. A save that fails outright still stores the settings; a missing file does not.
@@ -198,7 +211,7 @@ Outcome warningsAction(ActionContext& context, Status& status)
     return Outcome::Succeeded;
 }
 
-Outcome flashesAction(ActionContext& context, Status& status)
+Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes)
 {
     const auto window = frontPart(context, status, ColumnSet::Flashes);
     if (!window)
@@ -206,12 +219,17 @@ Outcome flashesAction(ActionContext& context, Status& status)
 
     // 11. The range fields are read as the chart is drawn.
     const Form& form = context.host.form();
-    std::optional<FlashChart> drawn = context.charts.drawFlashes(window->series, window->t_start, window->t_end,
-                                                                 {form.maxrange, form.maxrangeval, form.deflines});
-    if (!drawn) {
-        status.set(QStringLiteral("Please enter valid max range or set default"));
-        return Outcome::Refused;
+    std::optional<double> fixedTop;
+    if (form.maxrange == 1) {
+        fixedTop = parseReal(form.maxrangeval.toStdString());
+        if (!fixedTop) {
+            status.set(QStringLiteral("Please enter valid max range or set default"));
+            return Outcome::Refused;
+        }
     }
+    const FlashCounts counts = countFlashes(*window->series, fixedTop);
+    std::unique_ptr<Chart> chart =
+        context.charts.drawFlashes(window->series, window->t_start, window->t_end, {fixedTop, form.deflines == 1});
 
     // 12. Without a chart file, no settings are stored, and no detail file:
     // it is written on the second core while the chart is saved, and put in
@@ -220,20 +238,20 @@ Outcome flashesAction(ActionContext& context, Status& status)
     if (context.host.form().plot_csv == 1)
         detail.emplace(*window->series, window->t_start, window->Olocval);
     const QString path = chartPath(*window, "/KEP5XX_csv_flashes_with_time_", context.host.form().plot_type);
-    if (!drawn->chart->save(path) || !QFileInfo::exists(path)) {
+    if (!saveChart(*chart, path, notes) || !QFileInfo::exists(path)) {
         status.set(QStringLiteral("Plot save denied. Check folder permissions"));
         return Outcome::Refused;
     }
 
     // 13.
-    drawn->chart.reset();
-    const QString counts = QString::number(drawn->total_flashes) + QLatin1String(" flashes, ")
-                           + QString::number(drawn->total_plotted_flashes) + QLatin1String(" plotted)");
+    chart.reset();
+    const QString countText = QString::number(counts.total_flashes) + QLatin1String(" flashes, ")
+                              + QString::number(counts.total_plotted_flashes) + QLatin1String(" plotted)");
     if (detail) {
         detail->commit();
-        status.set(QLatin1String("Plotting and csv file complete (") + counts);
+        status.set(QLatin1String("Plotting and csv file complete (") + countText);
     } else {
-        status.set(QLatin1String("Plotting complete (") + counts);
+        status.set(QLatin1String("Plotting complete (") + countText);
     }
 
     // 14.
@@ -241,19 +259,23 @@ Outcome flashesAction(ActionContext& context, Status& status)
     return Outcome::Succeeded;
 }
 
-ActionResult runAction(ActionContext& context, Side side, Outcome (*action)(ActionContext&, Status&))
+ActionResult runAction(ActionContext& context, Side side, Outcome (*action)(ActionContext&, Status&, QStringList&))
 {
     Status status(context.host, side);
+    ActionResult result;
     std::string reason;
     try {
-        return {action(context, status), {}};
+        result.outcome = action(context, status, result.notes);
+        return result;
     } catch (const std::bad_alloc&) {
         reason = "Out of memory";
     } catch (const std::exception& error) {
         reason = error.what();
     }
     std::cerr << (side == Side::W ? "Plot warnings" : "Plot flashes") << " failed: " << reason << std::endl;
-    return {Outcome::Failed, QString::fromStdString(reason)};
+    result.outcome = Outcome::Failed;
+    result.reason = QString::fromStdString(reason);
+    return result;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include <exception>
+#include <iostream>
 
 namespace kep {
 
@@ -289,6 +290,8 @@ void MainWindow::runAction(Side side)
     status->setToolTip(QString());
     const ActionResult result = callAction(side);
     actionRunning_ = false;
+    for (const QString& note : result.notes)
+        std::cerr << note.toStdString() << std::endl;
     // The line keeps its last progress message; the tooltip says what went wrong.
     if (result.outcome == Outcome::Failed)
         status->setToolTip(result.reason);
@@ -303,7 +306,7 @@ ActionResult MainWindow::callAction(Side side)
     try {
         return side == Side::W ? plotW(context) : plotF(context);
     } catch (const std::exception& error) {
-        return {Outcome::Failed, QString::fromUtf8(error.what())};
+        return {Outcome::Failed, QString::fromUtf8(error.what()), {}};
     }
 }
 

@@ -3,6 +3,7 @@
 #include "freed_memory.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace kep {
 
@@ -56,6 +57,17 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
                                               *part.largestDistance);
     }
     return series;
+}
+
+std::array<const std::vector<double>*, 4> flashSlots(const ArchiveSeries& series)
+{
+    const std::array<const std::vector<double>*, 4> columns{&series.distance, &series.distance2, &series.distance3,
+                                                          &series.distance4};
+    for (const std::vector<double>* slot : columns) {
+        if (slot->size() != series.size())
+            throw std::invalid_argument("The series does not hold the four flash distances of every reading.");
+    }
+    return columns;
 }
 
 } // namespace kep

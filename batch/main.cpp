@@ -76,6 +76,8 @@ int main(int argc, char* argv[])
     kep::ActionContext context{host, command.timings ? timedCharts : *charts, kep::TextEncoding::fromLocale(),
                                std::nullopt};
     const kep::ActionResult result = command.warnings ? kep::plotW(context) : kep::plotF(context);
+    for (const QString& note : result.notes)
+        std::cerr << note.toStdString() << std::endl;
     if (command.timings)
         timer.report(std::cerr);
     return exitStatus(result.outcome);

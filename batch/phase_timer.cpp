@@ -8,10 +8,10 @@ class TimedChart : public Chart {
 public:
     TimedChart(std::unique_ptr<Chart> chart, PhaseTimer& timer) : chart_(std::move(chart)), timer_(timer) {}
 
-    bool save(const QString& path) override
+    SaveReport save(const QString& path) override
     {
         timer_.start("save");
-        const bool saved = chart_->save(path);
+        SaveReport saved = chart_->save(path);
         timer_.start("tail");
         return saved;
     }
@@ -47,14 +47,11 @@ std::unique_ptr<Chart> TimedChartMaker::drawWarnings(SharedSeries series, Instan
     return std::make_unique<TimedChart>(charts_.drawWarnings(std::move(series), t_start, t_end), timer_);
 }
 
-std::optional<FlashChart> TimedChartMaker::drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
-                                                       const FlashChartOptions& options)
+std::unique_ptr<Chart> TimedChartMaker::drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
+                                                    const FlashChartOptions& options)
 {
     timer_.start("draw");
-    std::optional<FlashChart> drawn = charts_.drawFlashes(std::move(series), t_start, t_end, options);
-    if (drawn)
-        drawn->chart = std::make_unique<TimedChart>(std::move(drawn->chart), timer_);
-    return drawn;
+    return std::make_unique<TimedChart>(charts_.drawFlashes(std::move(series), t_start, t_end, options), timer_);
 }
 
 } // namespace kep

@@ -33,8 +33,8 @@ public:
     TimedChartMaker(ChartMaker& charts, PhaseTimer& timer) : charts_(charts), timer_(timer) {}
 
     std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant t_start, Instant t_end) override;
-    std::optional<FlashChart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
-                                          const FlashChartOptions& options) override;
+    std::unique_ptr<Chart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
+                                       const FlashChartOptions& options) override;
 
 private:
     ChartMaker& charts_;

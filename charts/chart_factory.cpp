@@ -1,7 +1,6 @@
 #include "charts/chart_factory.h"
 
 #include "flash_chart.h"
-#include "charts/flash_scale.h"
 #include "charts/warnings_chart.h"
 
 namespace kep {
@@ -15,14 +14,10 @@ public:
         return drawWarningsChart(std::move(series), t_start, t_end);
     }
 
-    std::optional<FlashChart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
-                                          const FlashChartOptions& options) override
+    std::unique_ptr<Chart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
+                                       const FlashChartOptions& options) override
     {
-        const std::optional<FlashScale> scale = flashScale(*series, options);
-        if (!scale)
-            return std::nullopt;
-        return FlashChart{drawFlashChart(std::move(series), t_start, t_end, *scale, options.deflines == 1),
-                          scale->total_flashes, scale->total_plotted_flashes};
+        return drawFlashChart(std::move(series), t_start, t_end, options);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "charts/chart_file.h"
 
 #include "chart_render.h"
+#include "chart_interface/chart_format.h"
 #include "charts/chart_style.h"
 #include "charts/mark_sink.h"
 #include "charts/pdf_mark_page.h"
@@ -16,7 +17,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <iostream>
 #include <vector>
 
 namespace kep {
@@ -26,17 +26,6 @@ namespace {
 QString cannotWrite(const QString& path, const QString& why)
 {
     return QStringLiteral("Cannot write the chart file %1: %2").arg(path, why);
-}
-
-const char* rasterFormatName(ChartFormat format)
-{
-    switch (format) {
-    case ChartFormat::Png: return "png";
-    case ChartFormat::Jpeg: return "jpeg";
-    case ChartFormat::Tiff: return "tiff";
-    case ChartFormat::Pdf: break;
-    }
-    return nullptr;
 }
 
 // Puts `bytes` in a file next to `path`, then replaces `path` with it. The
@@ -53,7 +42,8 @@ std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 
-std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, ChartFormat format, const QString& path)
+std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, const ChartFormatName& format,
+                                   const QString& path)
 {
     QImage page(box.size(), QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -67,10 +57,11 @@ std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, Chart
 
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
-    QImageWriter writer(&encoded, rasterFormatName(format));
-    if (format == ChartFormat::Jpeg)
+    // Qt's image writers take the extensions as format names.
+    QImageWriter writer(&encoded, QByteArray(format.extension.data(), format.extension.size()));
+    if (format.format == ChartFormat::Jpeg)
         writer.setQuality(90);
-    if (format == ChartFormat::Tiff)
+    if (format.format == ChartFormat::Tiff)
         writer.setCompression(1);  // LZW: an uncompressed page would weigh megabytes
     if (!writer.write(page))
         return cannotWrite(path, writer.errorString());
@@ -153,53 +144,42 @@ std::optional<QString> drawPdf(QCustomPlot& plot, QSize canvas, const QRect& box
     return std::nullopt;
 }
 
-std::optional<QString> writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path)
+SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path)
 {
+    std::optional<QString> note;
     if (!pointLayers(plot).empty()) {
         MarkSink sink;
         QByteArray twoPages;
-        if (const auto failure = drawPdf(plot, canvas, box, &sink, twoPages, path))
-            return failure;
+        if (auto failure = drawPdf(plot, canvas, box, &sink, twoPages, path))
+            return {std::move(failure), {}};
         if (const auto page = pageWithPlacedMarks(twoPages, sink.runs(), 72.0 / chartDotsPerInch))
-            return replaceFile(path, *page);
+            return {replaceFile(path, *page), {}};
         // Not expected: the page could not be joined. Qt then draws every mark itself.
-        std::cerr << "The chart's marks are drawn one by one in " << path.toStdString()
-                  << ": the PDF writer's page could not be read back." << std::endl;
+        note = QStringLiteral("The chart's marks are drawn one by one in %1: the PDF writer's page could not be "
+                              "read back.")
+                   .arg(path);
     }
     QByteArray onePage;
-    if (const auto failure = drawPdf(plot, canvas, box, nullptr, onePage, path))
-        return failure;
-    return replaceFile(path, onePage);
+    if (auto failure = drawPdf(plot, canvas, box, nullptr, onePage, path))
+        return {std::move(failure), {}};
+    return {replaceFile(path, onePage), std::move(note)};
 }
 
 } // namespace
 
-std::optional<ChartFormat> chartFormatOf(const QString& path)
+SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path)
 {
-    const QString extension = QFileInfo(path).suffix().toLower();
-    if (extension == u"png")
-        return ChartFormat::Png;
-    if (extension == u"jpeg")
-        return ChartFormat::Jpeg;
-    if (extension == u"tiff")
-        return ChartFormat::Tiff;
-    if (extension == u"pdf")
-        return ChartFormat::Pdf;
-    return std::nullopt;
-}
-
-std::optional<QString> writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path)
-{
-    const std::optional<ChartFormat> format = chartFormatOf(path);
+    const std::optional<ChartFormatName> format = chartFormatOfExtension(QFileInfo(path).suffix());
     if (!format)
-        return cannotWrite(path, QStringLiteral("the extension names none of the formats png, jpeg, pdf and tiff"));
+        return {cannotWrite(path, QStringLiteral("the extension names none of the formats png, jpeg, pdf and tiff")),
+                {}};
     // The trimmed box comes from a raster render of the layout in every
     // format: a vector page has no cheaper way to measure its text.
     const QImage canvasImage = renderCanvas(plot, canvas);
     const QRect box = trimmedBox(canvasImage);
-    if (*format == ChartFormat::Pdf)
+    if (format->format == ChartFormat::Pdf)
         return writePdf(plot, canvas, box, path);
-    return writeRaster(canvasImage, box, *format, path);
+    return {writeRaster(canvasImage, box, *format, path), {}};
 }
 
 } // namespace kep

@@ -1,6 +1,7 @@
 #include "flash_chart.h"
 
 #include "charts/chart_style.h"
+#include "charts/flash_axis.h"
 #include "point_layer.h"
 #include "time_axis.h"
 
@@ -44,7 +45,7 @@ void addFlashSeries(QCPAxisRect& panel, const SharedSeries& series)
                        [series, slot](const PointVisitor& visit) {
                            for (std::size_t i = 0; i < series->size(); ++i) {
                                if ((*slot)[i] != 0)
-                                   visit(static_cast<double>(series->datelist[i].seconds), (*slot)[i] / 100);
+                                   visit(static_cast<double>(series->datelist[i].seconds), kmOfHundredths((*slot)[i]));
                            }
                        });
     }
@@ -77,7 +78,7 @@ void addReferenceLines(QCustomPlot& plot, QCPAxisRect& panel, Instant t_start, I
 } // namespace
 
 std::unique_ptr<PlotChart> drawFlashChart(SharedSeries series, Instant t_start, Instant t_end,
-                                          const FlashScale& scale, bool referenceLines)
+                                          const FlashChartOptions& options)
 {
     requireChartFont();
     auto chart = std::make_unique<PlotChart>(chartPageSize + QSize(0, canvasOverflow));
@@ -91,11 +92,11 @@ std::unique_ptr<PlotChart> drawFlashChart(SharedSeries series, Instant t_start, 
     addFlashSeries(panel, series);
 
     QCPAxis& distance = *panel.axis(QCPAxis::atLeft);
-    distance.setRange(scale.yLower, scale.yUpper);
+    distance.setRange(0, distanceAxisTop(*series, options.fixedTop));
     distance.ticker()->setTickCount(8);
     distance.setLabel(QStringLiteral("Distance (km)"));
 
-    if (referenceLines)
+    if (options.thresholds)
         addReferenceLines(plot, panel, t_start, t_end);
 
     addChartTitle(plot, QStringLiteral("KEP-5XX CSV derived flash distances with time"));

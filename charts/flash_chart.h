@@ -1,7 +1,6 @@
 #pragma once
 // The chart of "Plot flashes": the distance of every flash against time.
 
-#include "charts/flash_scale.h"
 #include "charts/plot_chart.h"
 
 #include "archive/archive_series.h"
@@ -11,9 +10,8 @@
 
 namespace kep {
 
-// Uses the series' datelist and four distance columns; `referenceLines`
-// adds the standard distance thresholds.
+// Uses the series' datelist and four distance columns.
 std::unique_ptr<PlotChart> drawFlashChart(SharedSeries series, Instant t_start, Instant t_end,
-                                          const FlashScale& scale, bool referenceLines);
+                                          const FlashChartOptions& options);
 
 } // namespace kep

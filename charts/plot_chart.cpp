@@ -6,8 +6,6 @@
 
 #include <qcustomplot.h>
 
-#include <iostream>
-
 namespace kep {
 
 PlotChart::PlotChart(QSize canvas) : plot_(std::make_unique<QCustomPlot>()), canvas_(canvas)
@@ -22,13 +20,9 @@ QImage PlotChart::render()
     return renderCanvas(*plot_, canvas_);
 }
 
-bool PlotChart::save(const QString& path)
+SaveReport PlotChart::save(const QString& path)
 {
-    if (const std::optional<QString> error = writeChartFile(*plot_, canvas_, path)) {
-        std::cerr << error->toStdString() << '\n';
-        return false;
-    }
-    return true;
+    return writeChartFile(*plot_, canvas_, path);
 }
 
 } // namespace kep

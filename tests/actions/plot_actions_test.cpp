@@ -29,48 +29,47 @@ public:
     }
 };
 
-enum class SaveMode { Writes, Fails, ClaimsWithoutFile };
+enum class SaveMode { Writes, WritesWithNote, Fails, ClaimsWithoutFile };
 
 class FakeChart : public Chart {
 public:
     explicit FakeChart(SaveMode mode) : mode_(mode) {}
-    bool save(const QString& path) override
+    SaveReport save(const QString& path) override
     {
-        if (mode_ == SaveMode::Writes) {
-            QFile file(path);
-            return file.open(QIODevice::WriteOnly) && file.write("chart") == 5;
-        }
-        return mode_ == SaveMode::ClaimsWithoutFile;
+        if (mode_ == SaveMode::Fails)
+            return {QStringLiteral("no room for ") + path, {}};
+        if (mode_ == SaveMode::ClaimsWithoutFile)
+            return {};
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("chart") != 5)
+            return {QStringLiteral("test file not written"), {}};
+        if (mode_ == SaveMode::WritesWithNote)
+            return {std::nullopt, QStringLiteral("drawn the slow way")};
+        return {};
     }
 
 private:
     SaveMode mode_;
 };
 
-// Stands in for the chart library: counts flashes as the flash chart does.
+// Stands in for the chart library: remembers what it was asked to draw.
 class FakeCharts : public ChartMaker {
 public:
     SaveMode mode = SaveMode::Writes;
     ArchiveSeries drawn;
-    FlashChartOptions options;
+    std::optional<FlashChartOptions> options;  // of the last flash chart drawn
 
     std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant, Instant) override
     {
         drawn = *series;
         return std::make_unique<FakeChart>(mode);
     }
-    std::optional<FlashChart> drawFlashes(SharedSeries series, Instant, Instant,
-                                          const FlashChartOptions& flashOptions) override
+    std::unique_ptr<Chart> drawFlashes(SharedSeries series, Instant, Instant,
+                                       const FlashChartOptions& flashOptions) override
     {
         drawn = *series;
         options = flashOptions;
-        if (flashOptions.maxrange == 1 && flashOptions.maxrangeval != "50")
-            return std::nullopt;
-        std::int64_t count = 0;
-        for (const auto* column : {&series->distance, &series->distance2, &series->distance3, &series->distance4})
-            for (double d : *column)
-                count += d != 0;
-        return FlashChart{std::make_unique<FakeChart>(mode), count, count};
+        return std::make_unique<FakeChart>(mode);
     }
 };
 
@@ -274,6 +273,23 @@ TEST_F(PlotActions, SaveFailuresAndTheSettings)
         EXPECT_EQ(status, "Plot save denied. Check folder permissions") << row.name;
         EXPECT_EQ(QFile::exists(settingsPath()), row.settingsStored) << row.name;
         EXPECT_FALSE(exists("KEP5XX CSV extracted flashes 05-03-2014.csv")) << row.name;
+        // The chart's reason comes back for the window or the batch command to tell.
+        const QStringList reasons = row.mode == SaveMode::Fails ? QStringList{"no room for " + output() + "/"
+                                                                                + (row.side == Side::W
+                                                                                       ? "KEP5XX_warning_flags_05-03-2014.png"
+                                                                                       : "KEP5XX_csv_flashes_with_time_05-03-2014.png")}
+                                                                : QStringList{};
+        EXPECT_EQ(result.notes, reasons) << row.name;
+    }
+}
+
+TEST_F(PlotActions, ANoteOfTheChartComesBackWithTheSuccess)
+{
+    charts.mode = SaveMode::WritesWithNote;
+    for (const Side side : {Side::W, Side::F}) {
+        const ActionResult result = side == Side::W ? plotW(context) : plotF(context);
+        EXPECT_EQ(result.outcome, Outcome::Succeeded);
+        EXPECT_EQ(result.notes, QStringList{"drawn the slow way"});
     }
 }
 
@@ -285,27 +301,43 @@ TEST_F(PlotActions, FlashesReportCountsAndWriteTheDetailFile)
     EXPECT_TRUE(exists("KEP5XX CSV extracted flashes 05-03-2014.csv"));
     EXPECT_TRUE(QFile::exists(settingsPath()));
 
+    ASSERT_TRUE(charts.options);
+    EXPECT_EQ(charts.options->fixedTop, std::nullopt);
+    EXPECT_TRUE(charts.options->thresholds);
+
+    // Flashes at 12.34, 8 and 5 km: two lie below a fixed range of 10 km.
     QDir(output()).removeRecursively();
     QDir().mkpath(output());
     host.fields.plot_csv = 0;
     host.fields.maxrange = 1;
-    host.fields.maxrangeval = "50";
+    host.fields.maxrangeval = " 1e1 ";
     host.fields.deflines = 0;
     EXPECT_EQ(plotF(context).outcome, Outcome::Succeeded);
-    EXPECT_EQ(host.F.last(), "Plotting complete (3 flashes, 3 plotted)");
+    EXPECT_EQ(host.F.last(), "Plotting complete (3 flashes, 2 plotted)");
     EXPECT_FALSE(exists("KEP5XX CSV extracted flashes 05-03-2014.csv"));
-    EXPECT_EQ(charts.options.maxrange, 1);
-    EXPECT_EQ(charts.options.deflines, 0);
+    ASSERT_TRUE(charts.options);
+    EXPECT_EQ(charts.options->fixedTop, 10);
+    EXPECT_FALSE(charts.options->thresholds);
+
+    // The range text counts only with the fixed range mode.
+    host.fields.maxrange = 0;
+    host.fields.maxrangeval = "abc";
+    EXPECT_EQ(plotF(context).outcome, Outcome::Succeeded);
+    EXPECT_EQ(host.F.last(), "Plotting complete (3 flashes, 3 plotted)");
 }
 
-TEST_F(PlotActions, InvalidRangeEndsWithoutFileOrSettings)
+TEST_F(PlotActions, InvalidRangeEndsWithoutChartFileOrSettings)
 {
-    host.fields.maxrange = 1;
-    host.fields.maxrangeval = "12,5";
-    EXPECT_EQ(plotF(context).outcome, Outcome::Refused);
-    EXPECT_EQ(host.F.last(), "Please enter valid max range or set default");
-    EXPECT_TRUE(QDir(output()).isEmpty());
-    EXPECT_FALSE(QFile::exists(settingsPath()));
+    for (const char* text : {"12,5", "", "  ", "inf", "nan", "abc", "20km"}) {
+        charts.options.reset();
+        host.fields.maxrange = 1;
+        host.fields.maxrangeval = text;
+        EXPECT_EQ(plotF(context).outcome, Outcome::Refused) << '"' << text << '"';
+        EXPECT_EQ(host.F.last(), "Please enter valid max range or set default") << '"' << text << '"';
+        EXPECT_FALSE(charts.options) << '"' << text << '"' << ": a chart was drawn";
+        EXPECT_TRUE(QDir(output()).isEmpty()) << '"' << text << '"';
+        EXPECT_FALSE(QFile::exists(settingsPath())) << '"' << text << '"';
+    }
 }
 
 TEST_F(PlotActions, DetailFileThatCannotBeWrittenIsAnUnexpectedFailure)

@@ -1,5 +1,5 @@
 #include "charts/chart_factory.h"
-#include "charts/chart_file.h"
+#include "chart_interface/chart_format.h"
 
 #include "chart_test_support.h"
 
@@ -33,10 +33,9 @@ std::unique_ptr<Chart> warningsChart()
 
 std::unique_ptr<Chart> flashChart()
 {
-    std::optional<FlashChart> drawn = makeChartMaker()->drawFlashes(
+    return makeChartMaker()->drawFlashes(
         std::make_shared<const ArchiveSeries>(test::flashSeries({{at(2014, 3, 6, 1, 0), {1500, 0, 700, 0}}})),
         windowStart, windowEnd, FlashChartOptions{});
-    return drawn ? std::move(drawn->chart) : nullptr;
 }
 
 // Standard output of a command-line tool, or a note why it did not run.
@@ -101,7 +100,7 @@ TEST_P(SavedFile, IsAReadableFileOfTheTrimmedChart)
     const std::unique_ptr<Chart> chart = c.draw();
     ASSERT_NE(chart, nullptr);
     const QString path = folder.filePath(QStringLiteral("chart.") + c.extension);
-    ASSERT_TRUE(chart->save(path));
+    ASSERT_EQ(chart->save(path).failure, std::nullopt);
 
     if (c.readerFormat) {
         QImageReader reader(path);
@@ -145,7 +144,7 @@ std::pair<QImage, QImage> savedAsPngAndPdf(Chart& chart, const QTemporaryDir& fo
 {
     const QString png = folder.filePath(QStringLiteral("chart.png"));
     const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
-    if (!chart.save(png) || !chart.save(pdf))
+    if (chart.save(png).failure || chart.save(pdf).failure)
         return {};
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
                                      QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("fromPdf"))});
@@ -188,10 +187,8 @@ std::unique_ptr<Chart> denseFlashChart()
         if (minute % 7 == 0)
             readings.push_back({Instant{t.seconds + 1}, {centre, 0, 0, 0}});  // stacks on the one before
     }
-    std::optional<FlashChart> drawn = makeChartMaker()->drawFlashes(
-        std::make_shared<const ArchiveSeries>(test::flashSeries(readings)), windowStart, windowEnd,
-        FlashChartOptions{});
-    return drawn ? std::move(drawn->chart) : nullptr;
+    return makeChartMaker()->drawFlashes(std::make_shared<const ArchiveSeries>(test::flashSeries(readings)),
+                                         windowStart, windowEnd, FlashChartOptions{});
 }
 
 // The PDF writes each mark once and places it by reference: a few bytes a
@@ -231,24 +228,19 @@ TEST(ChartFile, PdfPlacesEachMarkByReferenceAndLooksLikeThePng)
 TEST(ChartFile, FormatComesFromTheExtension)
 {
     struct Case {
-        const char* path;
+        const char* extension;
         std::optional<ChartFormat> format;
     };
     const Case cases[] = {
-        {"out/KEP5XX_warning_flags_05-03-2014.png", ChartFormat::Png},
-        {"a.jpeg", ChartFormat::Jpeg},
-        {"a.tiff", ChartFormat::Tiff},
-        {"a.pdf", ChartFormat::Pdf},
-        {"A.PNG", ChartFormat::Png},
-        {"a.jpg", std::nullopt},
-        {"a.tif", std::nullopt},
-        {"a.gif", std::nullopt},
-        {"a.png.bak", std::nullopt},
-        {"png", std::nullopt},
-        {"a.", std::nullopt},
+        {"png", ChartFormat::Png}, {"jpeg", ChartFormat::Jpeg}, {"tiff", ChartFormat::Tiff},
+        {"pdf", ChartFormat::Pdf}, {"PNG", ChartFormat::Png},   {"Pdf", ChartFormat::Pdf},
+        {"jpg", std::nullopt},     {"tif", std::nullopt},       {"gif", std::nullopt},
+        {"png.bak", std::nullopt}, {"", std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(chartFormatOf(QString::fromUtf8(c.path)), c.format) << c.path;
+    for (const Case& c : cases) {
+        const std::optional<ChartFormatName> found = chartFormatOfExtension(QString::fromUtf8(c.extension));
+        EXPECT_EQ(found ? std::optional(found->format) : std::nullopt, c.format) << c.extension;
+    }
 }
 
 // A good file that a failed save must leave exactly as it was.
@@ -273,9 +265,9 @@ TEST_F(FailedSave, UnknownFormatWritesNothingAndKeepsTheExistingFile)
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
         existing.write("good");
     }
-    EXPECT_FALSE(chart->save(path));
+    EXPECT_TRUE(chart->save(path).failure);
     EXPECT_EQ(contentsOf(path), QByteArray("good"));
-    EXPECT_FALSE(chart->save(folder.filePath(QStringLiteral("chart.jpg"))));
+    EXPECT_TRUE(chart->save(folder.filePath(QStringLiteral("chart.jpg"))).failure);
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("chart.jpg"))));
 }
 
@@ -283,7 +275,7 @@ TEST_F(FailedSave, MissingFolder)
 {
     for (const char* extension : {"png", "pdf"}) {
         const QString path = folder.filePath(QStringLiteral("missing/chart.") + extension);
-        EXPECT_FALSE(chart->save(path)) << extension;
+        EXPECT_TRUE(chart->save(path).failure) << extension;
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("missing"))).exists());
     }
@@ -299,7 +291,7 @@ TEST_F(FailedSave, FolderInPlaceOfTheFile)
             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
             inside.write("kept");
         }
-        EXPECT_FALSE(chart->save(path)) << extension;
+        EXPECT_TRUE(chart->save(path).failure) << extension;
         EXPECT_TRUE(QFileInfo(path).isDir());
         EXPECT_EQ(contentsOf(path + QStringLiteral("/keep.txt")), QByteArray("kept"));
         // No temporary file is left beside it.
@@ -315,7 +307,7 @@ TEST_F(FailedSave, ASuccessfulSaveReplacesTheFileWhole)
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
         existing.write("an older chart");
     }
-    ASSERT_TRUE(chart->save(path));
+    ASSERT_EQ(chart->save(path).failure, std::nullopt);
     EXPECT_FALSE(QImage(path).isNull());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("chart.png")});
 }

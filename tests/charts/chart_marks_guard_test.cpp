@@ -88,9 +88,8 @@ void expectMarksAtThePoints(const QImage& page, const QList<QCPAxisRect*>& panel
 TEST(ChartMarksGuard, FlashMarksStandAtEveryFlashOfTheSampleArchive)
 {
     const SharedSeries series = sampleSeries(ColumnSet::Flashes);
-    std::optional<FlashChart> drawn = makeChartMaker()->drawFlashes(series, windowStart, windowEnd, {});
-    ASSERT_TRUE(drawn);
-    auto* chart = dynamic_cast<PlotChart*>(drawn->chart.get());
+    const std::unique_ptr<Chart> drawn = makeChartMaker()->drawFlashes(series, windowStart, windowEnd, {});
+    auto* chart = dynamic_cast<PlotChart*>(drawn.get());
     ASSERT_NE(chart, nullptr);
     const QImage page = test::onWhite(chart->render());
     QCPAxisRect* panel = chart->plot().axisRect();

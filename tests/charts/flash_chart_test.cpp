@@ -24,7 +24,7 @@ const Instant windowEnd = at(2014, 3, 6, 3, 0);
 
 // A flash chart drawn through the chart maker, as the action draws it, and rendered.
 struct DrawnFlashes {
-    std::optional<FlashChart> result;
+    std::unique_ptr<Chart> result;
     PlotChart* chart = nullptr;
     QCPAxisRect* panel = nullptr;
     QImage page;
@@ -32,11 +32,9 @@ struct DrawnFlashes {
     DrawnFlashes(const std::vector<FlashReading>& readings, const FlashChartOptions& options,
                  Instant start = windowStart, Instant end = windowEnd)
     {
-        result = makeChartMaker()->drawFlashes(std::make_shared<const ArchiveSeries>(test::flashSeries(readings)), start, end,
-                                               options);
-        if (!result)
-            return;
-        chart = dynamic_cast<PlotChart*>(result->chart.get());
+        result = makeChartMaker()->drawFlashes(std::make_shared<const ArchiveSeries>(test::flashSeries(readings)), start,
+                                               end, options);
+        chart = dynamic_cast<PlotChart*>(result.get());
         if (!chart)
             return;
         page = test::onWhite(chart->render());
@@ -50,13 +48,9 @@ struct DrawnFlashes {
     }
 };
 
-FlashChartOptions fixedRange(const char* km, int deflines = 1)
+FlashChartOptions fixedRange(double km, bool thresholds = true)
 {
-    FlashChartOptions options;
-    options.maxrange = 1;
-    options.maxrangeval = QString::fromUtf8(km);
-    options.deflines = deflines;
-    return options;
+    return FlashChartOptions{km, thresholds};
 }
 
 TEST(FlashChart, AutomaticRangeFollowsSlotOneAndClipsFartherFlashes)
@@ -67,8 +61,6 @@ TEST(FlashChart, AutomaticRangeFollowsSlotOneAndClipsFartherFlashes)
     const DrawnFlashes drawn({{near, {1250, 0, 0, 0}}, {near, {1130, 0, 0, 0}}, {far, {0, 0, 3000, 0}}},
                              FlashChartOptions{});
     ASSERT_NE(drawn.panel, nullptr);
-    EXPECT_EQ(drawn.result->total_flashes, 3);
-    EXPECT_EQ(drawn.result->total_plotted_flashes, 3);
     EXPECT_EQ(drawn.panel->axis(QCPAxis::atLeft)->range(), QCPRange(0, 17.5));
 
     // The 11.3 km flash is a translucent blue-violet mark; the 30 km one lies
@@ -82,25 +74,14 @@ TEST(FlashChart, AutomaticRangeFollowsSlotOneAndClipsFartherFlashes)
 
 TEST(FlashChart, FixedRangeSetsTheLimitsAndTheReferenceLinesNeverWidenThem)
 {
-    const DrawnFlashes drawn({{at(2014, 3, 6, 1, 30), {2000, 0, 0, 0}}}, fixedRange("20"));
+    const DrawnFlashes drawn({{at(2014, 3, 6, 1, 30), {2000, 0, 0, 0}}}, fixedRange(20));
     ASSERT_NE(drawn.panel, nullptr);
-    EXPECT_EQ(drawn.result->total_flashes, 1);
-    EXPECT_EQ(drawn.result->total_plotted_flashes, 0);
     EXPECT_EQ(drawn.panel->axis(QCPAxis::atLeft)->range(), QCPRange(0, 20));
-}
-
-TEST(FlashChart, InvalidFixedRangeDrawsNothing)
-{
-    for (const char* text : {"", "inf", "nan", "12,5", "abc"}) {
-        const DrawnFlashes drawn({{at(2014, 3, 6, 1, 30), {2000, 0, 0, 0}}}, fixedRange(text));
-        EXPECT_FALSE(drawn.result.has_value()) << '"' << text << '"';
-    }
 }
 
 struct LineCase {
     const char* name;
-    int deflines;
-    bool drawn;
+    bool thresholds;
 };
 
 void PrintTo(const LineCase& c, std::ostream* out)
@@ -113,8 +94,7 @@ class ReferenceLines : public testing::TestWithParam<LineCase> {};
 TEST_P(ReferenceLines, ThresholdsAreTranslucentLinesAcrossThePlot)
 {
     const LineCase& c = GetParam();
-    FlashChartOptions options = fixedRange("100", c.deflines);
-    const DrawnFlashes drawn({}, options);
+    const DrawnFlashes drawn({}, fixedRange(100, c.thresholds));
     ASSERT_NE(drawn.panel, nullptr);
     struct Line {
         double km;
@@ -129,7 +109,7 @@ TEST_P(ReferenceLines, ThresholdsAreTranslucentLinesAcrossThePlot)
         // Near both ends and in the middle of the plot width.
         for (const int x : {plot.left() + 3, plot.center().x(), plot.right() - 3}) {
             const int y = drawn.pixelOf(windowStart, line.km).y();
-            const QColor expected = c.drawn ? test::overWhite(line.colour, 0.4) : QColor(Qt::white);
+            const QColor expected = c.thresholds ? test::overWhite(line.colour, 0.4) : QColor(Qt::white);
             // The line's smoothed edge may fall on this row: look at the row and its neighbours.
             const QRect rows(x, y - 1, 1, 3);
             EXPECT_GT(countPixels(drawn.page, rows, closeTo(expected, 12)), 0)
@@ -143,11 +123,11 @@ TEST_P(ReferenceLines, ThresholdsAreTranslucentLinesAcrossThePlot)
         countPixels(drawn.page, along, [](QColor p) { return p.blue() < p.red() - 30; }) > 0
         && countPixels(drawn.page, along, [](QColor p) { return std::abs(p.blue() - p.red()) < 8 && p.red() < 230; })
                > 0;
-    EXPECT_EQ(greyAndYellow, c.drawn);
+    EXPECT_EQ(greyAndYellow, c.thresholds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ReferenceLines,
-                         testing::Values(LineCase{"with_thresholds", 1, true}, LineCase{"without", 0, false}),
+                         testing::Values(LineCase{"with_thresholds", true}, LineCase{"without", false}),
                          [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 struct LayoutCase {
@@ -198,7 +178,7 @@ TEST(FlashChart, MarksOfAllFourSlotsAreDrawnAndOverlapsAddUp)
     // at the same distance overlap and come out darker.
     // Off the grid lines (every 5 minutes and every 5 km).
     const Instant t = at(2014, 3, 6, 2, 2, 30);
-    const DrawnFlashes drawn({{t, {1220, 2220, 3220, 1220}}}, fixedRange("40"));
+    const DrawnFlashes drawn({{t, {1220, 2220, 3220, 1220}}}, fixedRange(40));
     ASSERT_NE(drawn.panel, nullptr);
     const QColor single = test::overWhite(blueViolet, 0.65);
     for (const double km : {22.2, 32.2}) {

@@ -7,6 +7,7 @@
 #include "archive/text_encoding.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,7 +21,8 @@ enum class Outcome {
 
 struct ActionResult {
     Outcome outcome = Outcome::Succeeded;
-    QString reason;  // for Failed: what went wrong, with file, line and field where known
+    QString reason;     // for Failed: what went wrong, with file, line and field where known
+    QStringList notes;  // for the user besides the status: why a chart file was not written, or how it was
 };
 
 // What the actions use besides the form.

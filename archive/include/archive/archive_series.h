@@ -3,6 +3,7 @@
 
 #include "instant.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -43,6 +44,16 @@ struct ArchiveSeries {
 
     std::size_t size() const { return datelist.size(); }
 };
+
+// A flash distance in km, from the hundredths of a km the detector logs.
+constexpr double kmOfHundredths(double hundredths)
+{
+    return hundredths / 100;
+}
+
+// The four flash distance columns in slot order. Throws when a column does
+// not hold one value per reading (the series was read for the warnings).
+std::array<const std::vector<double>*, 4> flashSlots(const ArchiveSeries& series);
 
 } // namespace kep
 

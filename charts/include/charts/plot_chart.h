@@ -25,8 +25,7 @@ public:
     // so that the axes' coordinates map to the canvas afterwards.
     QImage render();
 
-    // Prints why to standard error when the file could not be written.
-    bool save(const QString& path) override;
+    SaveReport save(const QString& path) override;
 
 private:
     std::unique_ptr<QCustomPlot> plot_;

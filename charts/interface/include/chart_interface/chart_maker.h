@@ -6,19 +6,24 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 
 namespace kep {
+
+// What saving a chart came to.
+struct SaveReport {
+    std::optional<QString> failure;  // why the file was not written; nothing: it was
+    std::optional<QString> note;     // worth telling although the file was written
+};
 
 class Chart {
 public:
     virtual ~Chart() = default;
     // Writes the chart to `path` in the format its extension names (png,
     // jpeg, pdf, tiff), replacing an existing file only once the new one is
-    // complete. False when it could not be written.
-    virtual bool save(const QString& path) = 0;
+    // complete.
+    virtual SaveReport save(const QString& path) = 0;
 };
 
 // The readings a chart draws. A chart reads them again each time it is saved,
@@ -26,24 +31,16 @@ public:
 using SharedSeries = std::shared_ptr<const ArchiveSeries>;
 
 struct FlashChartOptions {
-    int maxrange = 0;       // 0: automatic range, 1: fixed at maxrangeval km
-    QString maxrangeval;
-    int deflines = 1;       // 1: draw the standard distance thresholds
-};
-
-struct FlashChart {
-    std::unique_ptr<Chart> chart;
-    std::int64_t total_flashes = 0;          // non-zero distances over the four slots
-    std::int64_t total_plotted_flashes = 0;  // those below the fixed range (all of them without one)
+    std::optional<double> fixedTop;  // km, finite: the distance axis runs from 0 to it; nothing: automatic
+    bool thresholds = true;          // draw the standard distance thresholds
 };
 
 class ChartMaker {
 public:
     virtual ~ChartMaker() = default;
     virtual std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant t_start, Instant t_end) = 0;
-    // Nothing when the fixed range text is no finite number.
-    virtual std::optional<FlashChart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
-                                                  const FlashChartOptions& options) = 0;
+    virtual std::unique_ptr<Chart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
+                                               const FlashChartOptions& options) = 0;
 };
 
 } // namespace kep
