@@ -1,14 +1,18 @@
 #include "batch/batch_options.h"
 
+#include "batch/relative_window.h"
+
 #include <QStringList>
 
 #include <array>
+#include <set>
 
 namespace kep {
 
 const char* const batchUsage =
     R"(Usage: kep-plot warnings|flashes --archive DIR --output DIR
-                --start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
+                (--start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
+                 | --day today|yesterday|YYYY-MM-DD | --last DURATION)
                 [--format png|jpeg|pdf|tiff] [--csv yes|no]
                 [--max-range KM] [--thresholds yes|no] [--timings]
 
@@ -21,6 +25,10 @@ window's "Plot warnings" and "Plot flashes" buttons do.
   --output DIR        folder the chart (and the flash detail file) go to
   --start, --end      the window to the minute: five words, year month day
                       hour minute; each fills one date field as typed
+  --day DAY           the whole calendar day DAY: today, yesterday or
+                      YYYY-MM-DD, from its 00:00 to 00:00 of the next day
+  --last DURATION     the DURATION up to the current minute: a whole number
+                      and m, h or d (minutes, hours, days), as in 90m, 24h, 7d
   --format            chart file format (default png)
   --csv               flashes: also write the flash detail CSV file (default yes)
   --max-range KM      flashes: fix the distance axis at 0 to KM (default: no limit)
@@ -28,6 +36,11 @@ window's "Plot warnings" and "Plot flashes" buttons do.
   --timings           print the time of each phase (scan, read, draw, save)
                       to standard error, for benchmarks
   --help              this text
+
+Give the window with --start and --end, or --day, or --last. Today and the
+current minute are those of the computer's local clock, read once; the
+window they give is then the same as with --start and --end (status lines
+and file names included), whatever daylight saving does.
 
 Each status message is printed on its own line as the action sets it.
 Exit status: 0 after a success message, 1 after any other message of the
@@ -59,7 +72,7 @@ bool yesNo(const std::string& value, int& flag)
 
 } // namespace
 
-BatchCommand parseBatchArguments(const std::vector<std::string>& arguments)
+BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, const CalendarTime& now)
 {
     BatchCommand command;
     Form& form = command.form;
@@ -79,6 +92,12 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments)
     }
     command.warnings = arguments[0] == "warnings";
 
+    const std::array<QString*, 5> startFields{&form.st_yyyyval, &form.st_mmval, &form.st_ddval, &form.st_hhval,
+                                              &form.st_mnval};
+    const std::array<QString*, 5> endFields{&form.ed_yyyyval, &form.ed_mmval, &form.ed_ddval, &form.ed_hhval,
+                                            &form.ed_mnval};
+    std::set<std::string> windowWays;  // of "--start/--end", "--day" and "--last", those used
+
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
         if (option == "--timings") {
@@ -96,12 +115,13 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments)
             form.Ilocval = QString::fromStdString(value);
         } else if (option == "--output") {
             form.Olocval = QString::fromStdString(value);
-        } else if (option == "--start") {
-            sound = fillDateFields(value, {&form.st_yyyyval, &form.st_mmval, &form.st_ddval, &form.st_hhval,
-                                           &form.st_mnval});
-        } else if (option == "--end") {
-            sound = fillDateFields(value, {&form.ed_yyyyval, &form.ed_mmval, &form.ed_ddval, &form.ed_hhval,
-                                           &form.ed_mnval});
+        } else if (option == "--start" || option == "--end") {
+            windowWays.insert("--start/--end");
+            sound = fillDateFields(value, option == "--start" ? startFields : endFields);
+        } else if (option == "--day" || option == "--last") {
+            windowWays.insert(option);
+            const auto window = option == "--day" ? dayWindow(value, now) : lastWindow(value, now);
+            sound = window && fillDateFields(window->start, startFields) && fillDateFields(window->end, endFields);
         } else if (option == "--format") {
             sound = value == "png" || value == "jpeg" || value == "pdf" || value == "tiff";
             form.plot_type = QString::fromStdString(value);
@@ -121,6 +141,8 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments)
             return command;
         }
     }
+    if (windowWays.size() > 1)
+        command.error = "give the window one way only: --start and --end, --day or --last";
     return command;
 }
 

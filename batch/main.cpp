@@ -1,6 +1,7 @@
 // kep-plot: the plot actions from the command line, for scheduled reports and scripts.
 
 #include "batch/batch_options.h"
+#include "local_clock.h"
 #include "phase_timer.h"
 
 #include "actions/plot_actions.h"
@@ -52,7 +53,7 @@ int exitStatus(kep::Outcome outcome)
 int main(int argc, char* argv[])
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const kep::BatchCommand command = kep::parseBatchArguments(arguments);
+    const kep::BatchCommand command = kep::parseBatchArguments(arguments, kep::localNow());
     if (command.help) {
         std::cout << kep::batchUsage;
         return 0;

@@ -69,6 +69,18 @@ TEST_F(KepPlot, FlashesSucceedWithCounts)
     EXPECT_TRUE(QFile::exists(dir.filePath("out/KEP5XX CSV extracted flashes 05-03-2014.csv")));
 }
 
+TEST_F(KepPlot, DayReportsAndNamesLikeItsStartAndEnd)
+{
+    const QStringList folders{"--archive", dir.filePath("archive"), "--output", dir.filePath("out")};
+    const ProcessRun byDay = run(QStringList{"flashes"} + folders + QStringList{"--day", "2014-03-05"});
+    const QString chart = dir.filePath("out/KEP5XX_csv_flashes_with_time_05-03-2014.png");
+    ASSERT_TRUE(QFile::remove(chart)) << byDay.errors.toStdString();
+    const ProcessRun byStartEnd = run(QStringList{"flashes"} + window("2014 03 05 00 00", "2014 03 06 00 00"));
+    EXPECT_TRUE(QFile::exists(chart));
+    EXPECT_EQ(byDay.exitCode, 0);
+    EXPECT_EQ(byDay.lines, byStartEnd.lines);
+}
+
 TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
 {
     struct Row {
@@ -85,6 +97,10 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
          "Please enter valid max range or set default"},
         {"start day no number", QStringList{"warnings"} + window("2014 03 x 10 00"), 2, "Searching for CSV files"},
         {"usage", {"warnings", "--format", "gif"}, 64, ""},
+        {"two ways to give the window", QStringList{"warnings"} + window() + QStringList{"--day", "today"}, 64, ""},
+        // The archive holds 2014 only.
+        {"last hours", {"warnings", "--archive", dir.filePath("archive"), "--output", dir.filePath("out"), "--last",
+                        "24h"}, 1, "Requested dates not found in this folder"},
     };
     for (const Row& row : rows) {
         const ProcessRun r = run(row.arguments);

@@ -2,6 +2,7 @@
 // The command line of kep-plot, turned into a filled-in form.
 
 #include "actions/form.h"
+#include "archive/instant.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ struct BatchCommand {
     std::string error;     // a usage error, empty when the line is sound
 };
 
-BatchCommand parseBatchArguments(const std::vector<std::string>& arguments);
+// `now` is the local date and time that --day and --last count from.
+BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, const CalendarTime& now);
 
 extern const char* const batchUsage;
 
