@@ -37,10 +37,11 @@ window's "Plot warnings" and "Plot flashes" buttons do.
                       to standard error, for benchmarks
   --help              this text
 
-Give the window with --start and --end, or --day, or --last. Today and the
-current minute are those of the computer's local clock, read once; the
-window they give is then the same as with --start and --end (status lines
-and file names included), whatever daylight saving does.
+Give the window with --start and --end, or --day, or --last. For the last
+two the local clock is read once, as a calendar date and time, and the
+window counted from there in calendar days and minutes: a daylight-saving
+change cannot shift it. The status lines and file names are those of the
+same window given with --start and --end.
 
 Each status message is printed on its own line as the action sets it.
 Exit status: 0 after a success message, 1 after any other message of the
