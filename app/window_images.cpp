@@ -1,21 +1,45 @@
 #include "app/window_images.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QLoggingCategory>
 
 namespace kep {
 
 namespace {
 
-QImage workingDirImageOrBuiltIn(const QString& fileName)
+// Where each image came from; off unless QT_LOGGING_RULES="kep.images.info=true".
+Q_LOGGING_CATEGORY(imagesLog, "kep.images", QtWarningMsg)
+
+QImage readImage(const QString& path)
 {
     // Only a regular file: opening a FIFO of that name would wait for a writer forever.
-    QImage image = QFileInfo(fileName).isFile() ? QImageReader(fileName).read() : QImage();
-    return image.isNull() ? builtInImage(fileName) : image;
+    return QFileInfo(path).isFile() ? QImageReader(path).read() : QImage();
 }
 
 } // namespace
+
+QStringList imageFolders()
+{
+    // KEP_DATA_FROM_BIN: the installed data folder, relative to the installed program's folder.
+    return {QStringLiteral("."), QCoreApplication::applicationDirPath() + QStringLiteral("/" KEP_DATA_FROM_BIN)};
+}
+
+QImage findImage(const QString& fileName, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        const QString path = folder + QLatin1Char('/') + fileName;
+        QImage image = readImage(path);
+        if (!image.isNull()) {
+            qCInfo(imagesLog).noquote() << fileName << "read from" << QFileInfo(path).absoluteFilePath();
+            return image;
+        }
+    }
+    qCInfo(imagesLog).noquote() << fileName << "is the built-in copy";
+    return builtInImage(fileName);
+}
 
 QImage builtInImage(const QString& fileName)
 {
@@ -24,12 +48,12 @@ QImage builtInImage(const QString& fileName)
 
 QIcon loadWindowIcon()
 {
-    return QIcon(QPixmap::fromImage(workingDirImageOrBuiltIn(iconFileName)));
+    return QIcon(QPixmap::fromImage(findImage(iconFileName, imageFolders())));
 }
 
 QPixmap loadLogo()
 {
-    return QPixmap::fromImage(workingDirImageOrBuiltIn(logoFileName));
+    return QPixmap::fromImage(findImage(logoFileName, imageFolders()));
 }
 
 } // namespace kep

@@ -1,11 +1,13 @@
 #pragma once
-// The window icon and the logo, read from the working directory at start-up.
-// When a file there is missing or unreadable the window uses the copy built
-// into the program, so the form still comes up complete.
+// The window icon and the logo, looked for at start-up in the working
+// directory, then in the program's installed data folder. When neither holds
+// a readable file the window uses the copy built into the program, so the form
+// still comes up complete.
 
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 namespace kep {
 
@@ -14,6 +16,14 @@ inline const QString logoFileName = QStringLiteral("Morvane logo 15pct trans.png
 
 QIcon loadWindowIcon();
 QPixmap loadLogo();
+
+// The folders the images are looked for in, in order: the working directory
+// (as "."), then the data folder installed beside the program's own folder.
+QStringList imageFolders();
+
+// `fileName` read from the first of `folders` where it is a readable image,
+// else the built-in copy.
+QImage findImage(const QString& fileName, const QStringList& folders);
 
 // The copy of `fileName` built into the program.
 QImage builtInImage(const QString& fileName);
