@@ -8,6 +8,7 @@
 #include "charts/chart_factory.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <iostream>
 #include <vector>
@@ -68,7 +69,12 @@ int main(int argc, char* argv[])
     char platformOption[] = "-platform";
     char platformName[] = "offscreen";
     char* qtArgv[] = {argv[0], platformOption, platformName, nullptr};
+    // Qt's start-up remarks about the desktop session (no XDG_RUNTIME_DIR under
+    // cron) do not concern off-screen drawing, and standard error is kept for
+    // the reasons of failures: a scheduled run that succeeds prints nothing there.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     QApplication application(qtArgc, qtArgv);
+    QLoggingCategory::setFilterRules(QString());
 
     kep::PhaseTimer timer;
     PrintingHost host(command.form, command.timings ? &timer : nullptr);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,9 +34,11 @@ protected:
         file.write("05/03/14,10:16:30,DATA:,0,1,0,0,0,0,0,0,90,0,0,0,700,45,0,0,0,0,0,0,0,0,0,0\r\n");
     }
 
-    ProcessRun run(const QStringList& arguments)
+    ProcessRun run(const QStringList& arguments,
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir.path());
         process.start(KEP_PLOT_PATH, arguments);
         process.waitForFinished(60000);
@@ -59,6 +62,18 @@ TEST_F(KepPlot, WarningsSucceed)
     EXPECT_EQ(r.lines, QStringList({"Searching for CSV files", "Processing...", "Plotting...", "Plotting complete"}));
     EXPECT_TRUE(QFile::exists(dir.filePath("out/KEP5XX_warning_flags_05-03-2014.pdf")));
     EXPECT_FALSE(QFile::exists(dir.filePath("lastconfig.npy")));  // never touches the settings file
+}
+
+// Under cron there is no desktop session: a run that succeeds still prints
+// nothing on standard error, so that cron mails only failures.
+TEST_F(KepPlot, SuccessIsSilentOnStandardErrorWithoutASession)
+{
+    QProcessEnvironment cronLike;
+    cronLike.insert("HOME", dir.path());
+    cronLike.insert("PATH", "/usr/bin:/bin");
+    const ProcessRun r = run(QStringList{"warnings"} + window(), cronLike);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.errors.toStdString(), "");
 }
 
 TEST_F(KepPlot, FlashesSucceedWithCounts)
