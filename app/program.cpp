@@ -11,6 +11,8 @@ namespace kep {
 int runArchivePlotter(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Lets the desktop match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KEP_APP_ID));
     // The same look everywhere; it also lets buttons show their background colours,
     // which some native styles ignore.
     QApplication::setStyle(QStringLiteral("Fusion"));

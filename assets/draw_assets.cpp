@@ -1,5 +1,7 @@
-// Draws the window icon "KEP_archive_icon.ico" and the logo
-// "Morvane logo 15pct trans.png" into the folder given as the only argument.
+// Draws the window icon "KEP_archive_icon.ico", the same icon as PNG files for
+// the desktop's menu ("KEP_archive_icon_64.png", "KEP_archive_icon_128.png")
+// and the logo "Morvane logo 15pct trans.png" into the folder given as the
+// only argument.
 // Both show a detector mast with its sensor dome and a lightning bolt; the
 // logo adds the words of the window title.
 
@@ -138,6 +140,8 @@ int main(int argc, char* argv[])
     }
     const QString folder = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
     const bool ok = write(drawIcon(64), folder + QStringLiteral("KEP_archive_icon.ico"), "ico", err)
+                    && write(drawIcon(64), folder + QStringLiteral("KEP_archive_icon_64.png"), "png", err)
+                    && write(drawIcon(128), folder + QStringLiteral("KEP_archive_icon_128.png"), "png", err)
                     && write(drawLogo(), folder + QStringLiteral("Morvane logo 15pct trans.png"), "png", err);
     return ok ? 0 : 1;
 }

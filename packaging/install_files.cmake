@@ -1,0 +1,42 @@
+# What `cmake --install` puts beside the two programs: the window's images, the
+# desktop's menu entry, icon and AppStream metadata, the manual pages and the
+# package's copyright and changelog.
+
+set(kep_assets "${PROJECT_SOURCE_DIR}/assets")
+
+# Looked for by the window after the working directory (app/window_images.cpp).
+install(FILES "${kep_assets}/KEP_archive_icon.ico" "${kep_assets}/Morvane logo 15pct trans.png"
+        DESTINATION "${KEP_DATA_DIR}")
+
+if(NOT UNIX OR APPLE)
+  return()
+endif()
+
+foreach(size 64 128)
+  install(FILES "${kep_assets}/KEP_archive_icon_${size}.png"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME "${KEP_APP_ID}.png")
+endforeach()
+install(FILES "${kep_assets}/${KEP_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${kep_assets}/${KEP_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+# Manual pages and the changelog are installed compressed, as Debian keeps them.
+find_program(KEP_GZIP gzip REQUIRED)
+set(kep_packed "")
+function(kep_install_packed source destination)
+  cmake_path(GET source FILENAME name)
+  set(copy "${PROJECT_BINARY_DIR}/packed/${name}")
+  add_custom_command(OUTPUT "${copy}.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/${source}" "${copy}"
+    COMMAND "${KEP_GZIP}" -9 -n -f "${copy}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/${source}"
+    VERBATIM)
+  install(FILES "${copy}.gz" DESTINATION "${destination}")
+  set(kep_packed ${kep_packed} "${copy}.gz" PARENT_SCOPE)
+endfunction()
+
+kep_install_packed(batch/kep-plot.1 "${CMAKE_INSTALL_MANDIR}/man1")
+kep_install_packed(app/kep-archive-plotter.1 "${CMAKE_INSTALL_MANDIR}/man1")
+set(kep_doc_dir "${CMAKE_INSTALL_DATADIR}/doc/kep-archive-plotter")
+kep_install_packed(packaging/changelog "${kep_doc_dir}")
+install(FILES packaging/copyright DESTINATION "${kep_doc_dir}")
+add_custom_target(kep_packed_files ALL DEPENDS ${kep_packed})
