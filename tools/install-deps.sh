@@ -10,6 +10,7 @@ packages=(
   python3 python3-numpy poppler-utils fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   xvfb xauth
+  dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
 )
 
 missing=()

@@ -24,4 +24,6 @@ tools/fuzz.sh 20
 # Everything, last, so that its summary closes the output.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_WERROR=ON
 cmake --build build
+# The Debian package of that tree, its metadata and the unpacked programs.
+tools/check-package.sh build
 ctest --test-dir build --output-on-failure -j2

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Builds the Debian package from an already built tree and checks it: its
+# control data and file list, the desktop entry, the AppStream metadata,
+# lintian, the manual pages, and the programs unpacked into a temporary root:
+# kep-plot on the sample archive, the window finding its installed images,
+# and the README's scheduled report as written.
+#   tools/check-package.sh [build folder, default build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+app_id=org.kep5xx.archive_plotter
+work=$(mktemp -d)
+window_pid=
+cleanup() {
+  [ -z "$window_pid" ] || kill "$window_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
+debs=("$work"/package/kep-archive-plotter_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package: ${debs[*]}"
+deb=${debs[0]}
+echo "== $(basename "$deb")"
+
+dpkg-deb --info "$deb"
+depends=$(dpkg-deb --field "$deb" Depends)
+# Worked out from the linked libraries by dpkg-shlibdeps, plus the TIFF plugin.
+for package in libc6 libqt6widgets6 libqcustomplot2.1-qt6 zlib1g qt6-image-formats-plugins; do
+  grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+
+dpkg-deb --contents "$deb"
+cat >"$work/expected" <<EOF
+./usr/bin/kep-archive-plotter
+./usr/bin/kep-plot
+./usr/share/applications/$app_id.desktop
+./usr/share/doc/kep-archive-plotter/changelog.gz
+./usr/share/doc/kep-archive-plotter/copyright
+./usr/share/icons/hicolor/128x128/apps/$app_id.png
+./usr/share/icons/hicolor/64x64/apps/$app_id.png
+./usr/share/kep-archive-plotter/KEP_archive_icon.ico
+./usr/share/kep-archive-plotter/Morvane logo 15pct trans.png
+./usr/share/man/man1/kep-archive-plotter.1.gz
+./usr/share/man/man1/kep-plot.1.gz
+./usr/share/metainfo/$app_id.metainfo.xml
+EOF
+dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort >"$work/files"
+diff -u "$work/expected" <(LC_ALL=C sort "$work/expected") >/dev/null || fail "the expected list is not sorted"
+diff -u "$work/expected" "$work/files" || fail "the package holds other files than those expected"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+share="$root/usr/share"
+
+desktop="$share/applications/$app_id.desktop"
+desktop-file-validate "$desktop"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+exec=$(sed -n 's/^Exec=//p' "$desktop")
+[ -f "$share/icons/hicolor/64x64/apps/$icon.png" ] || fail "no icon $icon in the package"
+[ -x "$root/usr/bin/$exec" ] || fail "no program $exec in the package"
+appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml"
+
+lintian --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
+echo "lintian: no errors or warnings"
+
+for page in kep-plot kep-archive-plotter; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/man.err"
+  [ ! -s "$work/man.err" ] || fail "man warns about $page(1): $(cat "$work/man.err")"
+  grep -q "^NAME" "$work/$page.txt" || fail "$page(1) renders without a NAME section"
+done
+echo "man: both pages render without warnings"
+
+# The unpacked kep-plot on the sample archive, a window given two ways.
+kep_plot="$root/usr/bin/kep-plot"
+mkdir "$work/out"
+last_line() { "$kep_plot" "$@" | tail -n 1; }
+[ "$(last_line warnings --archive docs/sample-archive --output "$work/out" --day 2014-03-04)" = "Plotting complete" ] \
+  || fail "kep-plot warnings --day failed"
+[ "$(last_line flashes --archive docs/sample-archive --output "$work/out" --start "2014 03 04 00 00" \
+      --end "2014 03 07 00 00")" = "Plotting and csv file complete (595 flashes, 595 plotted)" ] \
+  || fail "kep-plot flashes --start/--end failed"
+for file in KEP5XX_warning_flags_04-03-2014.png KEP5XX_csv_flashes_with_time_04-03-2014.png \
+            "KEP5XX CSV extracted flashes 04-03-2014.csv"; do
+  [ -s "$work/out/$file" ] || fail "kep-plot wrote no $file"
+done
+echo "kep-plot: the sample archive charted"
+
+# The unpacked window, started offscreen in an empty folder, reads both images
+# from the installed data folder.
+mkdir "$work/empty"
+(cd "$work/empty" && QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="kep.images.info=true" \
+  exec "$root/usr/bin/kep-archive-plotter" 2>"$work/window.log") &
+window_pid=$!
+for image in KEP_archive_icon.ico "Morvane logo 15pct trans.png"; do
+  expected="kep.images: $image read from $share/kep-archive-plotter/$image"
+  for _ in $(seq 100); do
+    grep -qF "$expected" "$work/window.log" && break
+    kill -0 "$window_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -qF "$expected" "$work/window.log" || fail "the window did not read $image from its data folder: $(cat "$work/window.log")"
+done
+kill -0 "$window_pid" 2>/dev/null || fail "the window did not stay up: $(cat "$work/window.log")"
+kill "$window_pid"
+wait "$window_pid" 2>/dev/null || true
+window_pid=
+echo "window: icon and logo read from the installed data folder"
+
+# The README's cron line and systemd service, as written, with the unpacked
+# kep-plot on the path: once on an archive holding yesterday, once on an empty one.
+home="$work/home"
+mkdir -p "$home/kep-reports"
+"$build/bench/kep-archive-gen" --out "$home/kep-archive" --start "$(date -d yesterday +%F)" --days 1 --cadence 60 \
+  >/dev/null
+cron=$(grep -E '^    [0-9]+ [0-9]+ \* \* \* ' README.md | sed -E 's/^    ([^ ]+ ){5}//; s/\\%/%/g')
+service=$(sed -n 's/^    ExecStart=//p' README.md | sed 's/\$\$/$/g; s/%%/%/g')
+[ -n "$cron" ] && [ -n "$service" ] || fail "no cron line or ExecStart in the README"
+scheduled() {  # how cron and systemd run the command: sh, from the home folder, a bare environment
+  (cd "$home" && env -i HOME="$home" PATH="$root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8 "$@")
+}
+for way in cron service; do
+  rm -rf "$home/kep-reports"/*
+  if [ $way = cron ]; then scheduled /bin/sh -c "$cron" 2>"$work/err"; else eval "scheduled $service" 2>"$work/err"; fi \
+    || fail "the README's $way run failed: $(cat "$work/err")"
+  [ ! -s "$work/err" ] || fail "the README's $way run printed on standard error: $(cat "$work/err")"
+  folder="$home/kep-reports/$(date +%F)"
+  day=$(date -d yesterday +%d-%m-%Y)
+  for file in "KEP5XX_warning_flags_$day.png" "KEP5XX_csv_flashes_with_time_$day.png" \
+              "KEP5XX CSV extracted flashes $day.csv"; do
+    [ -s "$folder/$file" ] || fail "the README's $way run wrote no $file"
+  done
+done
+mv "$home/kep-archive" "$home/elsewhere"
+mkdir "$home/kep-archive"
+status=0
+scheduled /bin/sh -c "$cron" 2>"$work/err" || status=$?
+[ $status -eq 1 ] || fail "the README's cron run on an empty archive ended with status $status, not 1"
+grep -qx "kep-plot warnings: exit status 1, No KEP data CSV files in this folder" "$work/err" \
+  || fail "the README's cron run on an empty archive did not say why: $(cat "$work/err")"
+echo "README: the scheduled report runs as written, and says on standard error why it failed"
