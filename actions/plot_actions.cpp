@@ -1,6 +1,7 @@
 #include "actions/plot_actions.h"
 
 #include "actions/flash_counts.h"
+#include "archive/failure.h"
 #include "archive/record_reader.h"
 #include "archive/selection.h"
 #include "archive/text_numbers.h"
@@ -10,20 +11,12 @@
 #include <QFileInfo>
 
 #include <array>
-#include <iostream>
 #include <memory>
 #include <new>
-#include <stdexcept>
 
 namespace kep {
 
 namespace {
-
-// An unexpected failure of a step: the action ends, the status stands.
-class ActionFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class Status {
 public:
@@ -135,7 +128,7 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
                 status.set(QLatin1String(i == 1 ? "Invalid start month number" : "Invalid end month number"));
                 return std::nullopt;
             }
-            throw ActionFailure(std::string("The ") + fieldNames[i] + " \"" + fields[i]->toStdString()
+            throw Failure(std::string("The ") + fieldNames[i] + " \"" + fields[i]->toStdString()
                                 + "\" is not a whole number");
         }
         numbers[i / 5][i % 5] = *value;
@@ -259,22 +252,21 @@ Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes
     return Outcome::Succeeded;
 }
 
+// An unexpected failure ends the action where it happens; the status keeps
+// its last progress message and the reason goes back to the caller.
 ActionResult runAction(ActionContext& context, Side side, Outcome (*action)(ActionContext&, Status&, QStringList&))
 {
     Status status(context.host, side);
     ActionResult result;
-    std::string reason;
     try {
         result.outcome = action(context, status, result.notes);
         return result;
     } catch (const std::bad_alloc&) {
-        reason = "Out of memory";
+        result.reason = QStringLiteral("Out of memory");
     } catch (const std::exception& error) {
-        reason = error.what();
+        result.reason = QString::fromStdString(error.what());
     }
-    std::cerr << (side == Side::W ? "Plot warnings" : "Plot flashes") << " failed: " << reason << std::endl;
     result.outcome = Outcome::Failed;
-    result.reason = QString::fromStdString(reason);
     return result;
 }
 
@@ -288,6 +280,19 @@ ActionResult plotW(ActionContext& context)
 ActionResult plotF(ActionContext& context)
 {
     return runAction(context, Side::F, flashesAction);
+}
+
+QString actionName(Side side)
+{
+    return side == Side::W ? QStringLiteral("Plot warnings") : QStringLiteral("Plot flashes");
+}
+
+QStringList standardErrorLines(Side side, const ActionResult& result)
+{
+    QStringList lines = result.notes;
+    if (result.outcome == Outcome::Failed)
+        lines.append(actionName(side) + QLatin1String(" failed: ") + result.reason);
+    return lines;
 }
 
 } // namespace kep

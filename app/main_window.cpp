@@ -1,9 +1,7 @@
 #include "app/main_window.h"
 
 #include "char_widths.h"
-#include "app/window_images.h"
 
-#include "charts/chart_factory.h"
 #include "settings/settings_file.h"
 
 #include <QButtonGroup>
@@ -16,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <exception>
 #include <iostream>
 
 namespace kep {
@@ -114,15 +111,15 @@ OptionField flagField(int Form::*field)
 
 } // namespace
 
-MainWindow::MainWindow(TextEncoding encoding)
-    : encoding_(std::move(encoding)),
-      // Charts are drawn off screen and only ever written to files.
-      charts_(makeChartMaker()),
+MainWindow::MainWindow(WindowSetup setup, ChartMaker& charts)
+    : encoding_(std::move(setup.encoding)),
+      settingsPath_(std::move(setup.settingsPath)),
+      charts_(charts),
       chooseFolder_([](QWidget* parent) { return QFileDialog::getExistingDirectory(parent); })
 {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(QStringLiteral("Morvane KEP-5XX Thunderstorm detector archive plotter"));
-    setWindowIcon(loadWindowIcon());
+    setWindowIcon(setup.icon);
 
     // `vis` keeps its natural size in the top left corner however large the window grows.
     auto* rootGrid = new QGridLayout(this);
@@ -136,7 +133,7 @@ MainWindow::MainWindow(TextEncoding encoding)
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
 
-    form_ = formFromSettings(loadSettings(settingsFileName));
+    form_ = formFromSettings(loadSettings(settingsPath_));
 
     // Created in the order the Tab key visits them.
     QLineEdit* Ilocval = addEntry(grid, "Ilocval", "CSV data files folder", &Form::Ilocval, 1, 2, 5);
@@ -174,11 +171,11 @@ MainWindow::MainWindow(TextEncoding encoding)
     addOptionGroup(grid, "deflines", "Plot standard distance thresholds?", noYes, zeroOne, flagField(&Form::deflines),
                    8);
 
-    QPushButton* plotW = makeButton(vis, "plotW", QStringLiteral("Plot warnings"), yellow);
+    QPushButton* plotW = makeButton(vis, "plotW", actionName(Side::W), yellow);
     setWidthInChars(plotW, actionButtonChars);
     connect(plotW, &QPushButton::clicked, this, [this] { runAction(Side::W); });
     addPadded(grid, plotW, 9, 1, QMargins(0, 5, 0, 5));
-    QPushButton* plotF = makeButton(vis, "plotF", QStringLiteral("Plot flashes"), lightSkyBlue);
+    QPushButton* plotF = makeButton(vis, "plotF", actionName(Side::F), lightSkyBlue);
     setWidthInChars(plotF, actionButtonChars);
     connect(plotF, &QPushButton::clicked, this, [this] { runAction(Side::F); });
     grid->addWidget(plotF, 10, 1, left);
@@ -199,7 +196,7 @@ MainWindow::MainWindow(TextEncoding encoding)
 
     auto* logo = new QLabel(vis);
     logo->setObjectName(QStringLiteral("logo"));
-    logo->setPixmap(loadLogo());
+    logo->setPixmap(setup.logo);
     grid->addWidget(logo, 6, 6, 2, 3, left);
 
     Wstatus_ = addStatusLine(grid, "Wstatus", "Warnings status", warningsStatusColour, 9);
@@ -288,26 +285,16 @@ void MainWindow::runAction(Side side)
     actionRunning_ = true;
     QLabel* status = side == Side::W ? Wstatus_ : Fstatus_;
     status->setToolTip(QString());
-    const ActionResult result = callAction(side);
+    ActionContext context{*this, charts_, encoding_, settingsPath_};
+    const ActionResult result = side == Side::W ? plotW(context) : plotF(context);
     actionRunning_ = false;
-    for (const QString& note : result.notes)
-        std::cerr << note.toStdString() << std::endl;
+    for (const QString& line : standardErrorLines(side, result))
+        std::cerr << line.toStdString() << std::endl;
     // The line keeps its last progress message; the tooltip says what went wrong.
     if (result.outcome == Outcome::Failed)
         status->setToolTip(result.reason);
     if (closeRequested_)
         close();
-}
-
-ActionResult MainWindow::callAction(Side side)
-{
-    ActionContext context{*this, *charts_, encoding_};
-    // Whatever escapes an action ends only that action; the window stays usable.
-    try {
-        return side == Side::W ? plotW(context) : plotF(context);
-    } catch (const std::exception& error) {
-        return {Outcome::Failed, QString::fromUtf8(error.what()), {}};
-    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -1,12 +1,20 @@
 #include "program.h"
 
-#include "app/main_window.h"
+#include "app/window_images.h"
 
 #include "archive/text_encoding.h"
+#include "charts/chart_factory.h"
+#include "settings/settings_file.h"
 
 #include <QApplication>
 
 namespace kep {
+
+WindowSetup startupSetup()
+{
+    // The encoding archive lines are decoded with, fixed for the whole run.
+    return {TextEncoding::fromLocale(), settingsFileName, loadWindowIcon(), loadLogo()};
+}
 
 int runArchivePlotter(int argc, char* argv[])
 {
@@ -17,9 +25,9 @@ int runArchivePlotter(int argc, char* argv[])
     // which some native styles ignore.
     QApplication::setStyle(QStringLiteral("Fusion"));
 
-    // The encoding archive lines are decoded with, fixed for the whole run.
-    const TextEncoding encoding = TextEncoding::fromLocale();
-    MainWindow root(encoding);
+    // Charts are drawn off screen and only ever written to files.
+    const std::unique_ptr<ChartMaker> charts = makeChartMaker();
+    MainWindow root(startupSetup(), *charts);
     root.show();
     // Closing the window (nothing is stored) ends the loop and the program.
     return QApplication::exec();

@@ -2,7 +2,9 @@
 //   kep-window-snapshot <picture.png>
 // Run it from a folder that holds the icon and the logo, as the program is run.
 
-#include "app/main_window.h"
+#include "program.h"
+
+#include "charts/chart_factory.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,7 +22,8 @@ int main(int argc, char* argv[])
     }
     const QString picture = QString::fromLocal8Bit(argv[1]);
 
-    kep::MainWindow window(kep::TextEncoding::fromLocale());
+    const std::unique_ptr<kep::ChartMaker> charts = kep::makeChartMaker();
+    kep::MainWindow window(kep::startupSetup(), *charts);
     const struct { const char* entry; const char* text; } example[] = {
         {"Ilocval", "C:/KEP/archive"}, {"Olocval", "C:/KEP/graphs"},
         {"st_yyyyval", "2014"}, {"st_mmval", "03"}, {"st_ddval", "05"}, {"st_hhval", "10"}, {"st_mnval", "00"},

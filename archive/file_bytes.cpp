@@ -1,7 +1,7 @@
 #include "file_bytes.h"
 
 #include "file_system.h"
-#include "archive/selection.h"
+#include "archive/failure.h"
 #include "archive/text_encoding.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ namespace {
 
 [[noreturn]] void cannotRead(const QString& path, const std::string& why)
 {
-    throw ArchiveError("Cannot read \"" + path.toStdString() + "\": " + why);
+    throw Failure("Cannot read \"" + path.toStdString() + "\": " + why);
 }
 
 } // namespace

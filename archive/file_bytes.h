@@ -32,7 +32,7 @@ struct FileBytes {
 // bytes. Whether they are all ASCII is found piece by piece as they arrive,
 // while each piece is still in the processor's cache. Anything else (a folder,
 // a FIFO that would block, a device, a dangling link) and any read error throw
-// ArchiveError naming the path and the reason.
+// Failure naming the path and the reason.
 FileBytes readFileBytes(const QString& path, FileBuffer& buffer);
 
 } // namespace kep

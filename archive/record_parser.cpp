@@ -1,5 +1,6 @@
 #include "archive/record_parser.h"
 
+#include "archive/failure.h"
 #include "archive/text_numbers.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ std::string quoted(std::string_view text)
 
 [[noreturn]] void fail(std::int64_t line, const std::string& what)
 {
-    throw RecordError("line " + std::to_string(line) + ": " + what);
+    throw Failure("line " + std::to_string(line) + ": " + what);
 }
 
 // Index of the first field that is exactly "Flash1 Distance" in a header line.
@@ -322,7 +323,7 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
                 F1_loc = flash1Location(line);
     }
     if (!F1_loc)
-        throw RecordError("no header line (a line holding \",Flash1 Distance,\")");
+        throw Failure("no header line (a line holding \",Flash1 Distance,\")");
 
     const bool warnings = columns == ColumnSet::Warnings;
     const int lastField = std::max(1, *F1_loc + (warnings ? -5 : 16));

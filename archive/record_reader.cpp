@@ -1,6 +1,7 @@
 #include "archive/record_reader.h"
 
 #include "file_bytes.h"
+#include "archive/failure.h"
 #include "archive/record_parser.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@ ArchiveSeries readOneFile(const QString& folderPath, const QString& name, FileBu
         ArchiveSeries part = parseRecords(file.bytes, encoding, columns, t_start, t_end, file.ascii);
         shrinkSeries(part);
         return part;
-    } catch (const RecordError& error) {
-        throw ArchiveError(name.toStdString() + ", " + error.what());
+    } catch (const Failure& failure) {
+        throw failure.inFile(name);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "archive/selection.h"
 
 #include "file_system.h"
+#include "archive/failure.h"
 #include "archive/text_numbers.h"
 
 #include <algorithm>
@@ -48,12 +49,12 @@ Candidates scanCandidates(const QString& folderPath)
     std::error_code error;
     std::filesystem::directory_iterator entries(fsPath(folderPath), error);
     if (error)
-        throw ArchiveError("Cannot list the archive folder \"" + folderPath.toStdString() + "\": " + error.message());
+        throw Failure("Cannot list the archive folder \"" + folderPath.toStdString() + "\": " + error.message());
     QStringList names;
     for (const auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error))
         names.append(qtName(entries->path().filename()));
     if (error)
-        throw ArchiveError("Cannot list the archive folder \"" + folderPath.toStdString() + "\": " + error.message());
+        throw Failure("Cannot list the archive folder \"" + folderPath.toStdString() + "\": " + error.message());
     return candidatesFromNames(std::move(names));
 }
 
@@ -64,7 +65,7 @@ QStringList selectFiles(const Candidates& candidates, Instant t_start, Instant t
     for (qsizetype i = 0; i < candidates.keyTexts.size(); ++i) {
         const auto key = parseInteger(candidates.keyTexts[i].toStdString());
         if (!key)
-            throw ArchiveError("The archive file name \"" + candidates.CSVfiles[i].toStdString()
+            throw Failure("The archive file name \"" + candidates.CSVfiles[i].toStdString()
                                + "\" has no date DDMMYY at characters 10 to 15 (found \""
                                + candidates.keyTexts[i].toStdString() + "\" as YYMMDD)");
         fileyymmdd.push_back(*key);

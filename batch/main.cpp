@@ -82,9 +82,10 @@ int main(int argc, char* argv[])
     kep::TimedChartMaker timedCharts(*charts, timer);
     kep::ActionContext context{host, command.timings ? timedCharts : *charts, kep::TextEncoding::fromLocale(),
                                std::nullopt};
-    const kep::ActionResult result = command.warnings ? kep::plotW(context) : kep::plotF(context);
-    for (const QString& note : result.notes)
-        std::cerr << note.toStdString() << std::endl;
+    const kep::Side side = command.warnings ? kep::Side::W : kep::Side::F;
+    const kep::ActionResult result = side == kep::Side::W ? kep::plotW(context) : kep::plotF(context);
+    for (const QString& line : kep::standardErrorLines(side, result))
+        std::cerr << line.toStdString() << std::endl;
     if (command.timings)
         timer.report(std::cerr);
     return exitStatus(result.outcome);

@@ -1,5 +1,6 @@
 #include "export/flash_detail_file.h"
 
+#include "archive/failure.h"
 #include "archive/text_numbers.h"
 
 #include <QBuffer>
@@ -8,7 +9,6 @@
 
 #include <initializer_list>
 #include <string>
-#include <stdexcept>
 
 namespace kep {
 
@@ -46,7 +46,7 @@ bool writeFlashDetail(const ArchiveSeries& series, QIODevice& out)
                                    series.distance4.size(), series.direction.size(), series.direction2.size(),
                                    series.direction3.size(), series.direction4.size()})
         if (columnSize != n)
-            throw std::invalid_argument("flash detail rows need a series read with the flash columns");
+            throw Failure("flash detail rows need a series read with the flash columns");
 
     std::string piece(header);
     piece.reserve(pieceSize + 1024);
@@ -69,7 +69,7 @@ bool writeFlashDetail(const ArchiveSeries& series, QIODevice& out)
 
 [[noreturn]] void fail(const QString& path, const QString& reason)
 {
-    throw ExportError(QStringLiteral("Cannot write the flash detail file \"%1\": %2")
+    throw Failure(QStringLiteral("Cannot write the flash detail file \"%1\": %2")
                           .arg(QDir::toNativeSeparators(path), reason)
                           .toStdString());
 }

@@ -1,5 +1,7 @@
 #include "settings/npy_header.h"
 
+#include "archive/failure.h"
+
 #include <limits>
 #include <string_view>
 
@@ -14,7 +16,7 @@ constexpr std::size_t alignment = 64;
 
 [[noreturn]] void fail(const std::string& why)
 {
-    throw NpyFormatError(why);
+    throw Failure(why);
 }
 
 // Reads the dictionary text, a Python literal such as

@@ -2,6 +2,8 @@
 
 #include "settings/npy_header.h"
 
+#include "archive/failure.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -34,7 +36,7 @@ TextType textTypeOf(const std::string& descr)
         if (error == std::errc{} && stop == end && type.width > 0)
             return type;
     }
-    throw NpyFormatError("the NPY element type '" + descr + "' is no byte-ordered Unicode text");
+    throw Failure("the NPY element type '" + descr + "' is no byte-ordered Unicode text");
 }
 
 std::string hex(char32_t value)
@@ -72,7 +74,7 @@ QStringList decodeNpyTextArray(QByteArrayView file)
     const TextType type = textTypeOf(header.descr);
     // 'fortran_order' is not checked: a one-dimensional array's data are the same either way.
     if (header.shape.size() != 1)
-        throw NpyFormatError("the NPY array has " + std::to_string(header.shape.size())
+        throw Failure("the NPY array has " + std::to_string(header.shape.size())
                              + " dimensions instead of one");
     const std::uint64_t count = header.shape.front();
     if (count == 0)
@@ -81,7 +83,7 @@ QStringList decodeNpyTextArray(QByteArrayView file)
     // is bounded by the file's size from here on.
     const std::uint64_t available = std::uint64_t(file.size()) - header.dataOffset;
     if (type.width > available / unitSize / count)
-        throw NpyFormatError("the NPY data are shorter than " + std::to_string(count) + " entries of "
+        throw Failure("the NPY data are shorter than " + std::to_string(count) + " entries of "
                              + std::to_string(type.width) + " code points");
 
     const auto* unit = reinterpret_cast<const unsigned char*>(file.data()) + header.dataOffset;
@@ -95,7 +97,7 @@ QStringList decodeNpyTextArray(QByteArrayView file)
                 codePoint |= char32_t(unit[type.bigEndian ? unitSize - 1 - b : b]) << (8 * b);
             unit += unitSize;
             if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-                throw NpyFormatError("NPY entry " + std::to_string(i) + " holds 0x" + hex(codePoint)
+                throw Failure("NPY entry " + std::to_string(i) + " holds 0x" + hex(codePoint)
                                      + ", which is no Unicode code point");
         }
         std::size_t length = codePoints.size();

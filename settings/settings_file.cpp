@@ -4,6 +4,7 @@
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -36,7 +37,7 @@ std::optional<QStringList> readEntries(const QString& path)
         return std::nullopt;
     try {
         return decodeNpyTextArray(bytes);
-    } catch (const NpyFormatError&) {
+    } catch (const Failure&) {
         return std::nullopt;
     }
 }
@@ -76,7 +77,7 @@ Settings loadSettings(const QString& path)
     return settings;
 }
 
-bool storeSettings(const Settings& settings, const QString& path)
+std::optional<Failure> storeSettings(const Settings& settings, const QString& path)
 {
     const QStringList configarray = {
         settings.Ilocval,    settings.Olocval,
@@ -86,7 +87,11 @@ bool storeSettings(const Settings& settings, const QString& path)
     const QByteArray bytes = encodeNpyTextArray(configarray);
     QSaveFile file(path);
     // Flushed before committing: commit() alone misses a last flush that wrote only part of the data.
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+        return std::nullopt;
+    return Failure(QStringLiteral("Cannot write the settings file \"%1\": %2")
+                       .arg(QDir::toNativeSeparators(path), file.errorString())
+                       .toStdString());
 }
 
 } // namespace kep

@@ -1,5 +1,10 @@
 #include "window_fixture.h"
 
+#include "charts/chart_factory.h"
+#include "settings/settings_file.h"
+#include "test_support/archive_text.h"
+#include "test_support/files.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
@@ -25,24 +30,11 @@ void ensureApplication()
     }
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Header: "Flash1 Distance" at field 9, so the warning level is field 3 and the flag field 4.
-const QByteArray header =
-    "Date,Time,Kind,Warning level,Warning flag,a,b,c,d,Flash1 Distance,Flash1 Direction,e,f,g,"
-    "Flash2 Distance,Flash2 Direction,h,i,j,Flash3 Distance,Flash3 Direction,k,l,m,"
-    "Flash4 Distance,Flash4 Direction\r\n";
-
 QByteArray dataLine(const char* date, const char* time, int level, int flag, int distance1, int distance2)
 {
-    return QByteArray(date) + ',' + time + ",DATA:," + QByteArray::number(level) + ',' + QByteArray::number(flag)
-           + ",0,0,0,0," + QByteArray::number(distance1) + ",90,0,0,0," + QByteArray::number(distance2)
-           + ",180,0,0,0,0,0,0,0,0,0,0\r\n";
+    return QByteArray::fromStdString(kep::test::dataLine({date, time, std::to_string(level), std::to_string(flag),
+                                                          {std::to_string(distance1), std::to_string(distance2), "0", "0"},
+                                                          {"90", "180", "0", "0"}}));
 }
 
 } // namespace
@@ -51,14 +43,12 @@ void WindowTest::SetUp()
 {
     ensureApplication();
     ASSERT_TRUE(workDir_.isValid());
-    previousDir_ = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(workDir_.path()));
+    charts_ = kep::makeChartMaker();
 }
 
 void WindowTest::TearDown()
 {
     window_.reset();
-    QDir::setCurrent(previousDir_);
 }
 
 QString WindowTest::inWorkDir(const QString& name) const
@@ -66,9 +56,10 @@ QString WindowTest::inWorkDir(const QString& name) const
     return workDir_.filePath(name);
 }
 
-kep::MainWindow& WindowTest::startWindow()
+kep::MainWindow& WindowTest::startWindow(const QIcon& icon, const QPixmap& logo)
 {
-    window_ = std::make_unique<kep::MainWindow>(kep::TextEncoding::utf8());
+    window_ = std::make_unique<kep::MainWindow>(
+        kep::WindowSetup{kep::TextEncoding::utf8(), inWorkDir(kep::settingsFileName), icon, logo}, *charts_);
     window_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     return *window_;
@@ -114,12 +105,16 @@ QString WindowTest::writeArchive()
 {
     QDir(workDir_.path()).mkdir(QStringLiteral("archive"));
     const QString folder = inWorkDir(QStringLiteral("archive"));
-    writeFile(folder + QStringLiteral("/KEP_DATA_040314.CSV"),
-              header + dataLine("04/03/14", "23:00:00", 1, 0, 4000, 0));
-    writeFile(folder + QStringLiteral("/KEP_DATA_050314.CSV"),
-              header + dataLine("05/03/14", "09:59:00", 1, 0, 700, 0) + dataLine("05/03/14", "10:15:30", 1, 2, 500, 0)
-                  + dataLine("05/03/14", "10:30:00", 2, 0, 1200, 3000) + dataLine("05/03/14", "11:00:00", 3, 1, 2500, 0)
-                  + dataLine("05/03/14", "11:59:59", 0, 0, 0, 0) + dataLine("05/03/14", "12:00:01", 3, 0, 900, 0));
+    const QByteArray header = QByteArray::fromStdString(kep::test::headerLine());
+    kep::test::writeFile(folder + QStringLiteral("/KEP_DATA_040314.CSV"),
+                         header + dataLine("04/03/14", "23:00:00", 1, 0, 4000, 0));
+    kep::test::writeFile(folder + QStringLiteral("/KEP_DATA_050314.CSV"),
+                         header + dataLine("05/03/14", "09:59:00", 1, 0, 700, 0)
+                             + dataLine("05/03/14", "10:15:30", 1, 2, 500, 0)
+                             + dataLine("05/03/14", "10:30:00", 2, 0, 1200, 3000)
+                             + dataLine("05/03/14", "11:00:00", 3, 1, 2500, 0)
+                             + dataLine("05/03/14", "11:59:59", 0, 0, 0, 0)
+                             + dataLine("05/03/14", "12:00:01", 3, 0, 900, 0));
     return folder;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// A fixture that starts the real window in a fresh working directory (where
-// the window reads and writes the settings, icon and logo) and drives it with
-// QTest events.
+// A fixture that starts the real window with its settings file in a fresh
+// folder and drives it with QTest events.
 
 #include "app/main_window.h"
 
@@ -22,11 +21,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Path of `name` inside the working directory.
+    // Path of `name` inside the window's folder.
     QString inWorkDir(const QString& name) const;
 
-    // Starts the window as the program does and shows it.
-    kep::MainWindow& startWindow();
+    // Starts the window with the real charts, its settings file in the
+    // window's folder, and shows it.
+    kep::MainWindow& startWindow(const QIcon& icon = {}, const QPixmap& logo = {});
 
     template <typename T>
     T* widget(const char* name) const
@@ -47,15 +47,13 @@ protected:
     void postCloseRequest();
 
     // Two day files, KEP_DATA_040314.CSV and KEP_DATA_050314.CSV, in a new folder
-    // of the working directory; returns its path. Flashes in the 10:00-12:00
+    // of the window's folder; returns its path. Flashes in the 10:00-12:00
     // window of 5 March: 5 km, 12 km (with a second one at 30 km) and 25 km.
     QString writeArchive();
 
     QTemporaryDir workDir_;
+    std::unique_ptr<kep::ChartMaker> charts_;
     std::unique_ptr<kep::MainWindow> window_;
-
-private:
-    QString previousDir_;
 };
 
 // Records the text a label showed each time it was painted.

@@ -52,7 +52,7 @@ TEST(WindowImages, FirstReadableFolderThenBuiltIn)
     dataImage.fill(Qt::blue);
     for (const QString& fileName : {kep::iconFileName, kep::logoFileName}) {
         const QImage builtIn = kep::builtInImage(fileName);
-        ASSERT_FALSE(builtIn.isNull());
+        EXPECT_FALSE(builtIn.isNull()) << fileName.toStdString();
         for (const auto& row : rows) {
             QTemporaryDir working;
             QTemporaryDir data;

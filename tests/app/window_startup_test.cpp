@@ -1,16 +1,14 @@
-// Start-up: settings, icon and logo from the working directory; the grid, the
-// Tab order and what assistive tools see.
+// Start-up: the settings file, icon and logo the window is given; the grid,
+// the Tab order and what assistive tools see.
 
 #include "window_fixture.h"
 
-#include "app/window_images.h"
 #include "settings/settings_file.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QGridLayout>
-#include <QImageWriter>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -52,7 +50,7 @@ TEST_P(StartTest, FormShowsTheSettingsWithEmptyDatesAndNoLimit)
 {
     const StartCase& c = GetParam();
     if (c.stored) {
-        ASSERT_TRUE(kep::storeSettings(*c.stored, inWorkDir(kep::settingsFileName)));
+        ASSERT_EQ(kep::storeSettings(*c.stored, inWorkDir(kep::settingsFileName)), std::nullopt);
     }
     startWindow();
 
@@ -86,70 +84,29 @@ TEST_F(WindowTest, StartingAndClosingWriteNoSettingsFile)
     EXPECT_FALSE(QFile::exists(inWorkDir(kep::settingsFileName)));
 }
 
-// What the working directory holds under the image's name.
-enum class ImageFile { Missing, Unreadable, Own };
-
-struct ImageCase {
-    const char* name;
-    ImageFile icon;
-    ImageFile logo;
-    friend void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.name; }
-};
-
-const ImageCase imageCases[] = {
-    {"both missing", ImageFile::Missing, ImageFile::Missing},
-    {"both unreadable", ImageFile::Unreadable, ImageFile::Unreadable},
-    {"both present", ImageFile::Own, ImageFile::Own},
-    {"icon present logo missing", ImageFile::Own, ImageFile::Missing},
-};
-
-class ImageTest : public WindowTest, public ::testing::WithParamInterface<ImageCase> {
-protected:
-    void put(ImageFile kind, const QString& fileName, const QImage& own, const char* format)
-    {
-        QFile file(inWorkDir(fileName));
-        if (kind == ImageFile::Unreadable) {
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("not an image at all");
-        } else if (kind == ImageFile::Own) {
-            ASSERT_TRUE(QImageWriter(&file, format).write(own));
-        }
-    }
-};
-
-TEST_P(ImageTest, WindowUsesTheWorkingDirectoryImagesElseTheBuiltInOnes)
+TEST_F(WindowTest, ShowsTheIconAndTheLogoItIsGiven)
 {
-    const ImageCase& c = GetParam();
-    QImage ownIcon(16, 16, QImage::Format_ARGB32);
-    ownIcon.fill(Qt::red);
-    QImage ownLogo(30, 12, QImage::Format_ARGB32);
-    ownLogo.fill(Qt::green);
-    put(c.icon, kep::iconFileName, ownIcon, "ico");
-    put(c.logo, kep::logoFileName, ownLogo, "png");
-    startWindow();
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    QImage logo(30, 12, QImage::Format_ARGB32);
+    logo.fill(Qt::green);
+    startWindow(QIcon(QPixmap::fromImage(icon)), QPixmap::fromImage(logo));
 
-    const QImage builtInIcon = kep::builtInImage(kep::iconFileName);
-    const QImage builtInLogo = kep::builtInImage(kep::logoFileName);
-    ASSERT_FALSE(builtInIcon.isNull());
-    ASSERT_FALSE(builtInLogo.isNull());
-
-    const QList<QSize> iconSizes = window_->windowIcon().availableSizes();
-    ASSERT_EQ(iconSizes.size(), 1);
-    EXPECT_EQ(iconSizes.front(), c.icon == ImageFile::Own ? ownIcon.size() : builtInIcon.size());
-
+    EXPECT_EQ(window_->windowIcon().availableSizes(), QList<QSize>{icon.size()});
     // Compared as pixmaps: a pixmap may keep its pixels in another format.
-    const QImage shown = widget<QLabel>("logo")->pixmap().toImage();
-    const QImage expected = QPixmap::fromImage(c.logo == ImageFile::Own ? ownLogo : builtInLogo).toImage();
-    EXPECT_EQ(shown, expected);
+    const QImage expected = QPixmap::fromImage(logo).toImage();
+    EXPECT_EQ(widget<QLabel>("logo")->pixmap().toImage(), expected);
     // Shown at its natural size.
     EXPECT_EQ(widget<QLabel>("logo")->size(), expected.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ImageTest, ::testing::ValuesIn(imageCases), CaseName());
-
 struct Cell {
     int row, column, rowSpan, columnSpan;
     bool operator==(const Cell&) const = default;
+    friend void PrintTo(const Cell& c, std::ostream* out)
+    {
+        *out << "row " << c.row << " column " << c.column << " span " << c.rowSpan << "x" << c.columnSpan;
+    }
 };
 
 // The grid cell that holds `widget`, directly or inside a padded cell.
@@ -181,17 +138,14 @@ TEST_F(WindowTest, WidgetsStandInTheirGridCells)
     };
     auto* grid = qobject_cast<QGridLayout*>(widget<QWidget>("vis")->layout());
     ASSERT_NE(grid, nullptr);
-    for (const auto& expected : cells) {
-        const std::optional<Cell> cell = cellOf(grid, widget<QWidget>(expected.name));
-        ASSERT_TRUE(cell) << expected.name;
-        EXPECT_EQ(*cell, expected.cell) << expected.name;
-    }
+    for (const auto& expected : cells)
+        EXPECT_EQ(cellOf(grid, widget<QWidget>(expected.name)), expected.cell) << expected.name;
     // Row labels sit in column 1, "km" after the range entry.
     for (QLabel* label : window_->findChildren<QLabel*>()) {
         if (label->objectName().isEmpty()) {
             const std::optional<Cell> cell = cellOf(grid, label);
-            ASSERT_TRUE(cell) << label->text().toStdString();
-            EXPECT_EQ(cell->column, label->text() == QLatin1String("km") ? 5 : 1) << label->text().toStdString();
+            EXPECT_EQ(cell.value_or(Cell{}).column, label->text() == QLatin1String("km") ? 5 : 1)
+                << label->text().toStdString();
         }
     }
 }
@@ -265,8 +219,8 @@ TEST_F(WindowTest, AssistiveToolsReadEveryEntryByItsRowAndTheStatusText)
     };
     for (const auto& entry : entries) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget<QWidget>(entry.entry));
-        ASSERT_NE(accessible, nullptr);
-        EXPECT_EQ(accessible->text(QAccessible::Name), QLatin1String(entry.name)) << entry.entry;
+        EXPECT_EQ(accessible ? accessible->text(QAccessible::Name) : QString(), QLatin1String(entry.name))
+            << entry.entry;
     }
 
     click("plotW");  // both folders are empty: a message of its own

@@ -2,25 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kep {
 namespace {
 
-TEST(Instant, CalendarRoundTrip)
+std::vector<int> fieldsOf(const CalendarTime& t)
 {
-    const CalendarTime times[] = {
-        {1, 1, 1, 0, 0, 0},     {1969, 12, 31, 23, 59, 59}, {1970, 1, 1, 0, 0, 0}, {2000, 2, 29, 12, 30, 15},
-        {2014, 3, 5, 10, 15, 30}, {2100, 12, 31, 23, 59, 59}, {9999, 12, 31, 23, 59, 59},
+    return {t.year, t.month, t.day, t.hour, t.minute, t.second};
+}
+
+TEST(Instant, CalendarTimesAndTheirSeconds)
+{
+    // Seconds from 1970-01-01 00:00:00 as Python's datetime counts them.
+    const struct {
+        const char* name;
+        CalendarTime time;
+        std::int64_t seconds;
+    } rows[] = {
+        {"first second", {1, 1, 1, 0, 0, 0}, -62135596800},
+        {"just before the epoch", {1969, 12, 31, 23, 59, 59}, -1},
+        {"the epoch", {1970, 1, 1, 0, 0, 0}, 0},
+        {"leap day of a century year", {2000, 2, 29, 12, 30, 15}, 951827415},
+        {"a reading", {2014, 3, 5, 10, 15, 30}, 1394014530},
+        {"end of a century year without leap day", {2100, 12, 31, 23, 59, 59}, 4133980799},
+        {"last second", {9999, 12, 31, 23, 59, 59}, 253402300799},
     };
-    for (const CalendarTime& t : times) {
-        const auto instant = instantOf(t);
-        ASSERT_TRUE(instant) << t.year << "-" << t.month << "-" << t.day;
-        const CalendarTime back = calendarOf(*instant);
-        EXPECT_EQ(back.year, t.year);
-        EXPECT_EQ(back.month, t.month);
-        EXPECT_EQ(back.day, t.day);
-        EXPECT_EQ(back.hour, t.hour);
-        EXPECT_EQ(back.minute, t.minute);
-        EXPECT_EQ(back.second, t.second);
+    for (const auto& row : rows) {
+        EXPECT_EQ(instantOf(row.time), Instant{row.seconds}) << row.name;
+        EXPECT_EQ(fieldsOf(calendarOf(Instant{row.seconds})), fieldsOf(row.time)) << row.name;
     }
 }
 

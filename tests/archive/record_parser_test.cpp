@@ -1,4 +1,6 @@
+#include "archive/failure.h"
 #include "archive/record_parser.h"
+#include "test_support/archive_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,48 +11,9 @@
 namespace kep {
 namespace {
 
-// A header with "Flash1 Distance" at index 20 and a data line builder for it:
-// level at field 14, flag at 15, distances at 20, 25, 30, 35, directions one after each.
-std::string header(int flash1At = 20)
-{
-    std::string line = "Date,Time,Type";
-    for (int i = 3; i < flash1At; ++i)
-        line += ",F" + std::to_string(i);
-    line += ",Flash1 Distance";
-    for (int i = flash1At + 1; i < flash1At + 20; ++i)
-        line += ",F" + std::to_string(i);
-    return line + "\r\n";
-}
-
-struct Reading {
-    std::string date = "05/03/14";
-    std::string time = "10:15:30";
-    std::string level = "0";
-    std::string flag = "0";
-    std::array<std::string, 4> distance{"0", "0", "0", "0"};
-    std::array<std::string, 4> direction{"0", "0", "0", "0"};
-};
-
-std::string dataLine(const Reading& r, int flash1At = 20)
-{
-    std::vector<std::string> fields(std::size_t(flash1At + 20), "7");
-    fields[0] = r.date;
-    fields[1] = r.time;
-    fields[2] = "DATA:";
-    if (flash1At >= 6) {
-        fields[std::size_t(flash1At - 6)] = r.level;
-        fields[std::size_t(flash1At - 5)] = r.flag;
-    }
-    for (std::size_t slot = 0; slot < 4; ++slot) {
-        fields[std::size_t(flash1At) + slot * 5] = r.distance[slot];
-        fields[std::size_t(flash1At) + slot * 5 + 1] = r.direction[slot];
-    }
-    std::string line;
-    for (const std::string& field : fields)
-        line += field + ",";
-    line.pop_back();
-    return line + "\r\n";
-}
+using test::dataLine;
+using test::headerLine;
+using test::Reading;
 
 const Instant dayStart = *instantOf({2014, 3, 5, 0, 0, 0});
 const Instant dayEnd = *instantOf({2014, 3, 6, 0, 0, 0});
@@ -64,7 +27,7 @@ std::string errorOf(const std::string& bytes, ColumnSet columns)
 {
     try {
         parse(bytes, columns);
-    } catch (const RecordError& error) {
+    } catch (const Failure& error) {
         return error.what();
     }
     return "no error";
@@ -77,7 +40,7 @@ TEST(RecordParser, ReadsTheColumnsAroundFlash1Distance)
     r.flag = "8";
     r.distance = {"1234", "0", "800", "-5"};
     r.direction = {"180", "7", "12.9", "-12.9"};
-    const std::string bytes = "KEP-5XX log\r\n" + header() + dataLine(r);
+    const std::string bytes = "KEP-5XX log\r\n" + headerLine() + dataLine(r);
 
     const ArchiveSeries w = parse(bytes, ColumnSet::Warnings);
     ASSERT_EQ(w.size(), 1u);
@@ -103,7 +66,7 @@ TEST(RecordParser, HeaderAnywhereAppliesToTheWholeFile)
 {
     Reading r;
     r.level = "3";
-    const std::string bytes = dataLine(r, 9) + header(9) + header(20) + dataLine(r, 9);
+    const std::string bytes = dataLine(r, 9) + headerLine(9) + headerLine(20) + dataLine(r, 9);
     const ArchiveSeries w = parse(bytes, ColumnSet::Warnings);
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w.warning_indi[1], 3);
@@ -111,7 +74,7 @@ TEST(RecordParser, HeaderAnywhereAppliesToTheWholeFile)
 
 TEST(RecordParser, WindowBoundsAreInclusive)
 {
-    std::string bytes = header();
+    std::string bytes = headerLine();
     for (const char* time : {"09:59:59", "10:00:00", "11:00:00", "12:00:00", "12:00:01"}) {
         Reading r;
         r.time = time;
@@ -136,7 +99,7 @@ TEST(RecordParser, KeepsOnlyReadingsThatShowSomethingButCountsAll)
         r.distance[2] = d3;
         return dataLine(r);
     };
-    const std::string bytes = header() + reading("0", "0", "-300", "0") + reading("4", "0", "0", "0")
+    const std::string bytes = headerLine() + reading("0", "0", "-300", "0") + reading("4", "0", "0", "0")
                               + reading("1", "0", "0", "250") + reading("0", "-2", "0", "0");
     const ArchiveSeries w = parse(bytes + reading("2.9", "3e10", "0", "0") + reading("-1e12", "-1e12", "0", "0"),
                                   ColumnSet::Warnings);
@@ -151,7 +114,7 @@ TEST(RecordParser, KeepsOnlyReadingsThatShowSomethingButCountsAll)
     EXPECT_EQ(f.distance3, (std::vector<double>{0, 250}));
     // The zeros of the other readings count for the largest slot-1 distance.
     EXPECT_EQ(f.largestDistance, 0.0);
-    EXPECT_FALSE(parse(header(), ColumnSet::Flashes).largestDistance);
+    EXPECT_FALSE(parse(headerLine(), ColumnSet::Flashes).largestDistance);
 }
 
 struct TimeRow {
@@ -183,10 +146,9 @@ TEST(RecordParser, ReadsDateAndTimeByCharacterPosition)
         r.date = row.date;
         r.time = row.time;
         r.flag = "1";
-        const ArchiveSeries w = parse(header() + dataLine(r), ColumnSet::Warnings, Instant{0},
+        const ArchiveSeries w = parse(headerLine() + dataLine(r), ColumnSet::Warnings, Instant{0},
                                       *instantOf({2099, 1, 1, 0, 0, 0}));
-        ASSERT_EQ(w.size(), 1u) << row.name;
-        EXPECT_EQ(w.datelist[0], *instantOf(row.expected)) << row.name;
+        EXPECT_EQ(w.datelist, std::vector<Instant>{*instantOf(row.expected)}) << row.name;
     }
 }
 
@@ -211,36 +173,36 @@ TEST(RecordParser, FaultsEndTheReadWithTheLineAndField)
         {"data but no header", good, true, true, "no header"},
         {"marker without comma after it", "Date,Flash1 Distance\r\n" + good, true, true, "no header"},
         {"header as last field", "Date,Time,Flash1 Distance\n" + good, true, true, "no header"},
-        {"slot 2 distance not a number", header() + with([](Reading& r) { r.distance[1] = "abc"; }), false, true,
+        {"slot 2 distance not a number", headerLine() + with([](Reading& r) { r.distance[1] = "abc"; }), false, true,
          "flash 2 distance (field 26)"},
-        {"empty slot 4 direction", header() + with([](Reading& r) { r.direction[3] = ""; }), false, true,
+        {"empty slot 4 direction", headerLine() + with([](Reading& r) { r.direction[3] = ""; }), false, true,
          "flash 4 direction"},
-        {"blank level", header() + with([](Reading& r) { r.level = "  "; }), true, false, "warning level"},
-        {"inf is no number", header() + with([](Reading& r) { r.flag = "inf"; }), true, false, "\"inf\""},
-        {"nan is no number", header() + with([](Reading& r) { r.distance[0] = "nan"; }), false, true, "\"nan\""},
-        {"overflow is no number", header() + with([](Reading& r) { r.distance[0] = "1e400"; }), false, true,
+        {"blank level", headerLine() + with([](Reading& r) { r.level = "  "; }), true, false, "warning level"},
+        {"inf is no number", headerLine() + with([](Reading& r) { r.flag = "inf"; }), true, false, "\"inf\""},
+        {"nan is no number", headerLine() + with([](Reading& r) { r.distance[0] = "nan"; }), false, true, "\"nan\""},
+        {"overflow is no number", headerLine() + with([](Reading& r) { r.distance[0] = "1e400"; }), false, true,
          "1e400"},
-        {"decimal comma splits the field", header() + with([](Reading& r) { r.level = "2,5"; }), false, false, ""},
-        {"date too short", header() + with([](Reading& r) { r.date = "5/3/14"; }), true, true, "line 2: the date"},
-        {"no such day", header() + with([](Reading& r) { r.date = "31/04/14"; }), true, true, "do not exist"},
-        {"hour 24", header() + with([](Reading& r) { r.time = "24:00:00"; }), true, true, "do not exist"},
-        {"minute 60", header() + with([](Reading& r) { r.time = "10:60:00"; }), true, true, "do not exist"},
-        {"second 60", header() + with([](Reading& r) { r.time = "10:15:60"; }), true, true, "do not exist"},
-        {"letter in the hour", header() + with([](Reading& r) { r.time = "2a:00:00"; }), true, true,
+        {"decimal comma splits the field", headerLine() + with([](Reading& r) { r.level = "2,5"; }), false, false, ""},
+        {"date too short", headerLine() + with([](Reading& r) { r.date = "5/3/14"; }), true, true, "line 2: the date"},
+        {"no such day", headerLine() + with([](Reading& r) { r.date = "31/04/14"; }), true, true, "do not exist"},
+        {"hour 24", headerLine() + with([](Reading& r) { r.time = "24:00:00"; }), true, true, "do not exist"},
+        {"minute 60", headerLine() + with([](Reading& r) { r.time = "10:60:00"; }), true, true, "do not exist"},
+        {"second 60", headerLine() + with([](Reading& r) { r.time = "10:15:60"; }), true, true, "do not exist"},
+        {"letter in the hour", headerLine() + with([](Reading& r) { r.time = "2a:00:00"; }), true, true,
          "the time \"2a:00:00\" is not HH:MM:SS"},
-        {"non-ASCII character in the minute", header() + with([](Reading& r) { r.time = "10:1\xC3\xA9:30"; }), true,
+        {"non-ASCII character in the minute", headerLine() + with([](Reading& r) { r.time = "10:1\xC3\xA9:30"; }), true,
          true, "is not HH:MM:SS"},
-        {"time without seconds", header() + with([](Reading& r) { r.time = "10:15"; }), true, true, "is not HH:MM:SS"},
-        {"no such day, and no time either", header() + with([](Reading& r) {
+        {"time without seconds", headerLine() + with([](Reading& r) { r.time = "10:15"; }), true, true, "is not HH:MM:SS"},
+        {"no such day, and no time either", headerLine() + with([](Reading& r) {
              r.date = "31/04/14";
              r.time = "2a:00:00";
          }),
          true, true, "is not HH:MM:SS"},
-        {"empty time", header() + with([](Reading& r) { r.time = ""; }), true, true, "the time"},
-        {"too few fields", header() + "05/03/14,10:15:30,DATA:,1,2\r\n", true, true, "missing"},
-        {"flash 1 at index 3", header(3) + dataLine(Reading{}, 3), true, false, "warning level (field -2)"},
-        {"bad UTF-8 in a comment line", header() + "\xff\xfe comment\r\n" + good, true, true, "line 2: the text"},
-        {"huge level truncates", header() + with([](Reading& r) { r.level = "1e300"; }), false, false, ""},
+        {"empty time", headerLine() + with([](Reading& r) { r.time = ""; }), true, true, "the time"},
+        {"too few fields", headerLine() + "05/03/14,10:15:30,DATA:,1,2\r\n", true, true, "missing"},
+        {"flash 1 at index 3", headerLine(3) + dataLine(Reading{}, 3), true, false, "warning level (field -2)"},
+        {"bad UTF-8 in a comment line", headerLine() + "\xff\xfe comment\r\n" + good, true, true, "line 2: the text"},
+        {"huge level truncates", headerLine() + with([](Reading& r) { r.level = "1e300"; }), false, false, ""},
     };
     for (const FaultRow& row : rows) {
         for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes}) {
@@ -288,7 +250,7 @@ TEST(RecordParser, EachLineHasItsOwnDate)
          "line 3: the date \"05/0x/14\" is not DD/MM/YY"},
     };
     for (const DateLinesRow& row : rows) {
-        std::string bytes = header();
+        std::string bytes = headerLine();
         for (const auto& [date, time] : row.dateTimes) {
             Reading r;
             r.date = date;
@@ -304,12 +266,13 @@ TEST(RecordParser, EachLineHasItsOwnDate)
                 continue;
             }
             const ArchiveSeries s = parse(bytes, columns, Instant{0}, *instantOf({2099, 1, 1, 0, 0, 0}));
-            ASSERT_EQ(s.readingCount, std::int64_t(row.expected.size())) << row.name;
+            EXPECT_EQ(s.readingCount, std::int64_t(row.expected.size())) << row.name;
             if (columns == ColumnSet::Flashes)
                 continue;  // no flash in these readings: counted, not kept
-            ASSERT_EQ(s.size(), row.expected.size()) << row.name;
-            for (std::size_t i = 0; i < s.size(); ++i)
-                EXPECT_EQ(s.datelist[i], *instantOf(row.expected[i])) << row.name << ", reading " << i;
+            std::vector<Instant> expected;
+            for (const CalendarTime& t : row.expected)
+                expected.push_back(*instantOf(t));
+            EXPECT_EQ(s.datelist, expected) << row.name;
         }
     }
 }
@@ -350,7 +313,8 @@ TEST(RecordParser, DataMarkerAnywhereInTheLine)
             else
                 fields.back() += c;
         }
-        ASSERT_EQ(fields.size(), 40u);
+        // Three fields after the last one read (36), so that the marker can stand after it.
+        fields.resize(40, "7");
         fields[2] = "X";
         fields[row.at] = "DATA:";
         if (row.lineEnd)
@@ -363,10 +327,12 @@ TEST(RecordParser, DataMarkerAnywhereInTheLine)
             line += "\r\n";
         for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes}) {
             const std::string expected = columns == ColumnSet::Warnings ? row.warnings : row.flashes;
-            const std::string message = errorOf(header() + line, columns);
+            const std::string message = errorOf(headerLine() + line, columns);
             if (expected == "read" || expected == "ignored") {
-                ASSERT_EQ(message, "no error") << row.name;
-                EXPECT_EQ(parse(header() + line, columns).readingCount, expected == "read" ? 1 : 0) << row.name;
+                EXPECT_EQ(message, "no error") << row.name;
+                if (message == "no error")
+                    EXPECT_EQ(parse(headerLine() + line, columns).readingCount, expected == "read" ? 1 : 0)
+                        << row.name;
             } else {
                 EXPECT_NE(message.find("line 2: the " + expected), std::string::npos) << row.name << ": " << message;
             }
@@ -387,9 +353,8 @@ TEST(RecordParser, ReadsNumberFieldsByTheDecimalRule)
         Reading r;
         r.distance[0] = "1";
         r.distance[1] = text;
-        const ArchiveSeries f = parse(header() + dataLine(r), ColumnSet::Flashes);
-        ASSERT_EQ(f.size(), 1u) << text;
-        EXPECT_EQ(f.distance2[0], value) << text;
+        const ArchiveSeries f = parse(headerLine() + dataLine(r), ColumnSet::Flashes);
+        EXPECT_EQ(f.distance2, std::vector<double>{value}) << text;
     }
 }
 
@@ -398,8 +363,8 @@ TEST(RecordParser, FaultOutsideTheWindowStillEndsTheRead)
     Reading dayBefore;
     dayBefore.date = "04/03/14";
     dayBefore.distance[1] = "x";
-    const std::string bytes = header() + dataLine(dayBefore) + dataLine(Reading{});
-    EXPECT_THROW(parse(bytes, ColumnSet::Flashes), RecordError);
+    const std::string bytes = headerLine() + dataLine(dayBefore) + dataLine(Reading{});
+    EXPECT_THROW(parse(bytes, ColumnSet::Flashes), Failure);
     EXPECT_NO_THROW(parse(bytes, ColumnSet::Warnings));
 }
 
@@ -407,25 +372,25 @@ TEST(RecordParser, LineEndsOfAnyKind)
 {
     Reading r;
     r.flag = "4";
-    std::string crlf = header() + dataLine(r) + dataLine(r);
+    std::string crlf = headerLine() + dataLine(r) + dataLine(r);
     std::string lf = crlf;
     std::erase(lf, '\r');
-    std::string mixed = header() + dataLine(r);
+    std::string mixed = headerLine() + dataLine(r);
     mixed += dataLine(r).substr(0, dataLine(r).size() - 2);  // last line without any end
     for (const std::string& bytes : {crlf, lf, mixed})
         EXPECT_EQ(parse(bytes, ColumnSet::Warnings).size(), 2u);
 
     // A lone carriage return does not end a line: the two readings are one line.
-    std::string crOnly = header() + dataLine(r) + dataLine(r);
+    std::string crOnly = headerLine() + dataLine(r) + dataLine(r);
     std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
-    EXPECT_THROW(parse(crOnly, ColumnSet::Warnings), RecordError);
+    EXPECT_THROW(parse(crOnly, ColumnSet::Warnings), Failure);
 }
 
 TEST(RecordParser, DecodesInTheLocaleEncoding)
 {
-    const std::string latin1Comment = header() + "Site: K\xF6ln\r\n" + dataLine(Reading{});
+    const std::string latin1Comment = headerLine() + "Site: K\xF6ln\r\n" + dataLine(Reading{});
     EXPECT_THROW(parseRecords(latin1Comment, TextEncoding::utf8(), ColumnSet::Warnings, dayStart, dayEnd),
-                 RecordError);
+                 Failure);
     EXPECT_NO_THROW(
         parseRecords(latin1Comment, TextEncoding::named("ISO-8859-1"), ColumnSet::Warnings, dayStart, dayEnd));
 }

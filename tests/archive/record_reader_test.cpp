@@ -1,4 +1,7 @@
+#include "archive/failure.h"
 #include "archive/record_reader.h"
+#include "test_support/archive_text.h"
+#include "test_support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,20 +16,16 @@
 namespace kep {
 namespace {
 
-const char* const header = "Date,Time,Type,A,Level,Flag,B,C,D,E,Flash1 Distance,Dir1,a,b,c,D2,R2,d,e,f,D3,R3,g,h,i,"
-                           "D4,R4\r\n";
+const std::string header = test::headerLine();
 
 std::string line(const char* date, const char* time, const char* flag, const char* distance)
 {
-    return std::string(date) + "," + time + ",DATA:,0,0," + flag + ",0,0,0,0," + distance
-           + ",90,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    return test::dataLine({.date = date, .time = time, .flag = flag, .distance = {distance, "0", "0", "0"}});
 }
 
 void write(const QString& path, const std::string& bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), qint64(bytes.size()));
+    test::writeFile(path, QByteArray::fromStdString(bytes));
 }
 
 class RecordReader : public ::testing::Test {
@@ -40,7 +39,7 @@ protected:
     {
         try {
             readArchive(folder(), files, TextEncoding::utf8(), ColumnSet::Flashes, from, to);
-        } catch (const ArchiveError& error) {
+        } catch (const Failure& error) {
             return error.what();
         }
         return "no error";

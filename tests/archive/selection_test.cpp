@@ -1,3 +1,4 @@
+#include "archive/failure.h"
 #include "archive/selection.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ TEST(Selection, ListsAsTheWindowsDesktopDoes)
 
 struct SelectRow {
     const char* name;
-    QStringList listed;  // already in listing order
+    QStringList listed;  // names of the folder, in the order the desktop lists them
     Instant t_start;
     Instant t_end;
     QStringList expected;
@@ -75,7 +76,7 @@ TEST(Selection, SelectsTheWindowsFiles)
          at(2014, 3, 5, 12),
          {"KEP_DATA_050314.CSV", "KEP_DATA_050314.CSV.bak"}},
         {"century turn selects nothing",
-         {"KEP_DATA_311299.CSV", "KEP_DATA_010100.CSV"},
+         {"KEP_DATA_010100.CSV", "KEP_DATA_311299.CSV"},
          at(1999, 12, 31, 0),
          at(2000, 1, 1, 0),
          {}},
@@ -86,14 +87,8 @@ TEST(Selection, SelectsTheWindowsFiles)
          {"KEP_DATA_050314.CSV", "KEP_DATA_060314.CSV", "KEP_DATA_070314.CSV"}},
         {"nothing in range", {"KEP_DATA_050314.CSV"}, at(2015, 3, 5, 10), at(2015, 3, 5, 12), {}},
     };
-    for (const SelectRow& row : rows) {
-        Candidates candidates;
-        for (const QString& name : row.listed) {
-            candidates.CSVfiles.append(name);
-            candidates.keyTexts.append(name.mid(13, 2) + name.mid(11, 2) + name.mid(9, 2));
-        }
-        EXPECT_EQ(selectFiles(candidates, row.t_start, row.t_end), row.expected) << row.name;
-    }
+    for (const SelectRow& row : rows)
+        EXPECT_EQ(selectFiles(candidatesFromNames(row.listed), row.t_start, row.t_end), row.expected) << row.name;
 }
 
 TEST(Selection, KeyThatIsNoNumberFailsWhenSelecting)
@@ -102,7 +97,7 @@ TEST(Selection, KeyThatIsNoNumberFailsWhenSelecting)
     try {
         selectFiles(candidates, at(2014, 3, 5, 10), at(2014, 3, 5, 12));
         FAIL() << "no error";
-    } catch (const ArchiveError& error) {
+    } catch (const Failure& error) {
         EXPECT_NE(std::string(error.what()).find("old KEP_DATA_050314.CSV"), std::string::npos) << error.what();
     }
 }
@@ -121,7 +116,7 @@ TEST(Selection, ScansEveryEntryOfAFolder)
 
     QTemporaryDir empty;
     EXPECT_TRUE(scanCandidates(empty.path() + "/").CSVfiles.isEmpty());
-    EXPECT_THROW(scanCandidates(dir.path() + "/missing/"), ArchiveError);
+    EXPECT_THROW(scanCandidates(dir.path() + "/missing/"), Failure);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // kep-plot as a whole process: its printed messages and exit status.
 
+#include "test_support/archive_text.h"
+#include "test_support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,9 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const char* const header = "Date,Time,Type,A,Level,Flag,B,C,D,E,Flash1 Distance,Dir1,a,b,c,D2,R2,d,e,f,D3,R3,g,h,i,"
-                           "D4,R4\r\n";
 
 struct ProcessRun {
     int exitCode = -1;
@@ -27,11 +27,11 @@ protected:
     {
         QDir(dir.path()).mkpath("archive");
         QDir(dir.path()).mkpath("out");
-        QFile file(dir.filePath("archive/KEP_DATA_050314.CSV"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(header);
-        file.write("05/03/14,10:15:30,DATA:,0,3,8,0,0,0,0,1234,90,0,0,0,500,45,0,0,0,0,0,0,0,0,0,0\r\n");
-        file.write("05/03/14,10:16:30,DATA:,0,1,0,0,0,0,0,0,90,0,0,0,700,45,0,0,0,0,0,0,0,0,0,0\r\n");
+        using kep::test::dataLine;
+        kep::test::writeFile(dir.filePath("archive/KEP_DATA_050314.CSV"),
+                             QByteArray::fromStdString(kep::test::headerLine()
+                                                       + dataLine({"05/03/14", "10:15:30", "3", "8", {"1234", "500", "0", "0"}})
+                                                       + dataLine({"05/03/14", "10:16:30", "1", "0", {"0", "700", "0", "0"}})));
     }
 
     ProcessRun run(const QStringList& arguments,
@@ -121,8 +121,10 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
         const ProcessRun r = run(row.arguments);
         EXPECT_EQ(r.exitCode, row.exitCode) << row.name;
         EXPECT_EQ(r.lines.value(r.lines.size() - 1).toStdString(), row.lastLine.toStdString()) << row.name;
+        // The reason of an unexpected failure, once.
         if (row.exitCode == 2)
-            EXPECT_TRUE(r.errors.contains("start day")) << row.name << ": " << r.errors.toStdString();
+            EXPECT_EQ(r.errors.count("Plot warnings failed: The start day \"x\" is not a whole number\n"), 1)
+                << row.name << ": " << r.errors.toStdString();
     }
 }
 

@@ -326,8 +326,8 @@ TEST_P(ReaderGuard, FastReaderGivesWhatThePlainRulesGive)
         const std::vector<PlainReading> window = plainRead(folder, c.files, columns, t_start, t_end);
         const ArchiveSeries expected = expectedSeries(window, columns);
         // The windows are chosen so that there is something to compare.
-        ASSERT_GT(expected.readingCount, 0);
-        ASSERT_EQ(expected.size() > 0, columns == ColumnSet::Warnings || c.flashes);
+        EXPECT_GT(expected.readingCount, 0);
+        EXPECT_EQ(expected.size() > 0, columns == ColumnSet::Warnings || c.flashes);
 
         const ArchiveSeries actual = readArchive(folder + "/", c.files, TextEncoding::utf8(), columns, t_start, t_end);
         expectSameSeries(actual, expected);

@@ -1,4 +1,6 @@
 #include "export/flash_detail_file.h"
+#include "archive/failure.h"
+#include "test_support/files.h"
 
 #ifndef _WIN32
 #include "test_support/file_size_limit.h"
@@ -59,12 +61,7 @@ std::string contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<unreadable>");
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test::writeFile;
 
 struct RowsCase {
     const char* name;
@@ -113,7 +110,7 @@ TEST(FlashDetailBytes, RefusesASeriesWithoutTheFlashColumns)
     warningsOnly.datelist.push_back(instant({2014, 3, 5, 10, 0, 0}));
     warningsOnly.warning_indi.push_back(1);
     warningsOnly.warning_flag.push_back(0);
-    EXPECT_THROW(flashDetailBytes(warningsOnly), std::invalid_argument);
+    EXPECT_THROW(flashDetailBytes(warningsOnly), Failure);
 }
 
 TEST(FlashDetailPath, NamesTheFileAfterTheStartDay)
@@ -145,8 +142,8 @@ TEST_F(FlashDetailWrite, MissingFolderThrowsNamingThePath)
     const QString missing = folder.filePath("missing");
     try {
         writeFlashDetailFile(example, start, missing);
-        FAIL() << "no ExportError";
-    } catch (const ExportError& error) {
+        FAIL() << "no Failure";
+    } catch (const Failure& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find(QDir::toNativeSeparators(flashDetailPath(missing, start)).toStdString()),
                   std::string::npos)
@@ -158,7 +155,7 @@ TEST_F(FlashDetailWrite, MissingFolderThrowsNamingThePath)
 TEST_F(FlashDetailWrite, FolderInPlaceOfTheFileThrowsAndStays)
 {
     ASSERT_TRUE(QDir().mkpath(target + "/inside"));
-    EXPECT_THROW(writeFlashDetailFile(example, start, folder.path()), ExportError);
+    EXPECT_THROW(writeFlashDetailFile(example, start, folder.path()), Failure);
     EXPECT_TRUE(QFileInfo(target + "/inside").isDir());
 }
 
@@ -172,7 +169,7 @@ TEST_F(FlashDetailWrite, FailedWriteLeavesTheOldFileUntouched)
         const FileSizeLimit limit(8);
         try {
             writeFlashDetailFile(example, start, folder.path());
-        } catch (const ExportError&) {
+        } catch (const Failure&) {
             thrown = true;
         }
     }

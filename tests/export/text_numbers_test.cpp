@@ -113,12 +113,14 @@ std::vector<double> randomDoubles(std::size_t count)
 
 TEST(ShortestTextRoundTrip, RandomDoublesReadBackBitForBit)
 {
+    std::vector<std::string> notReadBack;
     for (double value : randomDoubles(200000)) {
         const std::string text = formatShortest(value);
         const std::optional<double> back = parseReal(text);
-        ASSERT_TRUE(back.has_value()) << text;
-        ASSERT_EQ(bitsOf(*back), bitsOf(value)) << text;
+        if (!back || bitsOf(*back) != bitsOf(value))
+            notReadBack.push_back(text);
     }
+    EXPECT_EQ(notReadBack, std::vector<std::string>{});
 }
 
 // Python's repr(float) follows the same rule (shortest digits, positional from

@@ -4,6 +4,8 @@
 // Run as a child process so that a crash or a hang is a failed case, not a
 // lost test run.
 
+#include "test_support/archive_text.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -22,16 +24,18 @@
 
 namespace {
 
-// "Flash1 Distance" at field 10: level in field 4, flag in field 5, flash
-// slots at fields 10, 15, 20, 25 with their directions just after.
-const QByteArray header = "Date,Time,Type,A,Level,Flag,B,C,D,E,Flash1 Distance,Dir1,a,b,c,D2,R2,d,e,f,D3,R3,g,h,i,"
-                          "D4,R4";
+using kep::test::usualFlash1At;
+
+// Lines without their ends: each case ends them its own way. The last field
+// of a reading is the flash 4 direction.
+const QByteArray header = QByteArray::fromStdString(kep::test::headerLine(usualFlash1At, ""));
 
 QByteArray reading(const char* time, const char* level, const QByteArray& distance1, const char* distance2 = "0",
                    const char* date = "05/03/14")
 {
-    return QByteArray(date) + ',' + time + ",DATA:,0," + level + ",0,0,0,0,0," + distance1 + ",90,0,0,0,"
-           + distance2 + ",45,0,0,0,0,0,0,0,0,0,0";
+    return QByteArray::fromStdString(kep::test::dataLine(
+        {date, time, level, "0", {distance1.toStdString(), distance2, "0", "0"}, {"90", "45", "0", "0"}},
+        usualFlash1At, ""));
 }
 
 // Three readings at 10:15:30, 10:16:30 and 11:00:00 on `date`, with three

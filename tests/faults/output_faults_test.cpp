@@ -8,6 +8,8 @@
 #include "export/flash_detail_file.h"
 #include "settings/settings_file.h"
 #include "test_support/file_size_limit.h"
+#include "test_support/archive_text.h"
+#include "test_support/files.h"
 #include "faults_application.h"
 
 #include <QApplication>
@@ -95,25 +97,19 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test::writeFile;
 
 // A reading every two seconds from 10:00 to 12:00 on 5 March 2014, each with
 // a flash: enough rows for a detail file larger than the chart.
 QByteArray busyDay()
 {
-    QByteArray bytes = "Date,Time,Type,A,Level,Flag,B,C,D,E,Flash1 Distance,Dir1,a,b,c,D2,R2,d,e,f,D3,R3,g,h,i,"
-                       "D4,R4\r\n";
+    std::string bytes = test::headerLine();
     for (int s = 0; s < 7200; s += 2) {
         const QString time = QString::asprintf("%02d:%02d:%02d", 10 + s / 3600, s / 60 % 60, s % 60);
-        bytes += "05/03/14," + time.toLatin1() + ",DATA:,0,2,0,0,0,0,0," + QByteArray::number(100 + s % 4000)
-                 + ",90,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+        bytes += test::dataLine({"05/03/14", time.toStdString(), "2", "0", {std::to_string(100 + s % 4000), "0", "0", "0"},
+                                 {"90", "0", "0", "0"}});
     }
-    return bytes;
+    return QByteArray::fromStdString(bytes);
 }
 
 class OutputFaults : public ::testing::TestWithParam<OutputCase> {
@@ -178,7 +174,7 @@ TEST_P(OutputFaults, EndsByTheRulesAndKeepsThePreviousFiles)
     const QByteArray previousDetail = "YYYY,MM,DD\r\n2014.0,3.0,4.0\r\n";
 
     // What the folders held before: a good chart and detail file, the settings of another run.
-    ASSERT_TRUE(storeSettings({"old archive", "old output", "tiff", 0, "12.5", 0}, settingsPath));
+    ASSERT_EQ(storeSettings({"old archive", "old output", "tiff", 0, "12.5", 0}, settingsPath), std::nullopt);
     const QByteArray previousSettings = contents(settingsPath);
     if (c.fault != Fault::OutputMissing) {
         ASSERT_TRUE(QDir().mkpath(out));

@@ -3,7 +3,11 @@
 // the defaults or the fields that could be read, and never waits on a FIFO.
 
 #include "app/main_window.h"
+#include "app/window_images.h"
+#include "charts/chart_factory.h"
 #include "settings/settings_file.h"
+#include "test_support/files.h"
+#include "test_support/npy_bytes.h"
 #include "faults_application.h"
 
 #include <QApplication>
@@ -80,67 +84,30 @@ private:
     std::thread thread_;
 };
 
-const char* const settingsName = "lastconfig.npy";
-const char* const iconName = "KEP_archive_icon.ico";
-const char* const logoName = "Morvane logo 15pct trans.png";
+using test::npyDict;
+using test::npyFile;
+using test::utf32;
 
-// An NPY file, version 1.0, with `dict` as its header and `data` after it.
-QByteArray npyFile(QByteArray dict, const QByteArray& data)
-{
-    while ((10 + dict.size() + 1) % 64 != 0)
-        dict += ' ';
-    dict += '\n';
-    QByteArray bytes("\x93NUMPY\x01\x00", 8);
-    bytes += char(dict.size() & 0xFF);
-    bytes += char(dict.size() >> 8);
-    return bytes + dict + data;
-}
-
-// Entries as `width` UTF-32 code points each, filled up with zeros.
-QByteArray utf32(const QStringList& entries, int width, bool bigEndian = false)
-{
-    QByteArray data;
-    for (const QString& entry : entries) {
-        const QList<uint> codePoints = entry.toUcs4();
-        for (int i = 0; i < width; ++i) {
-            const uint unit = i < codePoints.size() ? codePoints[i] : 0;
-            for (int b = 0; b < 4; ++b)
-                data += char(unit >> (8 * (bigEndian ? 3 - b : b)) & 0xFF);
-        }
-    }
-    return data;
-}
-
-const QStringList six = {"C:/a", "D:/b", "pdf", "0", "50", "0"};
+const std::vector<std::u32string> six = {U"C:/a", U"D:/b", U"pdf", U"0", U"50", U"0"};
 const QByteArray sixData = utf32(six, 4);
-
-QByteArray dictOf(const char* descr, const char* shape, const char* fortran = "False")
-{
-    return QByteArray("{'descr': '") + descr + "', 'fortran_order': " + fortran + ", 'shape': " + shape + ", }";
-}
-
-const QByteArray goodFile = npyFile(dictOf("<U4", "(6,)"), sixData);
+const QByteArray goodFile = npyFile(npyDict("<U4", "(6,)"), sixData);
 
 struct StartCase {
     const char* name;
-    std::function<void()> make;  // run in the working directory
+    std::function<void(const QString& path)> make;  // puts something at the settings file's path
     std::vector<std::string> fields;  // Ilocval, Olocval, plot_type, plot_csv, maxrangeval, deflines
 
     friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 };
 
-std::function<void()> settingsFile(QByteArray bytes)
+std::function<void(const QString&)> settingsFile(QByteArray bytes)
 {
-    return [bytes] {
-        QFile file(settingsName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    };
+    return [bytes](const QString& path) { test::writeFile(path, bytes); };
 }
 
-std::function<void()> fifo(const char* name)
+void makeFifo(const QString& path)
 {
-    return [name] { ASSERT_EQ(mkfifo(name, 0644), 0); };
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
 }
 
 const std::vector<std::string> defaults = {"", "", "png", "1", "", "1"};
@@ -148,22 +115,20 @@ const std::vector<std::string> stored = {"C:/a", "D:/b", "pdf", "0", "50.0", "0"
 
 const StartCase startCases[] = {
     {"good file", settingsFile(goodFile), stored},
-    {"big-endian text", settingsFile(npyFile(dictOf(">U4", "(6,)"), utf32(six, 4, true))), stored},
-    {"fortran order", settingsFile(npyFile(dictOf("<U4", "(6,)", "True"), sixData)), stored},
+    {"big-endian text", settingsFile(npyFile(npyDict(">U4", "(6,)"), utf32(six, 4, true))), stored},
+    {"fortran order", settingsFile(npyFile(npyDict("<U4", "(6,)", "True"), sixData)), stored},
     {"cut in the header", settingsFile(goodFile.left(30)), defaults},
     {"cut in the data", settingsFile(goodFile.chopped(5)), defaults},
     {"garbage", settingsFile("C:/a;D:/b;pdf;0;50;0\r\n"), defaults},
-    {"shape far beyond the data", settingsFile(npyFile(dictOf("<U4", "(4000000000,)"), sixData)), defaults},
-    {"width far beyond the data", settingsFile(npyFile(dictOf("<U4000000000", "(6,)"), sixData)), defaults},
-    {"reals instead of text", settingsFile(npyFile(dictOf("<f8", "(6,)"), QByteArray(48, '\0'))), defaults},
-    {"two dimensions", settingsFile(npyFile(dictOf("<U4", "(2, 3)"), sixData)), defaults},
+    {"shape far beyond the data", settingsFile(npyFile(npyDict("<U4", "(4000000000,)"), sixData)), defaults},
+    {"width far beyond the data", settingsFile(npyFile(npyDict("<U4000000000", "(6,)"), sixData)), defaults},
+    {"reals instead of text", settingsFile(npyFile(npyDict("<f8", "(6,)"), QByteArray(48, '\0'))), defaults},
+    {"two dimensions", settingsFile(npyFile(npyDict("<U4", "(2, 3)"), sixData)), defaults},
     // Each missing entry keeps its field's default.
-    {"four entries", settingsFile(npyFile(dictOf("<U4", "(4,)"), utf32(six.first(4), 4))),
+    {"four entries", settingsFile(npyFile(npyDict("<U4", "(4,)"), utf32({six.begin(), six.begin() + 4}, 4))),
      {"C:/a", "D:/b", "pdf", "0", "", "1"}},
-    {"folder named as the settings file", [] { ASSERT_TRUE(QDir().mkdir(settingsName)); }, defaults},
-    {"fifo named as the settings file", fifo(settingsName), defaults},
-    {"fifo named as the icon", fifo(iconName), defaults},
-    {"fifo named as the logo", fifo(logoName), defaults},
+    {"folder named as the settings file", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, defaults},
+    {"fifo named as the settings file", makeFifo, defaults},
 };
 
 std::vector<std::string> fieldsOf(const Form& f)
@@ -176,28 +141,21 @@ class StartupFaults : public ::testing::TestWithParam<StartCase> {
 protected:
     static void SetUpTestSuite() { test::ensureApplication(); }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(workDir.isValid());
-        previousDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(workDir.path()));
-    }
-
-    void TearDown() override { QDir::setCurrent(previousDir); }
-
-    QTemporaryDir workDir;
-    QString previousDir;
+    QTemporaryDir folder;
 };
 
 TEST_P(StartupFaults, WindowStartsWithWhatCouldBeRead)
 {
     const StartCase& c = GetParam();
-    c.make();
+    ASSERT_TRUE(folder.isValid());
+    const QString settingsPath = folder.filePath(settingsFileName);
+    c.make(settingsPath);
     if (HasFatalFailure())
         return;
 
-    FifoWatch watch({settingsName, iconName, logoName});
-    MainWindow window(TextEncoding::utf8());
+    FifoWatch watch({settingsPath.toStdString()});
+    const std::unique_ptr<ChartMaker> charts = makeChartMaker();
+    MainWindow window({TextEncoding::utf8(), settingsPath, QIcon(), QPixmap()}, *charts);
     EXPECT_FALSE(watch.stop()) << "the start-up opened a FIFO and would have waited for a writer";
 
     const Form& form = window.form();
@@ -205,7 +163,7 @@ TEST_P(StartupFaults, WindowStartsWithWhatCouldBeRead)
     EXPECT_EQ(form.maxrange, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkingDirectory, StartupFaults, ::testing::ValuesIn(startCases),
+INSTANTIATE_TEST_SUITE_P(SettingsFile, StartupFaults, ::testing::ValuesIn(startCases),
                          [](const ::testing::TestParamInfo<StartCase>& info) {
                              std::string name = info.param.name;
                              for (char& ch : name)
@@ -213,6 +171,20 @@ INSTANTIATE_TEST_SUITE_P(WorkingDirectory, StartupFaults, ::testing::ValuesIn(st
                                      ch = '_';
                              return name;
                          });
+
+TEST(ImageFifo, IsNeverOpened)
+{
+    test::ensureApplication();
+    for (const QString& fileName : {iconFileName, logoFileName}) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(fileName);
+        makeFifo(path);
+        FifoWatch watch({path.toStdString()});
+        // The built-in copy stands in.
+        EXPECT_EQ(findImage(fileName, {folder.path()}), builtInImage(fileName)) << fileName.toStdString();
+        EXPECT_FALSE(watch.stop()) << fileName.toStdString() << ": opened, and would have waited for a writer";
+    }
+}
 
 } // namespace
 } // namespace kep

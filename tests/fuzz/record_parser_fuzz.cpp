@@ -1,11 +1,12 @@
 // The record reader on one archive file's bytes: any bytes give readings or a
-// RecordError, nothing else, and the readings keep the reader's promises.
+// Failure, nothing else, and the readings keep the reader's promises.
 //
 // Input: one byte choosing the column set and the encoding, the window's start
 // and end as calendar fields (see FuzzInput::instant), then the file's bytes.
 
 #include "fuzz_input.h"
 
+#include "archive/failure.h"
 #include "archive/record_parser.h"
 
 #include <array>
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ArchiveSeries series;
     try {
         series = kep::parseRecords(input.rest(), encodingOf(choice >> 1), columns, *t_start, *t_end);
-    } catch (const kep::RecordError&) {
+    } catch (const kep::Failure&) {
         return 0;
     }
     require(series.readingCount >= std::int64_t(series.size()), "every kept reading is counted");

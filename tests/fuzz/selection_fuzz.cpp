@@ -1,5 +1,5 @@
 // The candidate scan and the selection on any folder listing and any window:
-// the result is the candidates' own names in listing order, or ArchiveError
+// the result is the candidates' own names in listing order, or Failure
 // for a candidate whose date key is no number.
 //
 // Input: the window's start and end as calendar fields (see
@@ -7,6 +7,7 @@
 
 #include "fuzz_input.h"
 
+#include "archive/failure.h"
 #include "archive/selection.h"
 #include "archive/text_numbers.h"
 
@@ -51,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList wanted;
     try {
         wanted = kep::selectFiles(candidates, *t_start, *t_end);
-    } catch (const kep::ArchiveError&) {
+    } catch (const kep::Failure&) {
         bool anyBadKey = false;
         for (const QString& key : candidates.keyTexts)
             anyBadKey = anyBadKey || !kep::parseInteger(key.toStdString());
-        require(anyBadKey, "ArchiveError only for a key text that is no number");
+        require(anyBadKey, "Failure only for a key text that is no number");
         return 0;
     }
 

@@ -1,6 +1,7 @@
 // The settings loader on any bytes: it never fails, gives values the form
 // can show, and what it gives survives a store and a second load unchanged.
 
+#include "archive/failure.h"
 #include "archive/text_numbers.h"
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // others are worth the slower trip through the file the loader reads.
     try {
         kep::decodeNpyTextArray(bytes);
-    } catch (const kep::NpyFormatError&) {
+    } catch (const kep::Failure&) {
         return 0;
     }
 
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "the range text is the shortest text of its number");
     }
 
-    require(kep::storeSettings(loaded, again), "loaded settings can be stored");
+    require(!kep::storeSettings(loaded, again), "loaded settings can be stored");
     require(sameSettings(kep::loadSettings(again), loaded), "stored settings load back unchanged");
     return 0;
 }

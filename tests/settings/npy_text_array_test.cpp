@@ -1,7 +1,9 @@
 #include "settings/npy_text_array.h"
 
+#include "archive/failure.h"
 #include "settings/npy_header.h"
 #include "settings/settings_file.h"
+#include "test_support/npy_bytes.h"
 #include "test_support/settings_fields.h"
 
 #include <QFile>
@@ -16,35 +18,9 @@
 namespace kep {
 namespace {
 
-// An NPY file with any dictionary text, framed as `major`.0 frames it.
-QByteArray npyFile(const std::string& dict, const QByteArray& data, int major = 1)
-{
-    QByteArray bytes("\x93NUMPY", 6);
-    bytes += char(major);
-    bytes += char(0);
-    for (int i = 0; i < (major == 1 ? 2 : 4); ++i)
-        bytes += char((dict.size() >> (8 * i)) & 0xFF);
-    bytes += QByteArray::fromStdString(dict);
-    return bytes + data;
-}
-
-// Entries of `width` UTF-32 code units each, zero-filled.
-QByteArray utf32(const std::vector<std::u32string>& entries, std::size_t width, bool bigEndian = false)
-{
-    QByteArray bytes;
-    for (std::u32string entry : entries) {
-        entry.resize(width);
-        for (char32_t unit : entry)
-            for (int b = 0; b < 4; ++b)
-                bytes += char((unit >> (8 * (bigEndian ? 3 - b : b))) & 0xFF);
-    }
-    return bytes;
-}
-
-std::string dictOf(const std::string& descr, const std::string& shape)
-{
-    return "{'descr': '" + descr + "', 'fortran_order': False, 'shape': " + shape + ", }\n";
-}
+using test::npyDict;
+using test::npyFile;
+using test::utf32;
 
 const std::vector<std::u32string> sixEntries = {U"C:/archive", U"D:/out", U"png", U"1", U"50", U"1"};
 const QByteArray sixData = utf32(sixEntries, 10);
@@ -118,7 +94,7 @@ TEST_P(NpyTextArrayAccepted, ReadsTheEntries)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NpyTextArrayAccepted,
     testing::Values(
-        AcceptedCase{"plain", npyFile(dictOf("<U10", "(6,)"), sixData), sixEntries},
+        AcceptedCase{"plain", npyFile(npyDict("<U10", "(6,)"), sixData), sixEntries},
         AcceptedCase{"keys_in_another_order_double_quotes_no_trailing_comma",
                      npyFile(R"({"shape": (6,), "fortran_order": False, "descr": "<U10"})", sixData), sixEntries},
         AcceptedCase{"blanks_and_line_breaks_between_tokens",
@@ -127,14 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A one-dimensional array's data are the same in either order.
         AcceptedCase{"fortran_order_true",
                      npyFile("{'descr': '<U10', 'fortran_order': True, 'shape': (6,), }", sixData), sixEntries},
-        AcceptedCase{"version_2", npyFile(dictOf("<U10", "(6,)"), sixData, 2), sixEntries},
-        AcceptedCase{"version_3", npyFile(dictOf("<U10", "(6,)"), sixData, 3), sixEntries},
+        AcceptedCase{"version_2", npyFile(npyDict("<U10", "(6,)"), sixData, 2), sixEntries},
+        AcceptedCase{"version_3", npyFile(npyDict("<U10", "(6,)"), sixData, 3), sixEntries},
         AcceptedCase{"big_endian",
-                     npyFile(dictOf(">U10", "(6,)"), utf32(sixEntries, 10, true)), sixEntries},
-        AcceptedCase{"bytes_after_the_data", npyFile(dictOf("<U10", "(6,)"), sixData + "trailing"), sixEntries},
-        AcceptedCase{"no_entries_of_a_huge_width", npyFile(dictOf("<U999999999", "(0,)"), {}), {}},
+                     npyFile(npyDict(">U10", "(6,)"), utf32(sixEntries, 10, true)), sixEntries},
+        AcceptedCase{"bytes_after_the_data", npyFile(npyDict("<U10", "(6,)"), sixData + "trailing"), sixEntries},
+        AcceptedCase{"no_entries_of_a_huge_width", npyFile(npyDict("<U999999999", "(0,)"), {}), {}},
         AcceptedCase{"zero_inside_an_entry_is_kept",
-                     npyFile(dictOf("<U4", "(1,)"), utf32({std::u32string(U"a\0b", 3)}, 4)),
+                     npyFile(npyDict("<U4", "(1,)"), utf32({std::u32string(U"a\0b", 3)}, 4)),
                      {std::u32string(U"a\0b", 3)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -154,32 +130,32 @@ std::vector<RefusedCase> refusedCases()
         {"version_1_1", QByteArray(good).replace(7, 1, "\x01")},
         {"version_4_0", QByteArray(good).replace(6, 1, "\x04")},
         {"header_length_past_the_end", QByteArray(good).replace(8, 2, "\xff\xff")},
-        {"short_data", npyFile(dictOf("<U10", "(6,)"), sixData.chopped(1))},
-        {"count_beyond_the_data", npyFile(dictOf("<U10", "(18446744073709551615,)"), sixData)},
-        {"count_beyond_64_bits", npyFile(dictOf("<U10", "(99999999999999999999999,)"), sixData)},
+        {"short_data", npyFile(npyDict("<U10", "(6,)"), sixData.chopped(1))},
+        {"count_beyond_the_data", npyFile(npyDict("<U10", "(18446744073709551615,)"), sixData)},
+        {"count_beyond_64_bits", npyFile(npyDict("<U10", "(99999999999999999999999,)"), sixData)},
         // 2^62 code points of 4 bytes times 4 entries wraps to 0 in 64 bits.
-        {"size_wrapping_to_zero", npyFile(dictOf("<U4611686018427387904", "(4,)"), sixData)},
-        {"width_beyond_64_bits", npyFile(dictOf("<U99999999999999999999999", "(6,)"), sixData)},
-        {"zero_width", npyFile(dictOf("<U0", "(6,)"), sixData)},
-        {"reals", npyFile(dictOf("<f8", "(6,)"), QByteArray(48, '\0'))},
-        {"byte_strings", npyFile(dictOf("|S10", "(6,)"), QByteArray(60, 'a'))},
-        {"order_not_applicable", npyFile(dictOf("|U10", "(6,)"), sixData)},
-        {"native_order", npyFile(dictOf("=U10", "(6,)"), sixData)},
-        {"no_order", npyFile(dictOf("U10", "(6,)"), sixData)},
-        {"two_dimensions", npyFile(dictOf("<U10", "(2, 3)"), sixData)},
-        {"no_dimension", npyFile(dictOf("<U10", "()"), sixData)},
-        {"shape_no_tuple", npyFile(dictOf("<U10", "(6)"), sixData)},
-        {"negative_length", npyFile(dictOf("<U10", "(-6,)"), sixData)},
+        {"size_wrapping_to_zero", npyFile(npyDict("<U4611686018427387904", "(4,)"), sixData)},
+        {"width_beyond_64_bits", npyFile(npyDict("<U99999999999999999999999", "(6,)"), sixData)},
+        {"zero_width", npyFile(npyDict("<U0", "(6,)"), sixData)},
+        {"reals", npyFile(npyDict("<f8", "(6,)"), QByteArray(48, '\0'))},
+        {"byte_strings", npyFile(npyDict("|S10", "(6,)"), QByteArray(60, 'a'))},
+        {"order_not_applicable", npyFile(npyDict("|U10", "(6,)"), sixData)},
+        {"native_order", npyFile(npyDict("=U10", "(6,)"), sixData)},
+        {"no_order", npyFile(npyDict("U10", "(6,)"), sixData)},
+        {"two_dimensions", npyFile(npyDict("<U10", "(2, 3)"), sixData)},
+        {"no_dimension", npyFile(npyDict("<U10", "()"), sixData)},
+        {"shape_no_tuple", npyFile(npyDict("<U10", "(6)"), sixData)},
+        {"negative_length", npyFile(npyDict("<U10", "(-6,)"), sixData)},
         {"fortran_order_number", npyFile("{'descr': '<U10', 'fortran_order': 0, 'shape': (6,), }", sixData)},
         {"missing_key", npyFile("{'descr': '<U10', 'fortran_order': False, }", sixData)},
         {"unknown_key", npyFile("{'descr': '<U10', 'fortran_order': False, 'shape': (6,), 'x': 1}", sixData)},
         {"repeated_key", npyFile("{'descr': '<U10', 'descr': '<U10', 'fortran_order': False, 'shape': (6,)}",
                                  sixData)},
-        {"text_after_the_dictionary", npyFile(dictOf("<U10", "(6,)") + "x", sixData)},
+        {"text_after_the_dictionary", npyFile(npyDict("<U10", "(6,)") + "x", sixData)},
         {"unterminated_text", npyFile("{'descr': '<U10", sixData)},
-        {"escape_in_text", npyFile(dictOf("<U1\\x30", "(6,)"), sixData)},
-        {"code_point_beyond_unicode", npyFile(dictOf("<U2", "(1,)"), utf32({U"a\x110000"}, 2))},
-        {"lone_surrogate", npyFile(dictOf("<U2", "(1,)"), utf32({U"a\xD800"}, 2))},
+        {"escape_in_text", npyFile(npyDict("<U1\\x30", "(6,)"), sixData)},
+        {"code_point_beyond_unicode", npyFile(npyDict("<U2", "(1,)"), utf32({U"a\x110000"}, 2))},
+        {"lone_surrogate", npyFile(npyDict("<U2", "(1,)"), utf32({U"a\xD800"}, 2))},
     };
     const qsizetype dataStart = good.indexOf('\n') + 1;
     for (qsizetype length : {qsizetype(3), qsizetype(6), qsizetype(7), qsizetype(9), qsizetype(40),
@@ -192,7 +168,7 @@ class NpyTextArrayRefused : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(NpyTextArrayRefused, ThrowsAndTheSettingsFallBackToDefaults)
 {
-    EXPECT_THROW(decodeNpyTextArray(GetParam().file), NpyFormatError);
+    EXPECT_THROW(decodeNpyTextArray(GetParam().file), Failure);
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

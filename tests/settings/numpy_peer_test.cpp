@@ -1,5 +1,6 @@
 // Settings files exchanged with numpy, the reference reader and writer of the format.
 
+#include "archive/failure.h"
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
 #include "settings/settings_file.h"
@@ -54,7 +55,7 @@ class NumpyReadsWhatWeStore : public NumpyPeer, public testing::WithParamInterfa
 TEST_P(NumpyReadsWhatWeStore, AsSixTextsInTheSameBytes)
 {
     const Settings& s = GetParam().settings;
-    ASSERT_TRUE(storeSettings(s, path));
+    ASSERT_EQ(storeSettings(s, path), std::nullopt);
     const QString resaved = folder.filePath("resaved.npy");
     const QJsonObject seen = runNumpy("a = np.load(sys.argv[1])\n"
                                       "np.save(sys.argv[2], np.array(a.tolist()))\n"
@@ -104,7 +105,7 @@ TEST_P(WeReadWhatNumpySaves, AsNumpyReadsIt)
                                       {path});
     const QByteArray file = contentsOf(path);
     if (seen["entries"].isNull()) {
-        EXPECT_THROW(decodeNpyTextArray(file), NpyFormatError);
+        EXPECT_THROW(decodeNpyTextArray(file), Failure);
     } else {
         EXPECT_EQ(decodeNpyTextArray(file), stringsOf(seen["entries"]));
     }

@@ -4,6 +4,7 @@
 #ifndef _WIN32
 #include "test_support/file_size_limit.h"
 #endif
+#include "test_support/files.h"
 #include "test_support/settings_fields.h"
 
 #include <QDir>
@@ -33,12 +34,7 @@ class SettingsFile : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-    void writeFile(const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
+    void writeFile(const QByteArray& bytes) { test::writeFile(path, bytes); }
 
     QByteArray contents() const
     {
@@ -64,7 +60,7 @@ class SettingsRoundTrip : public SettingsFile, public testing::WithParamInterfac
 
 TEST_P(SettingsRoundTrip, LoadsWhatWasStored)
 {
-    ASSERT_TRUE(storeSettings(GetParam().stored, path));
+    ASSERT_EQ(storeSettings(GetParam().stored, path), std::nullopt);
     EXPECT_EQ(fieldsOf(loadSettings(path)), GetParam().loaded);
 }
 
@@ -94,7 +90,7 @@ TEST_P(SettingsRange, ComesBackAsItsNumber)
 {
     Settings stored = foldersOnly("C:/a", "D:/b");
     stored.maxrangeval = GetParam().typed;
-    ASSERT_TRUE(storeSettings(stored, path));
+    ASSERT_EQ(storeSettings(stored, path), std::nullopt);
     stored.maxrangeval = GetParam().loaded;
     EXPECT_EQ(fieldsOf(loadSettings(path)), fieldsOf(stored));
 }
@@ -152,7 +148,9 @@ TEST_F(SettingsFile, FolderInPlaceOfTheFileGivesDefaultsAndCannotBeStored)
 {
     ASSERT_TRUE(QDir().mkpath(path + "/inside"));
     EXPECT_EQ(fieldsOf(loadSettings(path)), defaults);
-    EXPECT_FALSE(storeSettings(foldersOnly("C:/a", "D:/b"), path));
+    const std::optional<Failure> failure = storeSettings(foldersOnly("C:/a", "D:/b"), path);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->message().contains(QDir::toNativeSeparators(path))) << failure->what();
     EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
 }
 
@@ -169,15 +167,15 @@ TEST_F(SettingsFile, OversizedFileGivesDefaults)
 TEST_F(SettingsFile, StoreIntoMissingFolderFails)
 {
     const QString missing = folder.filePath("missing");
-    EXPECT_FALSE(storeSettings(foldersOnly("C:/a", "D:/b"), missing + "/" + settingsFileName));
+    EXPECT_TRUE(storeSettings(foldersOnly("C:/a", "D:/b"), missing + "/" + settingsFileName));
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST_F(SettingsFile, StoreReplacesALongerFile)
 {
-    ASSERT_TRUE(storeSettings(foldersOnly(QString(200, 'a'), QString(200, 'b')), path));
+    ASSERT_EQ(storeSettings(foldersOnly(QString(200, 'a'), QString(200, 'b')), path), std::nullopt);
     const qint64 longer = QFileInfo(path).size();
-    ASSERT_TRUE(storeSettings(foldersOnly("C:/a", "D:/b"), path));
+    ASSERT_EQ(storeSettings(foldersOnly("C:/a", "D:/b"), path), std::nullopt);
     EXPECT_EQ(fieldsOf(loadSettings(path)), (std::vector<std::string>{"C:/a", "D:/b", "png", "1", "", "1"}));
     EXPECT_LT(QFileInfo(path).size(), longer);
     EXPECT_EQ(filesInFolder(), QStringList{settingsFileName});
@@ -186,14 +184,14 @@ TEST_F(SettingsFile, StoreReplacesALongerFile)
 #ifndef _WIN32  // a write cut short needs a POSIX file size limit
 TEST_F(SettingsFile, FailedStoreLeavesThePreviousFileUntouched)
 {
-    ASSERT_TRUE(storeSettings(Settings{"C:/a", "D:/b", "pdf", 0, "50", 0}, path));
+    ASSERT_EQ(storeSettings(Settings{"C:/a", "D:/b", "pdf", 0, "50", 0}, path), std::nullopt);
     const QByteArray previous = contents();
-    bool stored = true;
+    std::optional<Failure> failure;
     {
         const FileSizeLimit limit(16);
-        stored = storeSettings(foldersOnly("C:/other", "D:/other"), path);
+        failure = storeSettings(foldersOnly("C:/other", "D:/other"), path);
     }
-    EXPECT_FALSE(stored);
+    EXPECT_TRUE(failure);
     EXPECT_EQ(contents(), previous);
     EXPECT_EQ(filesInFolder(), QStringList{settingsFileName});
 }

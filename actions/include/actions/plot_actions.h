@@ -37,8 +37,16 @@ struct ActionContext {
 // Each runs its numbered steps in order on the live form and reports through
 // the status line of its side. An unexpected failure ends the action where it
 // happens: the status keeps its last progress message and the reason is
-// printed to standard error and returned.
+// returned, for the window and the batch command to show.
 ActionResult plotW(ActionContext& context);
 ActionResult plotF(ActionContext& context);
+
+// The action's name, as its button shows it: "Plot warnings" or "Plot flashes".
+QString actionName(Side side);
+
+// What the window and the batch command print on standard error after an
+// action, one line each: its notes, then for an unexpected failure the
+// action's name, " failed: " and the reason.
+QStringList standardErrorLines(Side side, const ActionResult& result);
 
 } // namespace kep

@@ -8,10 +8,12 @@
 #include "actions/plot_actions.h"
 #include "archive/text_encoding.h"
 
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -24,14 +26,22 @@ struct OptionField;
 // Asks the user for a folder; empty text when the user cancels.
 using FolderChooser = std::function<QString(QWidget* parent)>;
 
+// What the program's start-up hands to the window.
+struct WindowSetup {
+    TextEncoding encoding;  // archive lines are decoded with it
+    QString settingsPath;   // read once now, written at the end of each action
+    QIcon icon;
+    QPixmap logo;
+};
+
 class MainWindow : public QWidget, public FormHost {
     Q_OBJECT
 
 public:
-    // Runs the start-up steps that follow the choice of encoding: charts off
-    // screen, title and icon, settings loaded into the form, then the widgets.
-    // The settings file, icon and logo are read from the working directory.
-    explicit MainWindow(TextEncoding encoding);
+    // Runs the start-up steps that follow the reading of the start-up files:
+    // title and icon, settings loaded into the form, then the widgets. The
+    // actions draw with `charts`, which must outlive the window.
+    MainWindow(WindowSetup setup, ChartMaker& charts);
     ~MainWindow() override;
 
     Form& form() override { return form_; }
@@ -51,10 +61,10 @@ private:
     QLabel* addStatusLine(QGridLayout* grid, const char* name, const char* description, const char* colour, int row);
     void browse(QLineEdit* entry, QString Form::*field);
     void runAction(Side side);
-    ActionResult callAction(Side side);
 
     TextEncoding encoding_;
-    std::unique_ptr<ChartMaker> charts_;
+    QString settingsPath_;
+    ChartMaker& charts_;
     Form form_;
     FolderChooser chooseFolder_;
     QLabel* Wstatus_ = nullptr;  // shows form_.Wstatus

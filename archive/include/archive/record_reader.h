@@ -17,7 +17,7 @@ namespace kep {
 // Columns are found by their position relative to the first header field
 // "Flash1 Distance" of each file. Every data line of every file is converted,
 // also those outside the window, and only the fields of `columns`.
-// Throws ArchiveError, naming the file, the line and the field, when a file
+// Throws Failure (archive/failure.h), naming the file, the line and the field, when a file
 // cannot be opened, has no header line, holds a line that does not decode, or
 // a data line whose date, time or requested fields cannot be converted.
 ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, const TextEncoding& encoding,

@@ -6,15 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace kep {
-
-// Thrown when the archive folder cannot be listed or a candidate's date key is no number.
-class ArchiveError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct Candidates {
     QStringList CSVfiles;  // candidate names, in listing order
@@ -26,7 +18,7 @@ struct Candidates {
 // as the Windows desktop lists a folder (names compared upper-cased, code unit
 // by code unit, ties by the exact name), so results never depend on the order
 // in which this file system happens to return entries.
-// Throws ArchiveError when the folder cannot be listed.
+// Throws Failure (archive/failure.h) when the folder cannot be listed.
 Candidates scanCandidates(const QString& folderPath);
 
 // Same as scanCandidates, on a listing already made (in any order).
@@ -36,7 +28,7 @@ Candidates candidatesFromNames(QStringList names);
 // listing order: every candidate whose key lies between the start and end
 // day keys (inclusive), plus the candidate just before the first of them when
 // the window does not start on the 1st of a month. Empty when none matches.
-// Throws ArchiveError when a key text is not an integer.
+// Throws Failure when a key text is not an integer.
 QStringList selectFiles(const Candidates& candidates, Instant t_start, Instant t_end);
 
 } // namespace kep

@@ -9,20 +9,14 @@
 
 #include <future>
 #include <memory>
-#include <stdexcept>
 
 namespace kep {
-
-class ExportError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Path of the detail file: Olocval + "/KEP5XX CSV extracted flashes " + start as %d-%m-%Y + ".csv".
 QString flashDetailPath(const QString& Olocval, Instant t_start);
 
 // The whole file's bytes: header line, then the rows, CRLF line ends, UTF-8 without BOM.
-// The series must hold the flash columns (ColumnSet::Flashes); std::invalid_argument otherwise.
+// The series must hold the flash columns (ColumnSet::Flashes); Failure (archive/failure.h) otherwise.
 QByteArray flashDetailBytes(const ArchiveSeries& series);
 
 // The detail file, written on a thread of its own next to its final place
@@ -37,7 +31,7 @@ public:
     FlashDetailDraft(const FlashDetailDraft&) = delete;
     FlashDetailDraft& operator=(const FlashDetailDraft&) = delete;
 
-    // Waits for the rows, then puts the file in place. Throws ExportError
+    // Waits for the rows, then puts the file in place. Throws Failure
     // naming the path and the reason when it cannot be written.
     void commit();
 

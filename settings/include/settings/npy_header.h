@@ -7,17 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace kep {
-
-// Bytes that are not an NPY file this program can read; the message says why.
-class NpyFormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct NpyHeader {
     std::string descr;                 // element type as numpy writes it, e.g. "<U12"
@@ -34,7 +27,7 @@ QByteArray npyHeaderBytes(const std::string& descr, std::uint64_t length);
 // Reads the header at the start of `file` as numpy's own reader does: version
 // 1.0, or 2.0 and 3.0 with their 32-bit header length; the dictionary a Python
 // literal holding exactly the keys 'descr', 'fortran_order' and 'shape' in any
-// order. Throws NpyFormatError.
+// order. Throws Failure (archive/failure.h) saying why the bytes are no such header.
 NpyHeader readNpyHeader(QByteArrayView file);
 
 } // namespace kep

@@ -15,7 +15,7 @@ QByteArray encodeNpyTextArray(const QStringList& entries);
 
 // The entries of an NPY file holding a one-dimensional text array, read as
 // numpy reads it: zero code points at the end of an entry are filling.
-// Throws NpyFormatError (settings/npy_header.h) saying why the bytes are no such array.
+// Throws Failure (archive/failure.h) saying why the bytes are no such array.
 QStringList decodeNpyTextArray(QByteArrayView file);
 
 } // namespace kep

@@ -1,7 +1,11 @@
 #pragma once
 // The settings file "lastconfig.npy": the folders and options remembered between runs.
 
+#include "archive/failure.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace kep {
 
@@ -20,7 +24,8 @@ inline const QString settingsFileName = QStringLiteral("lastconfig.npy");
 Settings loadSettings(const QString& path);
 
 // Writes the settings file, replacing the old one only once the new one is
-// complete. False when it could not be written; callers ignore failures.
-bool storeSettings(const Settings& settings, const QString& path);
+// complete. The reason when it could not be written (callers ignore it: the
+// settings are a convenience, and the action's own message stands).
+std::optional<Failure> storeSettings(const Settings& settings, const QString& path);
 
 } // namespace kep

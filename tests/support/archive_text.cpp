@@ -1,0 +1,54 @@
+#include "test_support/archive_text.h"
+
+#include <vector>
+
+namespace kep::test {
+
+namespace {
+
+// Index of the flash 4 direction, the last field a reader takes.
+int lastField(int flash1At)
+{
+    return flash1At + 16;
+}
+
+std::string joined(const std::vector<std::string>& fields, std::string_view end)
+{
+    std::string line;
+    for (const std::string& field : fields)
+        line += field + ",";
+    line.pop_back();
+    return line.append(end);
+}
+
+} // namespace
+
+std::string headerLine(int flash1At, std::string_view end)
+{
+    std::vector<std::string> fields;
+    for (int i = 0; i <= lastField(flash1At); ++i)
+        fields.push_back("F" + std::to_string(i));
+    fields[0] = "Date";
+    fields[1] = "Time";
+    fields[std::size_t(flash1At)] = "Flash1 Distance";
+    return joined(fields, end);
+}
+
+std::string dataLine(const Reading& reading, int flash1At, std::string_view end)
+{
+    std::vector<std::string> fields(std::size_t(lastField(flash1At) + 1), "7");
+    fields[0] = reading.date;
+    fields[1] = reading.time;
+    fields[2] = "DATA:";
+    if (flash1At >= 6) {
+        fields[std::size_t(flash1At - 6)] = reading.level;
+        fields[std::size_t(flash1At - 5)] = reading.flag;
+    }
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        fields[std::size_t(flash1At) + slot * 5] = reading.distance[slot];
+        fields[std::size_t(flash1At) + slot * 5 + 1] = reading.direction[slot];
+    }
+    return joined(fields, end);
+}
+
+} // namespace kep::test

@@ -1,0 +1,33 @@
+#pragma once
+// Archive file text for tests: a header line and data lines laid out around
+// the "Flash1 Distance" column, as the detector writes them.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kep::test {
+
+// Where "Flash1 Distance" stands unless a test says otherwise: level at 14,
+// flag at 15, distances at 20, 25, 30, 35 and each direction just after.
+inline constexpr int usualFlash1At = 20;
+
+// The fields of one data line, as text.
+struct Reading {
+    std::string date = "05/03/14";
+    std::string time = "10:15:30";
+    std::string level = "0";
+    std::string flag = "0";
+    std::array<std::string, 4> distance{"0", "0", "0", "0"};
+    std::array<std::string, 4> direction{"0", "0", "0", "0"};
+};
+
+// A header line whose field `flash1At` is "Flash1 Distance" and whose last
+// field is the flash 4 direction's, followed by `end`.
+std::string headerLine(int flash1At = usualFlash1At, std::string_view end = "\r\n");
+
+// A data line for that header, "DATA:" as its third field, followed by `end`.
+// Fields the reader never takes hold "7", so a reader that takes one shows.
+std::string dataLine(const Reading& reading, int flash1At = usualFlash1At, std::string_view end = "\r\n");
+
+} // namespace kep::test
