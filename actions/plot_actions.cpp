@@ -1,6 +1,7 @@
 #include "actions/plot_actions.h"
 
 #include "actions/flash_counts.h"
+#include "actions/status_messages.h"
 #include "archive/failure.h"
 #include "archive/record_reader.h"
 #include "archive/selection.h"
@@ -75,10 +76,8 @@ void storeFormSettings(ActionContext& context, const Window& window)
 {
     if (!context.settingsPath)
         return;
-    const Form& form = context.host.form();
     // A failed store leaves no message: the action's own message stands.
-    storeSettings({window.Ilocval, window.Olocval, form.plot_type, form.plot_csv, form.maxrangeval, form.deflines},
-                  *context.settingsPath);
+    storeSettings(settingsOf(context.host.form(), window.Ilocval, window.Olocval), *context.settingsPath);
 }
 
 // Steps 1 to 10, common to both actions. Nothing when a check ended the action
@@ -91,16 +90,16 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
     window.Ilocval = host.form().Ilocval;
     window.Olocval = host.form().Olocval;
     if (window.Ilocval.isEmpty() || window.Olocval.isEmpty()) {
-        status.set(QStringLiteral("Please complete folder paths"));
+        status.set(messages::folderPathsMissing);
         return std::nullopt;
     }
 
     // 2, 3. Candidates come before any look at the dates.
-    status.set(QStringLiteral("Searching for CSV files"));
+    status.set(messages::searching);
     const QString folderPath = window.Ilocval + u'/';
     const Candidates candidates = scanCandidates(folderPath);
     if (candidates.CSVfiles.isEmpty()) {
-        status.set(QStringLiteral("No KEP data CSV files in this folder"));
+        status.set(messages::noCandidates);
         return std::nullopt;
     }
 
@@ -111,7 +110,7 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
                                                 &form.ed_hhval,   &form.ed_mnval};
     for (const QString* field : fields) {
         if (field->isEmpty()) {
-            status.set(QStringLiteral("Please complete all start and end times"));
+            status.set(messages::dateFieldMissing);
             return std::nullopt;
         }
     }
@@ -125,7 +124,7 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
         const auto value = parseInteger(fields[i]->toStdString());
         if (!value) {
             if (i == 1 || i == 6) {
-                status.set(QLatin1String(i == 1 ? "Invalid start month number" : "Invalid end month number"));
+                status.set(i == 1 ? messages::startMonthInvalid : messages::endMonthInvalid);
                 return std::nullopt;
             }
             throw Failure(std::string("The ") + fieldNames[i] + " \"" + fields[i]->toStdString()
@@ -137,12 +136,12 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
     // 6. The window's ends, seconds 0.
     const auto t_start = instantOfNumbers(numbers[0]);
     if (!t_start) {
-        status.set(QStringLiteral("Invalid start date"));
+        status.set(messages::startDateInvalid);
         return std::nullopt;
     }
     const auto t_end = instantOfNumbers(numbers[1]);
     if (!t_end) {
-        status.set(QStringLiteral("Invalid end date"));
+        status.set(messages::endDateInvalid);
         return std::nullopt;
     }
     window.t_start = *t_start;
@@ -150,28 +149,28 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
 
     // 7.
     if (window.t_end == window.t_start) {
-        status.set(QStringLiteral("Start time = End time!"));
+        status.set(messages::emptyWindow);
         return std::nullopt;
     }
     if (window.t_end < window.t_start) {
-        status.set(QStringLiteral("End date before start date!"));
+        status.set(messages::reversedWindow);
         return std::nullopt;
     }
 
     // 8.
     const QStringList wanted_filelist = selectFiles(candidates, window.t_start, window.t_end);
     if (wanted_filelist.isEmpty()) {
-        status.set(QStringLiteral("Requested dates not found in this folder"));
+        status.set(messages::noFilesForWindow);
         return std::nullopt;
     }
 
     // 9.
-    status.set(QStringLiteral("Processing..."));
+    status.set(messages::processing);
     window.series = std::make_shared<const ArchiveSeries>(
         readArchive(folderPath, wanted_filelist, context.encoding, columns, window.t_start, window.t_end));
 
     // 10. The chart is drawn by the tail, on a fresh chart object.
-    status.set(QStringLiteral("Plotting..."));
+    status.set(messages::plotting);
     return window;
 }
 
@@ -189,15 +188,15 @@ Outcome warningsAction(ActionContext& context, Status& status, QStringList& note
 
     // 12. A save that fails outright still stores the settings; a missing file does not.
     if (!saved) {
-        status.set(QStringLiteral("Plot save denied. Check folder permissions"));
+        status.set(messages::saveDenied);
         storeFormSettings(context, *window);
         return Outcome::Refused;
     }
     if (!QFileInfo::exists(path)) {
-        status.set(QStringLiteral("Plot save denied. Check folder permissions"));
+        status.set(messages::saveDenied);
         return Outcome::Refused;
     }
-    status.set(QStringLiteral("Plotting complete"));
+    status.set(messages::plottingComplete);
 
     // 13.
     storeFormSettings(context, *window);
@@ -216,7 +215,7 @@ Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes
     if (form.maxrange == 1) {
         fixedTop = parseReal(form.maxrangeval.toStdString());
         if (!fixedTop) {
-            status.set(QStringLiteral("Please enter valid max range or set default"));
+            status.set(messages::rangeInvalid);
             return Outcome::Refused;
         }
     }
@@ -232,20 +231,15 @@ Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes
         detail.emplace(*window->series, window->t_start, window->Olocval);
     const QString path = chartPath(*window, "/KEP5XX_csv_flashes_with_time_", context.host.form().plot_type);
     if (!saveChart(*chart, path, notes) || !QFileInfo::exists(path)) {
-        status.set(QStringLiteral("Plot save denied. Check folder permissions"));
+        status.set(messages::saveDenied);
         return Outcome::Refused;
     }
 
     // 13.
     chart.reset();
-    const QString countText = QString::number(counts.total_flashes) + QLatin1String(" flashes, ")
-                              + QString::number(counts.total_plotted_flashes) + QLatin1String(" plotted)");
-    if (detail) {
+    if (detail)
         detail->commit();
-        status.set(QLatin1String("Plotting and csv file complete (") + countText);
-    } else {
-        status.set(QLatin1String("Plotting complete (") + countText);
-    }
+    status.set(messages::flashesComplete(counts, detail.has_value()));
 
     // 14.
     storeFormSettings(context, *window);

@@ -2,6 +2,7 @@
 
 #include "char_widths.h"
 
+#include "chart_interface/chart_format.h"
 #include "settings/settings_file.h"
 
 #include <QButtonGroup>
@@ -42,20 +43,6 @@ constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
 // "stretch": fills its cells from left to right.
 constexpr Qt::Alignment stretch = Qt::AlignVCenter;
 
-const QStringList formats{QStringLiteral("png"), QStringLiteral("jpeg"), QStringLiteral("pdf"), QStringLiteral("tiff")};
-
-Form formFromSettings(const Settings& settings)
-{
-    Form form;
-    form.Ilocval = settings.Ilocval;
-    form.Olocval = settings.Olocval;
-    form.plot_type = settings.plot_type;
-    form.plot_csv = settings.plot_csv;
-    form.maxrangeval = settings.maxrangeval;
-    form.deflines = settings.deflines;
-    // The date fields start empty and the range mode at "No limit", settings or not.
-    return form;
-}
 
 void setColour(QWidget* widget, QPalette::ColorRole role, const char* colour)
 {
@@ -133,7 +120,7 @@ MainWindow::MainWindow(WindowSetup setup, ChartMaker& charts)
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
 
-    form_ = formFromSettings(loadSettings(settingsPath_));
+    form_ = formOf(loadSettings(settingsPath_));
 
     // Created in the order the Tab key visits them.
     QLineEdit* Ilocval = addEntry(grid, "Ilocval", "CSV data files folder", &Form::Ilocval, 1, 2, 5);
@@ -161,9 +148,13 @@ MainWindow::MainWindow(WindowSetup setup, ChartMaker& charts)
 
     const QStringList noYes{QStringLiteral("No"), QStringLiteral("Yes")};
     const QStringList zeroOne{QStringLiteral("0"), QStringLiteral("1")};
-    addOptionGroup(grid, "plot_type", "Graph format",
-                   {QStringLiteral("PNG"), QStringLiteral("JPEG"), QStringLiteral("PDF"), QStringLiteral("TIFF")},
-                   formats, textField(&Form::plot_type), 5);
+    QStringList formatTexts;
+    QStringList formatValues;
+    for (const ChartFormatName& format : chartFormats) {
+        formatTexts.append(format.buttonText);
+        formatValues.append(format.extension);
+    }
+    addOptionGroup(grid, "plot_type", "Graph format", formatTexts, formatValues, textField(&Form::plot_type), 5);
     addOptionGroup(grid, "plot_csv", "Write flash details to CSV?", noYes, zeroOne, flagField(&Form::plot_csv), 6);
     addOptionGroup(grid, "maxrange", "Max range to plot (km)", {QStringLiteral("No limit"), QStringLiteral("Fixed at:")},
                    zeroOne, flagField(&Form::maxrange), 7);

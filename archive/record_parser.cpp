@@ -24,7 +24,9 @@ struct Column {
     int offset;
     const char* name;
 };
+// Level, then flag.
 constexpr std::array<Column, 2> warningColumns{{{-6, "warning level"}, {-5, "warning flag"}}};
+// Distance, then direction, of slots 1 to 4.
 constexpr std::array<Column, 8> flashColumns{{{0, "flash 1 distance"},
                                               {1, "flash 1 direction"},
                                               {5, "flash 2 distance"},
@@ -33,6 +35,16 @@ constexpr std::array<Column, 8> flashColumns{{{0, "flash 1 distance"},
                                               {11, "flash 3 direction"},
                                               {15, "flash 4 distance"},
                                               {16, "flash 4 direction"}}};
+
+// The largest offset of a column set: a line is split no further than that field.
+template <std::size_t N>
+constexpr int lastOffset(const std::array<Column, N>& columns)
+{
+    int last = columns[0].offset;
+    for (const Column& column : columns)
+        last = std::max(last, column.offset);
+    return last;
+}
 
 class LineCursor {
 public:
@@ -326,7 +338,7 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
         throw Failure("no header line (a line holding \",Flash1 Distance,\")");
 
     const bool warnings = columns == ColumnSet::Warnings;
-    const int lastField = std::max(1, *F1_loc + (warnings ? -5 : 16));
+    const int lastField = std::max(1, *F1_loc + (warnings ? lastOffset(warningColumns) : lastOffset(flashColumns)));
     ArchiveSeries series;
     FieldSplitter fields(lastField);
     LastDate lastDate;
@@ -339,8 +351,10 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
         const std::int64_t number = lines.number();
         const Instant time = readingTime(fields, number, encoding, lastDate);
         if (warnings) {
-            const auto level = truncateToInt32(numberField(fields, *F1_loc - 6, warningColumns[0].name, number));
-            const auto flag = truncateToInt32(numberField(fields, *F1_loc - 5, warningColumns[1].name, number));
+            const auto [levelAt, levelName] = warningColumns[0];
+            const auto [flagAt, flagName] = warningColumns[1];
+            const auto level = truncateToInt32(numberField(fields, *F1_loc + levelAt, levelName, number));
+            const auto flag = truncateToInt32(numberField(fields, *F1_loc + flagAt, flagName, number));
             if (time < t_start || t_end < time)
                 continue;
             ++series.readingCount;

@@ -2,7 +2,11 @@
 
 #include "batch/relative_window.h"
 
+#include "chart_interface/chart_format.h"
+
 #include <QStringList>
+
+#include <algorithm>
 
 #include <array>
 #include <set>
@@ -124,7 +128,9 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             const auto window = option == "--day" ? dayWindow(value, now) : lastWindow(value, now);
             sound = window && fillDateFields(window->start, startFields) && fillDateFields(window->end, endFields);
         } else if (option == "--format") {
-            sound = value == "png" || value == "jpeg" || value == "pdf" || value == "tiff";
+            sound = std::ranges::any_of(chartFormats, [&value](const ChartFormatName& name) {
+                return QLatin1String(value.data(), qsizetype(value.size())) == name.extension;
+            });
             form.plot_type = QString::fromStdString(value);
         } else if (option == "--csv") {
             sound = yesNo(value, form.plot_csv);

@@ -5,6 +5,7 @@
 #include "phase_timer.h"
 
 #include "actions/plot_actions.h"
+#include "actions/status_messages.h"
 #include "charts/chart_factory.h"
 
 #include <QApplication>
@@ -28,9 +29,9 @@ public:
         std::cout << status.toStdString() << std::endl;
         if (!timer_)
             return;
-        if (status == QLatin1String("Searching for CSV files"))
+        if (status == kep::messages::searching)
             timer_->start("scan");
-        else if (status == QLatin1String("Processing..."))
+        else if (status == kep::messages::processing)
             timer_->start("read");
     }
 

@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include "chart_interface/chart_format.h"
+
 #include "archive/text_numbers.h"
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace kep {
@@ -19,9 +22,11 @@ namespace {
 // is not read whole into memory.
 constexpr qint64 largestSettingsFile = qint64(1) << 20;
 
-// The graph formats the form offers and the charts can write.
-const QStringList plotTypes = {QStringLiteral("png"), QStringLiteral("jpeg"), QStringLiteral("pdf"),
-                               QStringLiteral("tiff")};
+// A graph format the form offers and the charts can write, spelled as the form spells it.
+bool isPlotType(const QString& entry)
+{
+    return std::ranges::any_of(chartFormats, [&entry](const ChartFormatName& name) { return entry == name.extension; });
+}
 
 // The entries of the settings file; nothing when it cannot be read or is no text array.
 std::optional<QStringList> readEntries(const QString& path)
@@ -69,7 +74,7 @@ Settings loadSettings(const QString& path)
     // Entries after the sixth are ignored.
     settings.Ilocval = configarray->value(0);
     settings.Olocval = configarray->value(1);
-    if (plotTypes.contains(configarray->value(2)))
+    if (isPlotType(configarray->value(2)))
         settings.plot_type = configarray->value(2);
     settings.plot_csv = flagOf(configarray->value(3), settings.plot_csv);
     settings.maxrangeval = rangeTextOf(configarray->value(4));

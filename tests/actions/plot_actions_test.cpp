@@ -1,5 +1,7 @@
 #include "actions/plot_actions.h"
 #include "settings/settings_file.h"
+#include "test_support/archive_text.h"
+#include "test_support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,14 +75,12 @@ public:
     }
 };
 
-const char* const header = "Date,Time,Type,A,Level,Flag,B,C,D,E,Flash1 Distance,Dir1,a,b,c,D2,R2,d,e,f,D3,R3,g,h,i,"
-                           "D4,R4\r\n";
+const std::string header = test::headerLine();
 
 std::string reading(const char* date, const char* time, const char* level, const char* flag, const char* d1,
                     const char* d2 = "0")
 {
-    return std::string(date) + "," + time + ",DATA:,0," + level + "," + flag + ",0,0,0,0," + d1 + ",90,0,0,0," + d2
-           + ",45,0,0,0,0,0,0,0,0,0,0\r\n";
+    return test::dataLine({date, time, level, flag, {d1, d2, "0", "0"}});
 }
 
 class PlotActions : public ::testing::Test {
@@ -111,9 +111,7 @@ public:
 
     void writeArchive(const QString& name, const std::string& bytes)
     {
-        QFile file(QDir(archive()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), qint64(bytes.size()));
+        test::writeFile(QDir(archive()).filePath(name), QByteArray::fromStdString(bytes));
     }
 
     void setWindow(const QString& start, const QString& end)
@@ -356,6 +354,25 @@ TEST_F(PlotActions, NoSettingsPathStoresNothing)
     context.settingsPath.reset();
     EXPECT_EQ(plotW(context).outcome, Outcome::Succeeded);
     EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+TEST(StandardErrorLines, NotesThenTheReasonOfAnUnexpectedFailure)
+{
+    const struct {
+        const char* name;
+        Side side;
+        ActionResult result;
+        QStringList lines;
+    } rows[] = {
+        {"success, nothing to tell", Side::W, {Outcome::Succeeded, {}, {}}, {}},
+        {"success with a note", Side::F, {Outcome::Succeeded, {}, {"drawn the slow way"}}, {"drawn the slow way"}},
+        {"refused with the save's reason", Side::W, {Outcome::Refused, {}, {"disk full"}}, {"disk full"}},
+        {"warnings failed", Side::W, {Outcome::Failed, "line 2: bad", {}}, {"Plot warnings failed: line 2: bad"}},
+        {"flashes failed after a note", Side::F, {Outcome::Failed, "no room", {"drawn the slow way"}},
+         {"drawn the slow way", "Plot flashes failed: no room"}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(standardErrorLines(row.side, row.result), row.lines) << row.name;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // can show, and what it gives survives a store and a second load unchanged.
 
 #include "archive/failure.h"
+#include "chart_interface/chart_format.h"
 #include "archive/text_numbers.h"
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -58,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const kep::Settings loaded = kep::loadSettings(path);
-    require(QStringList({"png", "jpeg", "pdf", "tiff"}).contains(loaded.plot_type), "a graph format the form offers");
+    require(std::ranges::any_of(kep::chartFormats,
+                                [&loaded](const kep::ChartFormatName& name) { return loaded.plot_type == name.extension; }),
+            "a graph format the form offers");
     require(loaded.plot_csv == 0 || loaded.plot_csv == 1, "plot_csv is 0 or 1");
     require(loaded.deflines == 0 || loaded.deflines == 1, "deflines is 0 or 1");
     if (!loaded.maxrangeval.isEmpty()) {

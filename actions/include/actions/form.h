@@ -1,25 +1,42 @@
 #pragma once
 // The form both plot actions work on, and the host that shows it.
 
+#include "settings/settings_file.h"
+
 #include <QString>
 
 namespace kep {
 
-// The form's fields. Text fields hold exactly what the user typed.
-struct Form {
-    QString Ilocval;  // archive folder: where the detector's CSV files are
-    QString Olocval;  // output folder: where charts and the flash detail file go
+// The form's fields. Text fields hold exactly what the user typed. Its
+// Settings part holds the fields the settings file remembers: both folders,
+// plot_type, plot_csv, maxrangeval and deflines.
+struct Form : Settings {
     // Start and end of the time window: year, month, day, hour, minute.
     QString st_yyyyval, st_mmval, st_ddval, st_hhval, st_mnval;
     QString ed_yyyyval, ed_mmval, ed_ddval, ed_hhval, ed_mnval;
-    QString plot_type = QStringLiteral("png");  // chart format and extension: png, jpeg, pdf or tiff
-    int plot_csv = 1;                           // 1: write the flash detail file
-    int maxrange = 0;                           // flash chart range: 0 no limit, 1 fixed at maxrangeval
-    QString maxrangeval;                        // the fixed range in km, as typed
-    int deflines = 1;                           // 1: draw the standard distance thresholds
-    QString Wstatus;                            // status line of the warnings action
-    QString Fstatus;                            // status line of the flashes action
+    int maxrange = 0;  // flash chart range: 0 no limit, 1 fixed at maxrangeval
+    QString Wstatus;   // status line of the warnings action
+    QString Fstatus;   // status line of the flashes action
 };
+
+// The form at start-up: the remembered fields from `settings`; the dates
+// empty and "No limit", settings or not.
+inline Form formOf(const Settings& settings)
+{
+    Form form;
+    static_cast<Settings&>(form) = settings;
+    return form;
+}
+
+// What an action stores: the form's remembered fields, with the folder texts
+// read at the action's start.
+inline Settings settingsOf(const Form& form, const QString& Ilocval, const QString& Olocval)
+{
+    Settings settings = form;
+    settings.Ilocval = Ilocval;
+    settings.Olocval = Olocval;
+    return settings;
+}
 
 enum class Side { W, F };
 

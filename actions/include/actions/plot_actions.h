@@ -31,7 +31,7 @@ struct ActionContext {
     ChartMaker& charts;
     TextEncoding encoding;
     // Where the settings are stored at the end of an action; nothing: not stored.
-    std::optional<QString> settingsPath = QStringLiteral("lastconfig.npy");
+    std::optional<QString> settingsPath;
 };
 
 // Each runs its numbered steps in order on the live form and reports through

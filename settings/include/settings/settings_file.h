@@ -9,15 +9,17 @@
 
 namespace kep {
 
+// The form's fields that are remembered, with their initial values.
 struct Settings {
-    QString Ilocval;
-    QString Olocval;
-    QString plot_type = QStringLiteral("png");
-    int plot_csv = 1;
-    QString maxrangeval;
-    int deflines = 1;
+    QString Ilocval;                            // archive folder: where the detector's CSV files are
+    QString Olocval;                            // output folder: where charts and the flash detail file go
+    QString plot_type = QStringLiteral("png");  // chart format and extension: png, jpeg, pdf or tiff
+    int plot_csv = 1;                           // 1: write the flash detail file
+    QString maxrangeval;                        // the fixed range in km, as typed
+    int deflines = 1;                           // 1: draw the standard distance thresholds
 };
 
+// The file's name, in the working directory.
 inline const QString settingsFileName = QStringLiteral("lastconfig.npy");
 
 // Reads the settings file; the defaults for anything it cannot read.

@@ -1,0 +1,38 @@
+#pragma once
+// Every text the plot actions show in their status lines, each written once.
+
+#include "actions/flash_counts.h"
+
+#include <QLatin1String>
+#include <QString>
+
+namespace kep::messages {
+
+inline constexpr QLatin1String folderPathsMissing("Please complete folder paths");
+inline constexpr QLatin1String searching("Searching for CSV files");
+inline constexpr QLatin1String noCandidates("No KEP data CSV files in this folder");
+inline constexpr QLatin1String dateFieldMissing("Please complete all start and end times");
+inline constexpr QLatin1String startMonthInvalid("Invalid start month number");
+inline constexpr QLatin1String endMonthInvalid("Invalid end month number");
+inline constexpr QLatin1String startDateInvalid("Invalid start date");
+inline constexpr QLatin1String endDateInvalid("Invalid end date");
+inline constexpr QLatin1String emptyWindow("Start time = End time!");
+inline constexpr QLatin1String reversedWindow("End date before start date!");
+inline constexpr QLatin1String noFilesForWindow("Requested dates not found in this folder");
+inline constexpr QLatin1String processing("Processing...");
+inline constexpr QLatin1String plotting("Plotting...");
+inline constexpr QLatin1String rangeInvalid("Please enter valid max range or set default");
+inline constexpr QLatin1String saveDenied("Plot save denied. Check folder permissions");
+inline constexpr QLatin1String plottingComplete("Plotting complete");
+
+// The success of "Plot flashes", with its two counts: "Plotting complete (N
+// flashes, M plotted)", or "Plotting and csv file complete (...)" after the
+// flash detail file.
+inline QString flashesComplete(const FlashCounts& counts, bool detailFile)
+{
+    return (detailFile ? QLatin1String("Plotting and csv file complete (") : QLatin1String("Plotting complete ("))
+           + QString::number(counts.total_flashes) + QLatin1String(" flashes, ")
+           + QString::number(counts.total_plotted_flashes) + QLatin1String(" plotted)");
+}
+
+} // namespace kep::messages
