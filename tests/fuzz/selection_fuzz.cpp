@@ -63,10 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The wanted names follow each other in listing order, each picked once;
     // all but the first lie in the window's days, and so does every candidate
     // left out, bar the one neighbour rule that may add a file in front.
-    const auto dayKey = [](kep::Instant t) {
-        const kep::CalendarTime c = kep::calendarOf(t);
-        return c.year % 100 * 10000 + c.month * 100 + c.day;
-    };
+    // A day's key as the rules give it: its two-digit year, month and day as text, read as a number.
+    const auto dayKey = [](kep::Instant t) { return *kep::parseInteger(kep::formatInstant(t, "%y%m%d").toStdString()); };
     const auto inWindow = [&](qsizetype i) {
         const std::int64_t key = *kep::parseInteger(candidates.keyTexts[i].toStdString());
         return dayKey(*t_start) <= key && key <= dayKey(*t_end);
