@@ -3,9 +3,9 @@
 #include "chart_render.h"
 #include "chart_interface/chart_format.h"
 #include "charts/chart_style.h"
-#include "charts/mark_sink.h"
-#include "charts/pdf_mark_page.h"
-#include "point_layer.h"
+#include "chart_marks/mark_sink.h"
+#include "chart_pdf/pdf_mark_page.h"
+#include "split_drawing.h"
 
 #include <qcustomplot.h>
 
@@ -68,30 +68,10 @@ std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, const
     return replaceFile(path, encoded.data());
 }
 
-std::vector<PointLayer*> pointLayers(QCustomPlot& plot)
-{
-    std::vector<PointLayer*> layers;
-    for (int i = 0; i < plot.plottableCount(); ++i) {
-        if (auto* layer = dynamic_cast<PointLayer*>(plot.plottable(i)))
-            layers.push_back(layer);
-    }
-    return layers;
-}
-
-// QCustomPlot draws each layer through QCPLayer::draw, which it keeps to
-// itself (protected). A class derived from QCPLayer may name it, and the
-// member pointer so named draws any layer: here, one layer of a plot that
-// has just been laid out and drawn.
-struct LayerDrawing : QCPLayer {
-    static void paint(QCPLayer& layer, QCPPainter& painter) { (layer.*&LayerDrawing::draw)(&painter); }
-};
-
 // The chart as Qt's PDF writer draws it into `pdf`. Without a sink, on one
-// page. With one, the marks are handed to the sink, and the layers above them
-// are drawn on a second page. The axes stay on the first page although their
-// layer lies above the marks: hiding an axis would hide its grid too. Marks
-// are cut at the plot area, so they could only cover the inner half of the
-// frame line.
+// page. With one, the marks are handed to the sink, and what lies above them
+// is drawn on a second page. Marks are cut at the plot area, so they could
+// only cover the inner half of the frame line, which stays beneath them.
 std::optional<QString> drawPdf(QCustomPlot& plot, QSize canvas, const QRect& box, MarkSink* sink, QByteArray& pdf,
                                const QString& path)
 {
@@ -113,31 +93,15 @@ std::optional<QString> drawPdf(QCustomPlot& plot, QSize canvas, const QRect& box
     painter.setMode(QCPPainter::pmNonCosmetic);
     painter.fillRect(QRect(QPoint(0, 0), box.size()), Qt::white);
     painter.translate(-box.topLeft());
-    const std::vector<PointLayer*> layers = sink ? pointLayers(plot) : std::vector<PointLayer*>();
-    if (layers.empty()) {
+    if (!sink) {
         plot.toPainter(&painter, canvas.width(), canvas.height());
     } else {
-        int pointsLayer = 0;
-        for (PointLayer* layer : layers) {
-            layer->setMarkSink(sink);
-            pointsLayer = std::max(pointsLayer, layer->layer()->index());
-        }
-        QCPLayer* axes = plot.layer(QStringLiteral("axes"));
-        std::vector<QCPLayer*> onTop;
-        for (int i = pointsLayer + 1; i < plot.layerCount(); ++i) {
-            if (plot.layer(i) != axes)
-                onTop.push_back(plot.layer(i));
-        }
-        for (QCPLayer* layer : onTop)
-            layer->setVisible(false);
+        SplitDrawing split(plot, *sink);
+        split.show(SplitDrawing::Part::BeneathMarks);
         plot.toPainter(&painter, canvas.width(), canvas.height());
-        for (QCPLayer* layer : onTop)
-            layer->setVisible(true);
-        for (PointLayer* layer : layers)
-            layer->setMarkSink(nullptr);
         writer.newPage();
-        for (QCPLayer* layer : onTop)
-            LayerDrawing::paint(*layer, painter);
+        split.show(SplitDrawing::Part::AboveMarks);
+        plot.toPainter(&painter, canvas.width(), canvas.height());
     }
     if (!painter.end())
         return cannotWrite(path, QStringLiteral("the PDF could not be completed"));
@@ -147,7 +111,7 @@ std::optional<QString> drawPdf(QCustomPlot& plot, QSize canvas, const QRect& box
 SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path)
 {
     std::optional<QString> note;
-    if (!pointLayers(plot).empty()) {
+    if (!pointLayersOf(plot).empty()) {
         MarkSink sink;
         QByteArray twoPages;
         if (auto failure = drawPdf(plot, canvas, box, &sink, twoPages, path))

@@ -2,7 +2,7 @@
 
 #include "charts/chart_style.h"
 #include "charts/flash_axis.h"
-#include "point_layer.h"
+#include "chart_marks/point_layer.h"
 #include "time_axis.h"
 
 #include <qcustomplot.h>

@@ -1,7 +1,7 @@
 #include "charts/warnings_chart.h"
 
 #include "charts/chart_style.h"
-#include "point_layer.h"
+#include "chart_marks/point_layer.h"
 #include "time_axis.h"
 
 #include <qcustomplot.h>

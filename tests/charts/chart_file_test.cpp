@@ -1,5 +1,8 @@
 #include "charts/chart_factory.h"
+#include "charts/chart_file.h"
+#include "charts/chart_style.h"
 #include "chart_interface/chart_format.h"
+#include "chart_marks/point_layer.h"
 
 #include "chart_test_support.h"
 
@@ -12,8 +15,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <random>
+#include <qcustomplot.h>
 
+#include <random>
+#include <stdexcept>
 #include <string>
 
 namespace kep {
@@ -174,6 +179,35 @@ TEST(ChartFile, PngAndPdfShowTheSameContentWithATenthOfAnInchAround)
     }
 }
 
+// Pixels that `is` picks in the PNG, in the PDF's page, and in both at one place.
+struct Overlap {
+    int inPng = 0;
+    int inPdf = 0;
+    int inBoth = 0;
+    QRect pngBox;  // around the pixels picked
+    QRect pdfBox;
+};
+
+Overlap overlap(const QImage& fromPng, const QImage& fromPdf, const std::function<bool(const QColor&)>& is)
+{
+    Overlap counts;
+    const int width = std::min(fromPng.width(), fromPdf.width());
+    const int height = std::min(fromPng.height(), fromPdf.height());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool png = is(fromPng.pixelColor(x, y)), pdf = is(fromPdf.pixelColor(x, y));
+            counts.inPng += png;
+            counts.inPdf += pdf;
+            counts.inBoth += png && pdf;
+            if (png)
+                counts.pngBox |= QRect(x, y, 1, 1);
+            if (pdf)
+                counts.pdfBox |= QRect(x, y, 1, 1);
+        }
+    }
+    return counts;
+}
+
 // Many flashes in storms, with runs of readings that land on the same page spot.
 std::unique_ptr<Chart> denseFlashChart()
 {
@@ -206,23 +240,22 @@ TEST(ChartFile, PdfPlacesEachMarkByReferenceAndLooksLikeThePng)
     const QString info = run(QStringLiteral("pdfinfo"), {pdfPath});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     // Where the PNG shows a mark, the PDF shows one too, as many and in the same places.
-    const auto isMark = [](const QColor& c) { return c.blue() > c.green() + 60; };
-    const int width = std::min(fromPng.width(), fromPdf.width());
-    const int height = std::min(fromPng.height(), fromPdf.height());
-    int inPng = 0, inPdf = 0, inBoth = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool png = isMark(fromPng.pixelColor(x, y)), pdf = isMark(fromPdf.pixelColor(x, y));
-            inPng += png;
-            inPdf += pdf;
-            inBoth += png && pdf;
-        }
-    }
-    EXPECT_GT(inPng, 20000);
-    EXPECT_NEAR(double(inPdf) / inPng, 1.0, 0.15);
+    const Overlap marks = overlap(fromPng, fromPdf, [](const QColor& c) { return c.blue() > c.green() + 60; });
+    EXPECT_GT(marks.inPng, 20000);
+    EXPECT_NEAR(double(marks.inPdf) / marks.inPng, 1.0, 0.15);
     // Renderers differ on the partly covered pixels at a mark's rim: the page Qt
     // draws itself overlaps the PNG's marks by 0.65, marks one pixel off by 0.45.
-    EXPECT_GT(double(inBoth) / inPng, 0.6);
+    EXPECT_GT(double(marks.inBoth) / marks.inPng, 0.6);
+    // The red threshold line (9.26 km) lies above the marks, across the plot
+    // area and no farther, as in the PNG.
+    const Overlap redLine = overlap(fromPng, fromPdf, [](const QColor& c) {
+        return c.red() > 235 && c.green() > 130 && c.green() < 175 && std::abs(c.green() - c.blue()) < 12;
+    });
+    EXPECT_GT(redLine.inPng, 1000);
+    EXPECT_NEAR(double(redLine.inPdf) / redLine.inPng, 1.0, 0.1);
+    EXPECT_GT(double(redLine.inBoth) / redLine.inPng, 0.8);
+    EXPECT_NEAR(redLine.pdfBox.left(), redLine.pngBox.left(), 2);
+    EXPECT_NEAR(redLine.pdfBox.right(), redLine.pngBox.right(), 2);
 }
 
 TEST(ChartFile, FormatComesFromTheExtension)
@@ -242,6 +275,64 @@ TEST(ChartFile, FormatComesFromTheExtension)
         EXPECT_EQ(found ? std::optional(found->format) : std::nullopt, c.format) << c.extension;
     }
 }
+
+// A line that cannot be drawn on a page, only on an image (the raster render
+// that measures the content).
+class LineFailingOnPages : public QCPItemLine {
+public:
+    using QCPItemLine::QCPItemLine;
+
+protected:
+    void draw(QCPPainter* painter) override
+    {
+        if (painter->device()->devType() != QInternal::Image)
+            throw std::runtime_error("no line on this page");
+        QCPItemLine::draw(painter);
+    }
+};
+
+// A PDF save hands the marks to a sink and hides layers while it draws; when
+// drawing fails beneath the marks ("grid") or above them ("above"), the plot
+// is left as it was.
+class FailedPdfSave : public testing::TestWithParam<const char*> {};
+
+// Visibility of every layer and of every layerable on it, in layer order.
+std::vector<bool> visibilityOf(const QCustomPlot& plot)
+{
+    std::vector<bool> visible;
+    for (int i = 0; i < plot.layerCount(); ++i) {
+        visible.push_back(plot.layer(i)->visible());
+        for (const QCPLayerable* layerable : plot.layer(i)->children())
+            visible.push_back(layerable->visible());
+    }
+    return visible;
+}
+
+TEST_P(FailedPdfSave, LeavesNoLayerHiddenAndNoSinkSet)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QCustomPlot plot;
+    preparePlot(plot, chartPageSize);
+    plot.addLayer(QStringLiteral("above"), plot.layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    plot.layer(QStringLiteral("legend"))->setVisible(false);  // a hidden layer stays hidden
+    QCPAxisRect& panel = *plot.axisRect();
+    auto* points = new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft),
+                                  MarkStyle{Qt::red, std::nullopt, 0, 5, 0.5},
+                                  [](const PointVisitor& visit) { visit(0.5, 0.5); });
+    auto* line = new LineFailingOnPages(&plot);
+    ASSERT_TRUE(line->setLayer(QString::fromUtf8(GetParam())));
+    const std::vector<bool> visibleBefore = visibilityOf(plot);
+
+    const QString path = folder.filePath(QStringLiteral("chart.pdf"));
+    EXPECT_THROW(writeChartFile(plot, chartPageSize, path), std::runtime_error);
+    EXPECT_EQ(visibilityOf(plot), visibleBefore);
+    EXPECT_EQ(points->markSink(), nullptr);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawingFails, FailedPdfSave, testing::Values("grid", "above"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A good file that a failed save must leave exactly as it was.
 class FailedSave : public testing::Test {
@@ -276,8 +367,8 @@ TEST_F(FailedSave, MissingFolder)
     for (const char* extension : {"png", "pdf"}) {
         const QString path = folder.filePath(QStringLiteral("missing/chart.") + extension);
         EXPECT_TRUE(chart->save(path).failure) << extension;
-        EXPECT_FALSE(QFile::exists(path));
-        EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("missing"))).exists());
+        EXPECT_FALSE(QFile::exists(path)) << extension;
+        EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("missing"))).exists()) << extension;
     }
 }
 
@@ -285,11 +376,10 @@ TEST_F(FailedSave, FolderInPlaceOfTheFile)
 {
     for (const char* extension : {"png", "jpeg", "tiff", "pdf"}) {
         const QString path = folder.filePath(QStringLiteral("chart.") + extension);
-        ASSERT_TRUE(QDir(folder.path()).mkpath(path));
+        EXPECT_TRUE(QDir(folder.path()).mkpath(path)) << extension;
         {
             QFile inside(path + QStringLiteral("/keep.txt"));
-            ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
-            inside.write("kept");
+            EXPECT_TRUE(inside.open(QIODevice::WriteOnly) && inside.write("kept") == 4) << extension;
         }
         EXPECT_TRUE(chart->save(path).failure) << extension;
         EXPECT_TRUE(QFileInfo(path).isDir());

@@ -1,9 +1,9 @@
 // The fast ways of drawing marks against the plain one: a pre-drawn sprite on
 // raster pages, merged round dots on vector pages.
 
-#include "charts/mark_merge.h"
-#include "charts/mark_painter.h"
-#include "charts/mark_sprite.h"
+#include "chart_marks/mark_merge.h"
+#include "chart_marks/mark_painter.h"
+#include "chart_marks/mark_sprite.h"
 
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -133,7 +133,9 @@ TEST(SpriteMarks, StackedMarksOfOneSpotLookLikeMarksDrawnOneByOne)
         {
             QPainter painter(&fast);
             const auto sprites = SpriteBlender::forPainter(painter, style);
-            ASSERT_TRUE(sprites);
+            EXPECT_TRUE(sprites) << "opacity " << style.opacity;
+            if (!sprites)
+                continue;
             for (const QPointF& centre : centres)
                 sprites->blend(centre);
             sprites->finish();
@@ -145,8 +147,8 @@ TEST(SpriteMarks, StackedMarksOfOneSpotLookLikeMarksDrawnOneByOne)
         for (const QPointF& c : centres)
             onSteps.push_back(QPointF(std::floor(c.x() * 8 + 0.5) / 8, std::floor(c.y() * 8 + 0.5) / 8));
         const Difference d = difference(fast, drawnWithEllipses(style, onSteps, QRect(0, 0, 64, 48)));
-        EXPECT_LE(d.largest, 16);
-        EXPECT_LT(d.mean, 0.2);
+        EXPECT_LE(d.largest, 16) << "opacity " << style.opacity;
+        EXPECT_LT(d.mean, 0.2) << "opacity " << style.opacity;
     }
 }
 
@@ -299,12 +301,28 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"none", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CombinedOpacity, IsOneMinusTheProductOfWhatEachLetsThrough)
+// Against a painter laying one translucent fill on a white page again and
+// again, in 16 bits a channel so that its rounding stays below the tolerance.
+TEST(CombinedOpacity, IsWhatPaintingTheMarkOverAndOverGives)
 {
-    EXPECT_DOUBLE_EQ(combinedOpacity(0.65, 1), 0.65);
-    EXPECT_DOUBLE_EQ(combinedOpacity(0.65, 2), 1 - 0.35 * 0.35);
-    EXPECT_DOUBLE_EQ(combinedOpacity(0.5, 3), 0.875);
-    EXPECT_DOUBLE_EQ(combinedOpacity(1.0, 4), 1.0);
+    const QColor face(0x8A, 0x2B, 0xE2);
+    for (const double opacity : {0.65, 0.2, 0.5, 1.0}) {
+        for (const int count : {1, 2, 3, 10}) {
+            QImage page(4, 4, QImage::Format_RGBA64_Premultiplied);
+            page.fill(Qt::white);
+            {
+                // The opacity as the colour's alpha: a painter's own opacity has 8 bits only.
+                QColor translucent = face;
+                translucent.setAlphaF(float(opacity));
+                QPainter painter(&page);
+                for (int i = 0; i < count; ++i)
+                    painter.fillRect(page.rect(), translucent);
+            }
+            // The share of the white page that still shows, on the red channel.
+            const double whiteLeft = (page.pixelColor(1, 1).redF() - face.redF()) / (1 - face.redF());
+            EXPECT_NEAR(combinedOpacity(opacity, count), 1 - whiteLeft, 5e-4) << opacity << " x " << count;
+        }
+    }
 }
 
 } // namespace

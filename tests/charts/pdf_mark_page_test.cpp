@@ -1,7 +1,7 @@
 // Joining the two pages Qt's PDF writer draws into one page with placed marks.
 
-#include "charts/pdf_mark_page.h"
-#include "charts/pdf_objects.h"
+#include "chart_pdf/pdf_mark_page.h"
+#include "chart_pdf/pdf_objects.h"
 
 #include <gtest/gtest.h>
 

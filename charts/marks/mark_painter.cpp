@@ -1,7 +1,7 @@
-#include "charts/mark_painter.h"
+#include "chart_marks/mark_painter.h"
 
-#include "charts/mark_sink.h"
-#include "charts/mark_sprite.h"
+#include "chart_marks/mark_sink.h"
+#include "chart_marks/mark_sprite.h"
 
 #include <qcustomplot.h>
 
@@ -33,7 +33,7 @@ MarkPainter::MarkPainter(QCPPainter& painter, const MarkStyle& style, MarkSink* 
     painter_.setAntialiasing(true);
     sprites_ = SpriteBlender::forPainter(painter_, style_);
     if (!sprites_ && painter_.hasClipping()) {
-        const double reach = (style_.diameter + (style_.edge ? style_.edgeWidth : 0)) / 2;
+        const double reach = style_.outerRadius();
         reachable_ = painter_.clipBoundingRect().adjusted(-reach, -reach, reach, reach);
     }
 }

@@ -2,13 +2,15 @@
 // A point series of a panel: round marks at (x, y), drawn in the order they
 // come, never sorted, thinned or joined.
 
-#include "charts/mark_painter.h"
+#include "mark_style.h"
 
 #include <qcustomplot.h>
 
 #include <functional>
 
 namespace kep {
+
+class MarkSink;
 
 // Calls the visitor with each point (x on the key axis, y on the value axis)
 // in drawing order. The layer walks its source each time it is drawn and keeps
@@ -23,6 +25,7 @@ public:
 
     // Vector marks go to `sink` instead of the painter while it is set.
     void setMarkSink(MarkSink* sink) { sink_ = sink; }
+    MarkSink* markSink() const { return sink_; }
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;

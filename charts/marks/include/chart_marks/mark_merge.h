@@ -49,7 +49,4 @@ private:
     std::vector<std::uint32_t> table_;
 };
 
-// Opacity of `count` marks of opacity `opacity` laid on top of each other.
-double combinedOpacity(double opacity, int count);
-
 } // namespace kep

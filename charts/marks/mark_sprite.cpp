@@ -1,4 +1,4 @@
-#include "charts/mark_sprite.h"
+#include "chart_marks/mark_sprite.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -48,7 +48,7 @@ struct FinePoint {
 class Sprites {
 public:
     Sprites(const MarkStyle& style, double opacity)
-        : reach_(static_cast<int>(std::ceil((style.diameter + (style.edge ? style.edgeWidth : 0)) / 2)) + 1),
+        : reach_(static_cast<int>(std::ceil(style.outerRadius())) + 1),
           side_(2 * reach_ + 1)
     {
         for (int sy = 0; sy < steps; ++sy) {
@@ -127,15 +127,6 @@ private:
     std::array<QImage, steps * steps> sprites_;  // by sub-pixel offset y, then x
     std::map<std::pair<int, int>, QImage> stacked_;  // by sub-pixel offset and count
 };
-
-void applyMarkLook(QPainter& painter, const MarkStyle& style)
-{
-    painter.setBrush(style.face);
-    if (style.edge)
-        painter.setPen(QPen(*style.edge, style.edgeWidth));
-    else
-        painter.setPen(Qt::NoPen);
-}
 
 std::unique_ptr<SpriteBlender> SpriteBlender::forPainter(QPainter& painter, const MarkStyle& style)
 {

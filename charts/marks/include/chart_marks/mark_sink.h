@@ -3,7 +3,7 @@
 // reference to one drawn mark (a PDF page).
 
 #include "mark_merge.h"
-#include "mark_painter.h"
+#include "mark_style.h"
 
 #include <QRectF>
 

@@ -1,4 +1,4 @@
-#include "charts/pdf_objects.h"
+#include "chart_pdf/pdf_objects.h"
 
 #include <algorithm>
 #include <cctype>

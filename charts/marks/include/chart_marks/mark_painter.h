@@ -3,8 +3,8 @@
 // that faster ways of drawing many marks can replace this one in one place.
 
 #include "mark_merge.h"
+#include "mark_style.h"
 
-#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
@@ -18,14 +18,6 @@ namespace kep {
 
 class MarkSink;
 class SpriteBlender;
-
-struct MarkStyle {
-    QColor face;
-    std::optional<QColor> edge;  // none: the mark has no outline
-    double edgeWidth = 0;        // page pixels
-    double diameter = 0;         // page pixels
-    double opacity = 1.0;        // of every mark on its own, so overlapping marks add up
-};
 
 // Draws marks of one style as they are added, later ones on top. Into an
 // image, each mark is blended at once from pre-drawn sprites; on any other

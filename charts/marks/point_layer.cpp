@@ -1,4 +1,6 @@
-#include "point_layer.h"
+#include "chart_marks/point_layer.h"
+
+#include "chart_marks/mark_painter.h"
 
 #include <cmath>
 #include <utility>

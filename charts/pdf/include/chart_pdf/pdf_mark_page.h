@@ -1,7 +1,7 @@
 #pragma once
 // A chart page with its marks written once and placed by reference.
 
-#include "mark_sink.h"
+#include "chart_marks/mark_sink.h"
 
 #include <QByteArray>
 

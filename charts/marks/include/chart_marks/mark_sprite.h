@@ -4,7 +4,7 @@
 // centre. Blending a few dozen pixels costs far less than filling an
 // antialiased ellipse, and the result is the same up to 1/16 pixel of position.
 
-#include "mark_painter.h"
+#include "mark_style.h"
 
 #include <QRect>
 #include <QTransform>
@@ -16,9 +16,6 @@
 class QPainter;
 
 namespace kep {
-
-// Sets the painter's brush and pen to those of a mark of `style`.
-void applyMarkLook(QPainter& painter, const MarkStyle& style);
 
 class Sprites;
 

@@ -1,6 +1,6 @@
-#include "charts/pdf_mark_page.h"
+#include "chart_pdf/pdf_mark_page.h"
 
-#include "charts/pdf_objects.h"
+#include "chart_pdf/pdf_objects.h"
 
 #include <zlib.h>
 
@@ -77,7 +77,7 @@ std::string markShape(const MarkStyle& style)
 
 double reachOf(const MarkStyle& style)
 {
-    return (style.diameter + (style.edge ? style.edgeWidth : 0)) / 2 + 1;
+    return style.outerRadius() + 1;
 }
 
 bool sameStyle(const MarkStyle& a, const MarkStyle& b)

@@ -1,4 +1,4 @@
-#include "charts/mark_merge.h"
+#include "chart_marks/mark_merge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +49,6 @@ void CellMerge::add(QPointF centre)
         table_[slot] = std::uint32_t(marks_.size());
     }
     ++marks_[table_[slot] - 1].count;
-}
-
-double combinedOpacity(double opacity, int count)
-{
-    return 1 - std::pow(1 - opacity, count);
 }
 
 } // namespace kep
