@@ -1,8 +1,8 @@
 #include "archive/failure.h"
 #include "archive/selection.h"
+#include "test_support/files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,10 +106,8 @@ TEST(Selection, ScansEveryEntryOfAFolder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* name : {"KEP_DATA_060314.CSV", "KEP_DATA_040314.CSV", "KEP_DATA_050314.csv", "readme.txt"}) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    for (const char* name : {"KEP_DATA_060314.CSV", "KEP_DATA_040314.CSV", "KEP_DATA_050314.csv", "readme.txt"})
+        test::writeFile(dir.filePath(name), {});
     ASSERT_TRUE(QDir(dir.path()).mkdir("KEP_DATA_050314.CSV"));  // a folder is listed like a file
     const Candidates found = scanCandidates(dir.path() + "/");
     EXPECT_EQ(found.CSVfiles, QStringList({"KEP_DATA_040314.CSV", "KEP_DATA_050314.CSV", "KEP_DATA_060314.CSV"}));
