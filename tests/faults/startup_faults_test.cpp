@@ -8,6 +8,7 @@
 #include "settings/settings_file.h"
 #include "test_support/files.h"
 #include "test_support/npy_bytes.h"
+#include "test_support/settings_fields.h"
 #include "faults_application.h"
 
 #include <QApplication>
@@ -130,12 +131,6 @@ const StartCase startCases[] = {
     {"folder named as the settings file", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, defaults},
     {"fifo named as the settings file", makeFifo, defaults},
 };
-
-std::vector<std::string> fieldsOf(const Form& f)
-{
-    return {f.Ilocval.toStdString(), f.Olocval.toStdString(), f.plot_type.toStdString(),
-            std::to_string(f.plot_csv), f.maxrangeval.toStdString(), std::to_string(f.deflines)};
-}
 
 class StartupFaults : public ::testing::TestWithParam<StartCase> {
 protected:
