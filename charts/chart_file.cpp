@@ -4,7 +4,6 @@
 #include "chart_interface/chart_format.h"
 #include "charts/chart_style.h"
 #include "chart_marks/mark_sink.h"
-#include "chart_pdf/pdf_mark_page.h"
 #include "split_drawing.h"
 
 #include <qcustomplot.h>
@@ -108,7 +107,7 @@ std::optional<QString> drawPdf(QCustomPlot& plot, QSize canvas, const QRect& box
     return std::nullopt;
 }
 
-SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path)
+SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path, PdfPageJoin join)
 {
     std::optional<QString> note;
     if (!pointLayersOf(plot).empty()) {
@@ -116,7 +115,7 @@ SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QSt
         QByteArray twoPages;
         if (auto failure = drawPdf(plot, canvas, box, &sink, twoPages, path))
             return {std::move(failure), {}};
-        if (const auto page = pageWithPlacedMarks(twoPages, sink.runs(), 72.0 / chartDotsPerInch))
+        if (const auto page = join(twoPages, sink.runs(), 72.0 / chartDotsPerInch))
             return {replaceFile(path, *page), {}};
         // Not expected: the page could not be joined. Qt then draws every mark itself.
         note = QStringLiteral("The chart's marks are drawn one by one in %1: the PDF writer's page could not be "
@@ -131,7 +130,7 @@ SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QSt
 
 } // namespace
 
-SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path)
+SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path, PdfPageJoin join)
 {
     const std::optional<ChartFormatName> format = chartFormatOfExtension(QFileInfo(path).suffix());
     if (!format)
@@ -142,7 +141,7 @@ SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path)
     const QImage canvasImage = renderCanvas(plot, canvas);
     const QRect box = trimmedBox(canvasImage);
     if (format->format == ChartFormat::Pdf)
-        return writePdf(plot, canvas, box, path);
+        return writePdf(plot, canvas, box, path, join);
     return {writeRaster(canvasImage, box, *format, path), {}};
 }
 

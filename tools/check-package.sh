@@ -27,7 +27,7 @@ echo "== $(basename "$deb")"
 dpkg-deb --info "$deb"
 depends=$(dpkg-deb --field "$deb" Depends)
 # Worked out from the linked libraries by dpkg-shlibdeps, plus the TIFF plugin.
-for package in libc6 libqt6widgets6 libqcustomplot2.1-qt6 zlib1g qt6-image-formats-plugins; do
+for package in libc6 libqt6widgets6 libqcustomplot2.1-qt6 libqpdf29 qt6-image-formats-plugins; do
   grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 

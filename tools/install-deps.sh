@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-image-formats-plugins libqcustomplot-dev
-  libgtest-dev zlib1g-dev
+  libgtest-dev libqpdf-dev
   python3 python3-numpy poppler-utils fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   xvfb xauth

@@ -1,6 +1,7 @@
 #include "charts/chart_factory.h"
 #include "charts/chart_file.h"
 #include "charts/chart_style.h"
+#include "charts/plot_chart.h"
 #include "chart_interface/chart_format.h"
 #include "chart_marks/point_layer.h"
 
@@ -51,6 +52,15 @@ QString run(const QString& program, const QStringList& arguments)
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// One page, no picture of the chart on it.
+void expectOneVectorPage(const QString& pdf)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2) << images.join('\n').toStdString();  // the list's two heading lines
 }
 
 QByteArray contentsOf(const QString& path)
@@ -120,13 +130,10 @@ TEST_P(SavedFile, IsAReadableFileOfTheTrimmedChart)
         return;
     }
 
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     // Vector page: the text is text in an embedded font, and there is no picture of the chart.
+    expectOneVectorPage(path);
     const QStringList fonts = run(QStringLiteral("pdffonts"), {path}).split('\n', Qt::SkipEmptyParts);
     EXPECT_GE(fonts.size(), 3) << fonts.join('\n').toStdString();
-    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(images.size(), 2) << images.join('\n').toStdString();
     const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Time from"))) << text.toStdString();
 }
@@ -143,18 +150,23 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"flashes_pdf", "pdf", nullptr, flashChart}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
+// The page of `pdf` drawn at 100 dpi as the raster files are, by poppler.
+QImage pdfPage(const QString& pdf, const QTemporaryDir& folder)
+{
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                     QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("fromPdf"))});
+    return QImage(folder.filePath(QStringLiteral("fromPdf.png"))).convertToFormat(QImage::Format_RGB32);
+}
+
 // `chart` saved as chart.png and chart.pdf in `folder`: the PNG, and the PDF
-// page drawn at 100 dpi as the raster files are; null images when a save failed.
+// page; null images when a save failed.
 std::pair<QImage, QImage> savedAsPngAndPdf(Chart& chart, const QTemporaryDir& folder)
 {
     const QString png = folder.filePath(QStringLiteral("chart.png"));
     const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
     if (chart.save(png).failure || chart.save(pdf).failure)
         return {};
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                     QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("fromPdf"))});
-    return {QImage(png).convertToFormat(QImage::Format_RGB32),
-            QImage(folder.filePath(QStringLiteral("fromPdf.png"))).convertToFormat(QImage::Format_RGB32)};
+    return {QImage(png).convertToFormat(QImage::Format_RGB32), pdfPage(pdf, folder)};
 }
 
 TEST(ChartFile, PngAndPdfShowTheSameContentWithATenthOfAnInchAround)
@@ -225,24 +237,17 @@ std::unique_ptr<Chart> denseFlashChart()
                                          windowStart, windowEnd, FlashChartOptions{});
 }
 
-// The PDF writes each mark once and places it by reference: a few bytes a
-// mark, and the page shows what the PNG shows, reference lines above the marks.
-TEST(ChartFile, PdfPlacesEachMarkByReferenceAndLooksLikeThePng)
+// The flash marks and the red threshold line of the dense flash chart stand
+// in the PDF's page where they stand in the PNG; the PDF's count of mark
+// pixels lies within `markPixels` of the PNG's.
+void expectTheMarksAndLinesOfThePng(const QImage& fromPng, const QImage& fromPdf, double markPixels)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const std::unique_ptr<Chart> chart = denseFlashChart();
-    ASSERT_NE(chart, nullptr);
-    const auto [fromPng, fromPdf] = savedAsPngAndPdf(*chart, folder);
+    ASSERT_FALSE(fromPng.isNull());
     ASSERT_FALSE(fromPdf.isNull());
-    const QString pdfPath = folder.filePath(QStringLiteral("chart.pdf"));
-    EXPECT_LT(QFileInfo(pdfPath).size(), 60000);  // about 4,700 marks; drawn by Qt they take about 1 MB
-    const QString info = run(QStringLiteral("pdfinfo"), {pdfPath});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     // Where the PNG shows a mark, the PDF shows one too, as many and in the same places.
     const Overlap marks = overlap(fromPng, fromPdf, [](const QColor& c) { return c.blue() > c.green() + 60; });
     EXPECT_GT(marks.inPng, 20000);
-    EXPECT_NEAR(double(marks.inPdf) / marks.inPng, 1.0, 0.15);
+    EXPECT_NEAR(double(marks.inPdf) / marks.inPng, 1.0, markPixels);
     // Renderers differ on the partly covered pixels at a mark's rim: the page Qt
     // draws itself overlaps the PNG's marks by 0.65, marks one pixel off by 0.45.
     EXPECT_GT(double(marks.inBoth) / marks.inPng, 0.6);
@@ -256,6 +261,49 @@ TEST(ChartFile, PdfPlacesEachMarkByReferenceAndLooksLikeThePng)
     EXPECT_GT(double(redLine.inBoth) / redLine.inPng, 0.8);
     EXPECT_NEAR(redLine.pdfBox.left(), redLine.pngBox.left(), 2);
     EXPECT_NEAR(redLine.pdfBox.right(), redLine.pngBox.right(), 2);
+}
+
+// The PDF writes each mark once and places it by reference: a few bytes a
+// mark, and the page shows what the PNG shows, reference lines above the marks.
+TEST(ChartFile, PdfPlacesEachMarkByReferenceAndLooksLikeThePng)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::unique_ptr<Chart> chart = denseFlashChart();
+    ASSERT_NE(chart, nullptr);
+    const auto [fromPng, fromPdf] = savedAsPngAndPdf(*chart, folder);
+    ASSERT_FALSE(fromPdf.isNull());
+    const QString pdfPath = folder.filePath(QStringLiteral("chart.pdf"));
+    EXPECT_LT(QFileInfo(pdfPath).size(), 60000);  // about 4,700 marks; drawn by Qt they take about 1 MB
+    expectOneVectorPage(pdfPath);
+    expectTheMarksAndLinesOfThePng(fromPng, fromPdf, 0.15);
+}
+
+// Should the page join fail, Qt draws every mark itself: the file still shows
+// what the PNG shows, on one vector page, and the report's note says so.
+TEST(ChartFile, WhenThePageJoinFailsQtDrawsEveryMarkAndANoteSaysSo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::unique_ptr<Chart> chart = denseFlashChart();
+    auto* plotChart = dynamic_cast<PlotChart*>(chart.get());
+    ASSERT_NE(plotChart, nullptr);
+    const QString png = folder.filePath(QStringLiteral("chart.png"));
+    const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_EQ(chart->save(png).failure, std::nullopt);
+
+    const PdfPageJoin failingJoin = [](const QByteArray&, const std::vector<MarkRun>&, double) {
+        return std::optional<QByteArray>();
+    };
+    const SaveReport report = writeChartFile(plotChart->plot(), plotChart->canvas(), pdf, failingJoin);
+    EXPECT_EQ(report.failure, std::nullopt);
+    ASSERT_TRUE(report.note);
+    EXPECT_TRUE(report.note->contains(pdf)) << report.note->toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 200000);  // each mark drawn on its own
+    expectOneVectorPage(pdf);
+    // Poppler draws the outlines Qt writes for each mark a little smaller at
+    // the rim: 0.77 of the PNG's mark pixels on this chart.
+    expectTheMarksAndLinesOfThePng(QImage(png).convertToFormat(QImage::Format_RGB32), pdfPage(pdf, folder), 0.3);
 }
 
 TEST(ChartFile, FormatComesFromTheExtension)

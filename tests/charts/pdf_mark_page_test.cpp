@@ -1,20 +1,31 @@
-// Joining the two pages Qt's PDF writer draws into one page with placed marks.
+// Joining the two pages Qt's PDF writer draws into one page with placed marks,
+// read back with poppler's tools and with qpdf.
 
 #include "chart_pdf/pdf_mark_page.h"
-#include "chart_pdf/pdf_objects.h"
 
 #include <gtest/gtest.h>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
 #include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <string>
-#include <string_view>
 
 namespace kep {
 namespace {
 
+// Qt's PDF of `pages` pages at 100 dots per inch, page n showing "page n" at
+// a height of its own, so that the text of every page shows on one page.
 QByteArray qtPdf(int pages)
 {
     QBuffer bytes;
@@ -26,42 +37,96 @@ QByteArray qtPdf(int pages)
         for (int page = 0; page < pages; ++page) {
             if (page > 0)
                 pdf.newPage();
-            painter.drawText(QPointF(50, 50), QStringLiteral("page %1").arg(page + 1));
+            painter.drawText(QPointF(50, 250 + 40 * page), QStringLiteral("page %1").arg(page + 1));
         }
     }
     return bytes.data();
 }
 
-std::string_view view(const QByteArray& bytes)
+QString run(const QString& program, const QStringList& arguments)
 {
-    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-const MarkStyle flashLook{QColor(0x8A, 0x2B, 0xE2), QColor(0x69, 0x69, 0x69), 0.7, 4.2, 0.65};
+const MarkStyle flashLook{QColor(0x8A, 0x2B, 0xE2), QColor(0x69, 0x69, 0x69), 0.7, 8, 0.65};
+const MarkStyle warningLook{QColor(0xFF, 0xA5, 0x00), std::nullopt, 0, 7, 1.0};
 
-TEST(PdfMarkPage, JoinsTwoPagesIntoOneThatReadsBack)
+// One page pixel is 0.72 PDF points: drawn at 100 dots per inch, a page
+// pixel is an image pixel.
+constexpr double pointsPerPixel = 0.72;
+
+const std::vector<MarkRun> someRuns{
+    {flashLook, 0.65, QRectF(10, 10, 200, 100), {{40, 30, 1}, {100, 50, 3}, {300, 50, 1}}},
+    {warningLook, 1.0, std::nullopt, {{60, 150, 1}}}};
+
+class JoinedPage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        const std::optional<QByteArray> joined = pageWithPlacedMarks(qtPdf(2), someRuns, pointsPerPixel);
+        ASSERT_TRUE(joined);
+        bytes = *joined;
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+
+    QString path() const { return folder.filePath(QStringLiteral("joined.pdf")); }
+
+    QImage rendered() const
+    {
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                         QStringLiteral("-singlefile"), path(), folder.filePath(QStringLiteral("page"))});
+        return QImage(folder.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QTemporaryDir folder;
+    QByteArray bytes;
+};
+
+TEST_F(JoinedPage, ShowsBothPagesAndTheMarksBetween)
 {
-    const std::vector<MarkRun> runs{
-        {flashLook, 0.65, QRectF(10, 10, 200, 100), {{20, 30, 1}, {40.25f, 50, 3}}},
-        {flashLook, 0.65, std::nullopt, {{60, 70, 1}}}};
-    const auto joined = pageWithPlacedMarks(qtPdf(2), runs, 0.72);
-    ASSERT_TRUE(joined);
-    const auto objects = PdfObjects::read(view(*joined));
-    ASSERT_TRUE(objects);
-    const auto pages = referenceOf(objects->object(objects->root()), "/Pages");
-    ASSERT_TRUE(pages);
-    const auto kids = referencesIn(objects->object(*pages), "/Kids");
-    ASSERT_TRUE(kids);
-    ASSERT_EQ(kids->size(), 1u);
-    const std::string_view page = objects->object(kids->front());
-    EXPECT_NE(page.find("/Below"), std::string_view::npos);
-    EXPECT_NE(page.find("/Marks"), std::string_view::npos);
-    EXPECT_NE(page.find("/Above"), std::string_view::npos);
-    // One mark shape for the one style; one graphics state per stacked opacity.
-    EXPECT_NE(view(*joined).find("/m0 "), std::string_view::npos);
-    EXPECT_EQ(view(*joined).find("/m1 "), std::string_view::npos);
-    EXPECT_NE(view(*joined).find("/ca 0.65 /CA 0.65"), std::string_view::npos);
-    EXPECT_NE(view(*joined).find("/ca 0.95713 /CA 0.95713"), std::string_view::npos);  // 1 - 0.35^3
+    const QString info = run(QStringLiteral("pdfinfo"), {path()});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {path(), QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("page 1")) && text.contains(QStringLiteral("page 2"))) << text.toStdString();
+
+    const QImage page = rendered();
+    ASSERT_FALSE(page.isNull());
+    // One translucent mark over white, three stacked ones darker, none
+    // outside the run's clip, an opaque orange one where no clip applies.
+    const QColor one = page.pixelColor(40, 30), three = page.pixelColor(100, 50);
+    EXPECT_NEAR(one.red(), 0x8A * 0.65 + 255 * 0.35, 6) << one.name().toStdString();
+    EXPECT_NEAR(one.blue(), 0xE2 * 0.65 + 255 * 0.35, 6) << one.name().toStdString();
+    EXPECT_NEAR(three.red(), 0x8A * 0.957 + 255 * 0.043, 6) << three.name().toStdString();
+    EXPECT_EQ(page.pixelColor(300, 50), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(60, 150), QColor(0xFF, 0xA5, 0x00));
+    EXPECT_EQ(page.pixelColor(60, 170), QColor(Qt::white));
+}
+
+// Each mark is a reference to one form per style; the page's own streams are compressed.
+TEST_F(JoinedPage, PlacesOneFormPerStyleByReference)
+{
+    QPDF pdf;
+    pdf.processMemoryFile("joined", bytes.constData(), std::size_t(bytes.size()));
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    ASSERT_EQ(pages.size(), 1u);
+    QPDFObjectHandle xobjects = pages[0].getAttribute("/Resources", false).getKey("/XObject");
+    EXPECT_EQ(xobjects.getKeys(), (std::set<std::string>{"/Above", "/Below", "/Marks"}));
+    QPDFObjectHandle marks = xobjects.getKey("/Marks");
+    EXPECT_EQ(marks.getDict().getKey("/Resources").getKey("/XObject").getKeys(),
+              (std::set<std::string>{"/m0", "/m1"}));
+    EXPECT_EQ(marks.getDict().getKey("/Filter").getName(), "/FlateDecode");
+    const std::shared_ptr<Buffer> data = marks.getStreamData(qpdf_dl_generalized);
+    const std::string placed(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    std::size_t references = 0;
+    for (std::size_t at = placed.find(" Do"); at != std::string::npos; at = placed.find(" Do", at + 1))
+        ++references;
+    EXPECT_EQ(references, 4u) << placed;
 }
 
 struct Malformed {
@@ -71,23 +136,21 @@ struct Malformed {
 
 class PdfMarkPageRefuses : public ::testing::TestWithParam<Malformed> {};
 
-// Anything but the two pages as Qt writes them gives nothing, and the chart
-// writer then lets Qt draw the marks.
-TEST_P(PdfMarkPageRefuses, WhatIsNotTwoQtPages)
+// Anything but two readable pages gives nothing, and the chart writer then
+// lets Qt draw the marks.
+TEST_P(PdfMarkPageRefuses, WhatIsNotTwoReadablePages)
 {
-    EXPECT_FALSE(pageWithPlacedMarks(GetParam().pdf(), {}, 0.72));
+    EXPECT_FALSE(pageWithPlacedMarks(GetParam().pdf(), someRuns, pointsPerPixel));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PdfMarkPageRefuses,
     ::testing::Values(
-        Malformed{"empty", [] { return QByteArray(); }}, Malformed{"one_page", [] { return qtPdf(1); }},
-        Malformed{"three_pages", [] { return qtPdf(3); }},
+        Malformed{"empty", [] { return QByteArray(); }}, Malformed{"not_a_pdf", [] { return QByteArray("chart"); }},
+        Malformed{"one_page", [] { return qtPdf(1); }}, Malformed{"three_pages", [] { return qtPdf(3); }},
         Malformed{"cut_in_half", [] { return qtPdf(2).left(qtPdf(2).size() / 2); }},
         Malformed{"no_cross_reference", [] { return qtPdf(2).replace("startxref", "startXref"); }},
-        Malformed{"offset_past_the_end", [] { return qtPdf(2).replace("startxref\n", "startxref\n99999999"); }},
-        Malformed{"absurd_object_count", [] { return qtPdf(2).replace("xref\n0 ", "xref\n0 99999999"); }},
-        Malformed{"object_not_where_listed", [] { return qtPdf(2).replace("1 0 obj", "7 0 obj"); }}),
+        Malformed{"offset_past_the_end", [] { return qtPdf(2).replace("startxref\n", "startxref\n99999999"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

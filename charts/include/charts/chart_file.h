@@ -2,6 +2,7 @@
 // Writing a chart to a PNG, JPEG, TIFF or PDF file, trimmed to its content.
 
 #include "chart_interface/chart_maker.h"
+#include "chart_pdf/pdf_mark_page.h"
 
 #include <QSize>
 #include <QString>
@@ -16,6 +17,13 @@ namespace kep {
 // the target and then replaces it, so a failure leaves an existing file as it
 // was. The format is the one the extension of `path` names (png, jpeg, pdf or
 // tiff, in any letter case).
-SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path);
+//
+// A PDF chart with point layers is drawn on two pages that `join` makes one
+// page of, the marks placed between them; should that fail, Qt draws every
+// mark itself, and the report's note says so.
+using PdfPageJoin = std::optional<QByteArray> (*)(const QByteArray& twoPages, const std::vector<MarkRun>& runs,
+                                                  double pointsPerPixel);
+SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path,
+                          PdfPageJoin join = pageWithPlacedMarks);
 
 } // namespace kep

@@ -15,10 +15,10 @@ namespace kep {
 // lies beneath the marks on the first and what lies above them on the
 // second, and this joins them into one page: the first page, then the marks,
 // each a reference to one drawn mark of its style at its place (a PDF form
-// object), then the second page. Page pixels are `pointsPerPixel` PDF points.
+// XObject), then the second page. Page pixels are `pointsPerPixel` PDF
+// points; the page's streams are written compressed.
 //
-// `twoPages` must be such a file as Qt's PDF writer writes it; nothing when
-// it is not.
+// Nothing when `twoPages` is no readable PDF file of two pages.
 std::optional<QByteArray> pageWithPlacedMarks(const QByteArray& twoPages, const std::vector<MarkRun>& runs,
                                               double pointsPerPixel);
 
