@@ -62,7 +62,7 @@ TEST(BatchOptions, RelativeWindowsFillTheFormLikeStartAndEnd)
         const BatchCommand absolute =
             parseBatchArguments({"warnings", "--archive", "in", "--start", row.start, "--end", row.end}, now);
         const std::string name = ::testing::PrintToString(row.relative);
-        ASSERT_EQ(relative.error, "") << name;
+        EXPECT_EQ(relative.error, "") << name;
         const auto fields = [](const Form& f) {
             return QStringList{f.st_yyyyval, f.st_mmval, f.st_ddval, f.st_hhval, f.st_mnval,
                                f.ed_yyyyval, f.ed_mmval, f.ed_ddval, f.ed_hhval, f.ed_mnval};

@@ -150,7 +150,8 @@ TEST_F(SettingsFile, FolderInPlaceOfTheFileGivesDefaultsAndCannotBeStored)
     EXPECT_EQ(fieldsOf(loadSettings(path)), defaults);
     const std::optional<Failure> failure = storeSettings(foldersOnly("C:/a", "D:/b"), path);
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->message().contains(QDir::toNativeSeparators(path))) << failure->what();
+    EXPECT_NE(std::string(failure->what()).find(QDir::toNativeSeparators(path).toStdString()), std::string::npos)
+        << failure->what();
     EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
 }
 

@@ -20,8 +20,6 @@ public:
     // The same failure in the file `name`, named in front ("name, line 12: ..."):
     // a parser knows the line, its caller the file.
     Failure inFile(const QString& name) const { return Failure(name.toStdString() + ", " + what()); }
-
-    QString message() const { return QString::fromStdString(what()); }
 };
 
 } // namespace kep
