@@ -34,15 +34,32 @@ bool asciiCompatible(const std::string& name)
     return codecExists(name);
 }
 
+// MultiByteToWideChar counts in int: a longer text goes in pieces, each
+// ending at a byte below 0x40, which no code page uses as the second byte of
+// a character (or at the limit, should a piece hold none).
+constexpr std::size_t largestPiece = std::size_t(1) << 30;
+
 std::optional<std::u32string> decodeWithCodec(const std::string& name, std::string_view bytes)
 {
+    if (bytes.size() > largestPiece) {
+        std::size_t end = largestPiece;
+        while (end > 1 && static_cast<unsigned char>(bytes[end - 1]) >= 0x40)
+            --end;
+        if (end == 1)
+            end = largestPiece;
+        auto text = decodeWithCodec(name, bytes.substr(0, end));
+        const auto rest = text ? decodeWithCodec(name, bytes.substr(end)) : std::nullopt;
+        if (!rest)
+            return std::nullopt;
+        return *text + *rest;
+    }
     if (bytes.empty())
         return std::u32string();
     const UINT page = codePageOf(name);
     const int size = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), nullptr, 0);
     if (size <= 0)
         return std::nullopt;
-    std::vector<wchar_t> wide(std::size_t(size));
+    std::vector<wchar_t> wide(static_cast<std::size_t>(size));
     MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), wide.data(), size);
     std::u32string text;
     for (std::size_t i = 0; i < wide.size(); ++i) {

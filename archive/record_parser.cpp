@@ -21,7 +21,7 @@ constexpr std::string_view dataField = "DATA:";
 
 // Fields of a data line relative to the header's "Flash1 Distance" column.
 struct Column {
-    int offset;
+    std::int64_t offset;
     const char* name;
 };
 // Level, then flag.
@@ -38,9 +38,9 @@ constexpr std::array<Column, 8> flashColumns{{{0, "flash 1 distance"},
 
 // The largest offset of a column set: a line is split no further than that field.
 template <std::size_t N>
-constexpr int lastOffset(const std::array<Column, N>& columns)
+constexpr std::int64_t lastOffset(const std::array<Column, N>& columns)
 {
-    int last = columns[0].offset;
+    std::int64_t last = columns[0].offset;
     for (const Column& column : columns)
         last = std::max(last, column.offset);
     return last;
@@ -93,12 +93,13 @@ std::string quoted(std::string_view text)
 }
 
 // Index of the first field that is exactly "Flash1 Distance" in a header line.
-int flash1Location(std::string_view header)
+// Counted in 64 bits: a header line of a file past 2 GiB may hold more commas.
+std::int64_t flash1Location(std::string_view header)
 {
     if (header.substr(0, headerField.size() + 1) == std::string(headerField) + ",")
         return 0;
     const std::size_t at = header.find(headerMarker);
-    int commas = 0;
+    std::int64_t commas = 0;
     for (std::size_t i = 0; i < at; ++i)
         commas += header[i] == ',';
     return commas + 1;
@@ -116,7 +117,7 @@ std::uint64_t bytesEqualTo(std::uint64_t word, char c)
 // The fields of a line up to index `last` at most, split at every comma.
 class FieldSplitter {
 public:
-    explicit FieldSplitter(int last) : ends_(std::size_t(last) + 1) {}
+    explicit FieldSplitter(std::size_t last) : ends_(last + 1) {}
 
     // Splits `line`; the fields stay valid as long as its bytes.
     void split(std::string_view line)
@@ -285,7 +286,8 @@ Instant readingTime(const FieldSplitter& fields, std::int64_t line, const TextEn
 
 // Ends the read at a requested field that is missing (no `badText`) or not a
 // number. Apart from numberField so that its usual path stays small.
-[[noreturn]] void failField(std::int64_t line, const char* name, int index, std::optional<std::string_view> badText)
+[[noreturn]] void failField(std::int64_t line, const char* name, std::int64_t index,
+                            std::optional<std::string_view> badText)
 {
     // Fields are counted from 1 in messages.
     const std::string field = std::string("the ") + name + " (field " + std::to_string(index + 1) + ")";
@@ -293,9 +295,9 @@ Instant readingTime(const FieldSplitter& fields, std::int64_t line, const TextEn
 }
 
 // Inline (a hint GCC follows here): it runs for every requested field of every line.
-inline double numberField(const FieldSplitter& fields, int index, const char* name, std::int64_t line)
+inline double numberField(const FieldSplitter& fields, std::int64_t index, const char* name, std::int64_t line)
 {
-    if (index < 0 || std::size_t(index) >= fields.size())
+    if (index < 0 || std::uint64_t(index) >= fields.size())
         failField(line, name, index, std::nullopt);
     const std::string_view text = fields[std::size_t(index)];
     if (const auto whole = parsePlainWhole(text))
@@ -326,7 +328,7 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
 {
     checkDecodes(bytes, encoding, knownAscii);
 
-    std::optional<int> F1_loc;
+    std::optional<std::int64_t> F1_loc;
     {
         LineCursor lines(bytes);
         std::string_view line;
@@ -338,9 +340,10 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
         throw Failure("no header line (a line holding \",Flash1 Distance,\")");
 
     const bool warnings = columns == ColumnSet::Warnings;
-    const int lastField = std::max(1, *F1_loc + (warnings ? lastOffset(warningColumns) : lastOffset(flashColumns)));
+    const std::int64_t lastField
+        = std::max<std::int64_t>(1, *F1_loc + (warnings ? lastOffset(warningColumns) : lastOffset(flashColumns)));
     ArchiveSeries series;
-    FieldSplitter fields(lastField);
+    FieldSplitter fields{std::size_t(lastField)};
     LastDate lastDate;
     LineCursor lines(bytes);
     std::string_view line;

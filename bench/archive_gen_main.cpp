@@ -24,10 +24,12 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: kep-archive-gen --out DIR --start YYYY-MM-DD --days N [--seed S]\n"
-    "                       [--cadence SECONDS] [--f1-index K]\n"
+    "                       [--cadence SECONDS | --per-second N] [--f1-index K]\n"
     "Writes a made-up detector archive into DIR: one file a day named\n"
     "KEP_DATA_DDMMYY.CSV, with readings every SECONDS seconds (default 1)\n"
     "from 00:00:00 of the start day, the same for the same seed (default 1).\n"
+    "N readings a second (up to 1000) log each second's weather N times, each\n"
+    "line with its own record number: a day then weighs about N times 13 MB.\n"
     "K is the field index of \"Flash1 Distance\" in the header (default 20).\n";
 
 // A mistake on the command line: reported with the usage.
@@ -41,6 +43,7 @@ struct Options {
     int days = 0;
     std::uint64_t seed = 1;
     int cadence = 1;
+    int perSecond = 1;  // data lines for each second's reading
     int f1Index = 20;
 };
 
@@ -104,6 +107,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             o.seed = numberOption<std::uint64_t>(name, value(), 0, UINT64_MAX);
         } else if (name == "--cadence") {
             o.cadence = numberOption(name, value(), 1, 86400);
+        } else if (name == "--per-second") {
+            o.perSecond = numberOption(name, value(), 1, 1000);
         } else if (name == "--f1-index") {
             o.f1Index = numberOption(name, value(), RecordLayout::minF1Index, RecordLayout::maxF1Index);
         } else {
@@ -112,6 +117,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
     }
     if (!haveOut || !haveStart || !haveDays)
         throw UsageError("--out, --start and --days are required");
+    if (o.cadence > 1 && o.perSecond > 1)
+        throw UsageError("--cadence and --per-second exclude each other");
     const Date last = dateOfDayNumber(dayNumberOf(o.start) + o.days - 1);
     if (last.year > 2099)
         throw UsageError("the archive would run past 2099-12-31, which two-digit years cannot name");
@@ -224,9 +231,11 @@ void writeArchive(const Options& o)
         DayFile file(o.out / archiveFileName(day), layout.maxLineBytes());
         file.append(layout.fileHead(day, o.seed, o.cadence));
         const std::int64_t dayEnd = (dayNumber + 1) * 86400;
-        for (int record = 1; t < dayEnd; t += o.cadence, ++record) {
+        for (int record = 1; t < dayEnd; t += o.cadence) {
             const int secondOfDay = static_cast<int>(t - dayNumber * 86400);
-            file.lineEnd(layout.formatLine(file.lineSpace(), day, secondOfDay, record, weather.next(t)));
+            const Reading reading = weather.next(t);
+            for (int line = 0; line < o.perSecond; ++line, ++record)
+                file.lineEnd(layout.formatLine(file.lineSpace(), day, secondOfDay, record, reading));
         }
         file.commit();
     }

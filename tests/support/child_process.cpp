@@ -1,0 +1,23 @@
+#include "test_support/child_process.h"
+
+#include <QProcess>
+
+ChildRun runChild(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                  const QProcessEnvironment& environment, int timeoutMs)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    ChildRun result;
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished)
+        process.kill();
+    process.waitForFinished();
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    result.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.error() == QProcess::FailedToStart)
+        result.errors += process.errorString();
+    return result;
+}
