@@ -1,11 +1,11 @@
 // kep-plot as a whole process: its printed messages and exit status.
 
 #include "test_support/archive_text.h"
+#include "test_support/child_process.h"
 #include "test_support/files.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -13,11 +13,7 @@
 
 namespace {
 
-struct ProcessRun {
-    int exitCode = -1;
-    QStringList lines;
-    QString errors;
-};
+using kep::test::ChildRun;
 
 class KepPlot : public ::testing::Test {
 protected:
@@ -34,19 +30,10 @@ protected:
                                                        + dataLine({"05/03/14", "10:16:30", "1", "0", {"0", "700", "0", "0"}})));
     }
 
-    ProcessRun run(const QStringList& arguments,
-                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    ChildRun run(const QStringList& arguments,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(dir.path());
-        process.start(KEP_PLOT_PATH, arguments);
-        process.waitForFinished(60000);
-        ProcessRun result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        result.errors = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return kep::test::runChild(KEP_PLOT_PATH, arguments, dir.path(), environment);
     }
 
     QStringList window(const char* start = "2014 03 05 10 00", const char* end = "2014 03 05 12 00")
@@ -57,7 +44,7 @@ protected:
 
 TEST_F(KepPlot, WarningsSucceed)
 {
-    const ProcessRun r = run(QStringList{"warnings"} + window() + QStringList{"--format", "pdf"});
+    const ChildRun r = run(QStringList{"warnings"} + window() + QStringList{"--format", "pdf"});
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_EQ(r.lines, QStringList({"Searching for CSV files", "Processing...", "Plotting...", "Plotting complete"}));
     EXPECT_TRUE(QFile::exists(dir.filePath("out/KEP5XX_warning_flags_05-03-2014.pdf")));
@@ -71,14 +58,14 @@ TEST_F(KepPlot, SuccessIsSilentOnStandardErrorWithoutASession)
     QProcessEnvironment cronLike;
     cronLike.insert("HOME", dir.path());
     cronLike.insert("PATH", "/usr/bin:/bin");
-    const ProcessRun r = run(QStringList{"warnings"} + window(), cronLike);
+    const ChildRun r = run(QStringList{"warnings"} + window(), cronLike);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.errors.toStdString(), "");
 }
 
 TEST_F(KepPlot, FlashesSucceedWithCounts)
 {
-    const ProcessRun r = run(QStringList{"flashes"} + window() + QStringList{"--max-range", "6"});
+    const ChildRun r = run(QStringList{"flashes"} + window() + QStringList{"--max-range", "6"});
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_EQ(r.lines.value(3).toStdString(), "Plotting and csv file complete (3 flashes, 1 plotted)");
     EXPECT_TRUE(QFile::exists(dir.filePath("out/KEP5XX CSV extracted flashes 05-03-2014.csv")));
@@ -87,10 +74,10 @@ TEST_F(KepPlot, FlashesSucceedWithCounts)
 TEST_F(KepPlot, DayReportsAndNamesLikeItsStartAndEnd)
 {
     const QStringList folders{"--archive", dir.filePath("archive"), "--output", dir.filePath("out")};
-    const ProcessRun byDay = run(QStringList{"flashes"} + folders + QStringList{"--day", "2014-03-05"});
+    const ChildRun byDay = run(QStringList{"flashes"} + folders + QStringList{"--day", "2014-03-05"});
     const QString chart = dir.filePath("out/KEP5XX_csv_flashes_with_time_05-03-2014.png");
     ASSERT_TRUE(QFile::remove(chart)) << byDay.errors.toStdString();
-    const ProcessRun byStartEnd = run(QStringList{"flashes"} + window("2014 03 05 00 00", "2014 03 06 00 00"));
+    const ChildRun byStartEnd = run(QStringList{"flashes"} + window("2014 03 05 00 00", "2014 03 06 00 00"));
     EXPECT_TRUE(QFile::exists(chart));
     EXPECT_EQ(byDay.exitCode, 0);
     EXPECT_EQ(byDay.lines, byStartEnd.lines);
@@ -118,9 +105,9 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
                         "24h"}, 1, "Requested dates not found in this folder"},
     };
     for (const Row& row : rows) {
-        const ProcessRun r = run(row.arguments);
+        const ChildRun r = run(row.arguments);
         EXPECT_EQ(r.exitCode, row.exitCode) << row.name;
-        EXPECT_EQ(r.lines.value(r.lines.size() - 1).toStdString(), row.lastLine.toStdString()) << row.name;
+        EXPECT_EQ(r.lastLine().toStdString(), row.lastLine.toStdString()) << row.name;
         // The reason of an unexpected failure, once.
         if (row.exitCode == 2)
             EXPECT_EQ(r.errors.count("Plot warnings failed: The start day \"x\" is not a whole number\n"), 1)

@@ -5,12 +5,12 @@
 // lost test run.
 
 #include "test_support/archive_text.h"
+#include "test_support/child_process.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +24,8 @@
 
 namespace {
 
+using kep::test::ChildRun;
+using kep::test::runChild;
 using kep::test::usualFlash1At;
 
 // Lines without their ends: each case ends them its own way. The last field
@@ -48,13 +50,6 @@ QByteArray goodDay(const QByteArray& end, const char* date = "05/03/14")
 
 // The window's day before, with readings outside the window.
 const QByteArray dayBefore = goodDay("\r\n", "04/03/14");
-
-struct ChildRun {
-    bool finished = false;
-    int exitCode = -1;  // -1: crashed
-    QString lastLine;
-    QString errors;
-};
 
 struct ArchiveCase {
     const char* name;
@@ -181,24 +176,12 @@ const ArchiveCase archiveCases[] = {
 // kep-plot on the window 10:00 to 12:00 of 5 March 2014, in the UTF-8 locale.
 ChildRun runKepPlot(const QString& dir, const QStringList& options)
 {
-    QProcess process;
-    process.setWorkingDirectory(dir);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", "C.UTF-8");
-    process.setProcessEnvironment(environment);
-    process.start(KEP_PLOT_PATH, options + QStringList{"--archive", dir + "/archive", "--output", dir + "/out",
-                                                       "--start", "2014 03 05 10 00", "--end", "2014 03 05 12 00"});
-    ChildRun result;
-    // A watchdog, not a timing: a healthy run takes seconds.
-    result.finished = process.waitForFinished(300000);
-    if (!result.finished)
-        process.kill();
-    process.waitForFinished();
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    result.lastLine = lines.value(lines.size() - 1);
-    result.errors = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return runChild(KEP_PLOT_PATH,
+                    options + QStringList{"--archive", dir + "/archive", "--output", dir + "/out", "--start",
+                                          "2014 03 05 10 00", "--end", "2014 03 05 12 00"},
+                    dir, environment);
 }
 
 class ArchiveFaults : public ::testing::TestWithParam<ArchiveCase> {
@@ -223,7 +206,7 @@ TEST_P(ArchiveFaults, EndsWithItsMessageOrTheReason)
     const ChildRun r = runKepPlot(dir.path(), {c.action, "--max-range", "50"});
     ASSERT_TRUE(r.finished) << "still running";
     EXPECT_EQ(r.exitCode, c.exitCode) << r.errors.toStdString();
-    EXPECT_EQ(r.lastLine.toStdString(), c.lastLine);
+    EXPECT_EQ(r.lastLine().toStdString(), c.lastLine);
     if (c.exitCode == 2) {
         EXPECT_TRUE(r.errors.contains(c.reason)) << r.errors.toStdString();
     }
@@ -260,7 +243,7 @@ TEST(ArchiveFolder, TenThousandFilesSelectTheWindowsDays)
     const ChildRun r = runKepPlot(dir.path(), {"flashes", "--max-range", "50"});
     ASSERT_TRUE(r.finished) << "still running";
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_EQ(r.lastLine.toStdString(), flashesDone);
+    EXPECT_EQ(r.lastLine().toStdString(), flashesDone);
 }
 
 // FIFOs standing at the output files' names are replaced like any file, never opened.
@@ -278,7 +261,7 @@ TEST(OutputFolder, FifosAtTheOutputNamesAreReplaced)
     const ChildRun r = runKepPlot(dir.path(), {"flashes", "--max-range", "50"});
     ASSERT_TRUE(r.finished) << "still running";
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_EQ(r.lastLine.toStdString(), flashesDone);
+    EXPECT_EQ(r.lastLine().toStdString(), flashesDone);
     EXPECT_TRUE(QFileInfo(chart).isFile());
     EXPECT_TRUE(QFileInfo(detail).isFile());
 }

@@ -22,6 +22,9 @@
 
 namespace {
 
+using kep::test::ChildRun;
+using kep::test::runChild;
+
 constexpr int perSecond = 330;
 constexpr std::uintmax_t fourGiB = std::uintmax_t(1) << 32;
 // What one day at 330 readings a second takes, with room to spare: the

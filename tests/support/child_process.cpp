@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+namespace kep::test {
+
 ChildRun runChild(const QString& program, const QStringList& arguments, const QString& workingDirectory,
                   const QProcessEnvironment& environment, int timeoutMs)
 {
@@ -15,9 +17,11 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QS
         process.kill();
     process.waitForFinished();
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    result.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    result.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    result.errors = QString::fromUtf8(process.readAllStandardError());
     if (process.error() == QProcess::FailedToStart)
         result.errors += process.errorString();
     return result;
 }
+
+} // namespace kep::test

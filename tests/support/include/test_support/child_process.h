@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kep::test {
+
 struct ChildRun {
     bool finished = false;
     int exitCode = -1;  // -1: crashed or killed
@@ -20,3 +22,5 @@ struct ChildRun {
 ChildRun runChild(const QString& program, const QStringList& arguments, const QString& workingDirectory,
                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                   int timeoutMs = 300000);
+
+} // namespace kep::test
