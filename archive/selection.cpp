@@ -1,6 +1,6 @@
 #include "archive/selection.h"
 
-#include "file_system.h"
+#include "archive/file_names.h"
 #include "archive/failure.h"
 #include "archive/text_numbers.h"
 

@@ -5,15 +5,17 @@
 #include "charts/chart_style.h"
 #include "chart_marks/mark_sink.h"
 #include "split_drawing.h"
+#include "archive/failure.h"
+#include "archive/file_replacement.h"
 
 #include <qcustomplot.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -22,22 +24,23 @@ namespace kep {
 
 namespace {
 
+const QString chartFileKind = QStringLiteral("the chart file");
+
 QString cannotWrite(const QString& path, const QString& why)
 {
-    return QStringLiteral("Cannot write the chart file %1: %2").arg(path, why);
+    return QStringLiteral("Cannot write %1 \"%2\": %3").arg(chartFileKind, QDir::toNativeSeparators(path), why);
 }
 
-// Puts `bytes` in a file next to `path`, then replaces `path` with it. The
-// chart is encoded in memory first: an image writer may ignore a write that a
-// full disk cut short, and QSaveFile then commits the truncated file, so every
-// byte is written and checked here.
-std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
+// Replaces the file at `path` with `bytes`. The chart is encoded in memory
+// first: an image writer may ignore a write that a full disk cut short, so
+// every byte is written and checked here.
+std::optional<QString> putInPlace(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannotWrite(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        return cannotWrite(path, file.errorString());
+    try {
+        replaceFile(path, chartFileKind, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    } catch (const Failure& failure) {
+        return QString::fromStdString(failure.what());
+    }
     return std::nullopt;
 }
 
@@ -64,7 +67,7 @@ std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, const
         writer.setCompression(1);  // LZW: an uncompressed page would weigh megabytes
     if (!writer.write(page))
         return cannotWrite(path, writer.errorString());
-    return replaceFile(path, encoded.data());
+    return putInPlace(path, encoded.data());
 }
 
 // The chart as Qt's PDF writer draws it into `pdf`. Without a sink, on one
@@ -116,7 +119,7 @@ SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QSt
         if (auto failure = drawPdf(plot, canvas, box, &sink, twoPages, path))
             return {std::move(failure), {}};
         if (const auto page = join(twoPages, sink.runs(), 72.0 / chartDotsPerInch))
-            return {replaceFile(path, *page), {}};
+            return {putInPlace(path, *page), {}};
         // Not expected: the page could not be joined. Qt then draws every mark itself.
         note = QStringLiteral("The chart's marks are drawn one by one in %1: the PDF writer's page could not be "
                               "read back.")
@@ -125,7 +128,7 @@ SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QSt
     QByteArray onePage;
     if (auto failure = drawPdf(plot, canvas, box, nullptr, onePage, path))
         return {std::move(failure), {}};
-    return {replaceFile(path, onePage), std::move(note)};
+    return {putInPlace(path, onePage), std::move(note)};
 }
 
 } // namespace

@@ -1,14 +1,12 @@
 #include "export/flash_detail_file.h"
 
 #include "archive/failure.h"
+#include "archive/file_replacement.h"
 #include "archive/text_numbers.h"
-
-#include <QBuffer>
-#include <QDir>
-#include <QSaveFile>
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace kep {
 
@@ -17,7 +15,7 @@ namespace {
 constexpr char header[] =
     "YYYY,MM,DD,HH,MN,SS,Distance,Direction,Distance2,Direction2,Distance3,Direction3,Distance4,Direction4,\r\n";
 
-// Rows are handed to the device in pieces of about this many bytes, so that a
+// Rows are handed on in pieces of about this many bytes, so that a
 // year of flashes never sits in memory as one text.
 constexpr std::size_t pieceSize = 1 << 20;
 
@@ -33,13 +31,9 @@ void appendRow(std::string& bytes, std::initializer_list<double> fields)
     bytes += "\r\n";
 }
 
-bool writeAll(QIODevice& out, const std::string& bytes)
-{
-    return out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
-}
-
-// Writes the whole file's bytes to `out`; false when `out` refused some.
-bool writeFlashDetail(const ArchiveSeries& series, QIODevice& out)
+// Hands the whole file's bytes to `write`, piece by piece.
+template <typename Write>
+void writeFlashDetail(const ArchiveSeries& series, Write write)
 {
     const std::size_t n = series.size();
     for (std::size_t columnSize : {series.distance.size(), series.distance2.size(), series.distance3.size(),
@@ -59,19 +53,11 @@ bool writeFlashDetail(const ArchiveSeries& series, QIODevice& out)
                           series.distance2[i], double(series.direction2[i]), series.distance3[i],
                           double(series.direction3[i]), series.distance4[i], double(series.direction4[i])});
         if (piece.size() >= pieceSize) {
-            if (!writeAll(out, piece))
-                return false;
+            write(std::string_view(piece));
             piece.clear();
         }
     }
-    return writeAll(out, piece);
-}
-
-[[noreturn]] void fail(const QString& path, const QString& reason)
-{
-    throw Failure(QStringLiteral("Cannot write the flash detail file \"%1\": %2")
-                          .arg(QDir::toNativeSeparators(path), reason)
-                          .toStdString());
+    write(std::string_view(piece));
 }
 
 } // namespace
@@ -85,34 +71,38 @@ QString flashDetailPath(const QString& Olocval, Instant t_start)
 QByteArray flashDetailBytes(const ArchiveSeries& series)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    writeFlashDetail(series, buffer);
+    writeFlashDetail(series, [&bytes](std::string_view piece) { bytes.append(piece.data(), qsizetype(piece.size())); });
     return bytes;
 }
 
 FlashDetailDraft::FlashDetailDraft(const ArchiveSeries& series, Instant t_start, const QString& Olocval)
-    : path_(flashDetailPath(Olocval, t_start)), file_(std::make_unique<QSaveFile>(path_))
 {
-    if (!file_->open(QIODevice::WriteOnly))
+    try {
+        file_ = std::make_unique<FileReplacement>(flashDetailPath(Olocval, t_start),
+                                                  QStringLiteral("the flash detail file"));
+    } catch (const Failure&) {
+        // Reported by commit(), after the chart has been saved.
+        failure_ = std::current_exception();
         return;
-    // Flush before committing: commit() alone misses a last flush that wrote
-    // only part of the data (disk full) and would put the truncated file in place.
+    }
     // Only this thread touches the file until commit() has waited for it.
-    written_ = std::async(std::launch::async,
-                          [&series, file = file_.get()] { return writeFlashDetail(series, *file) && file->flush(); });
+    written_ = std::async(std::launch::async, [&series, file = file_.get()] {
+        writeFlashDetail(series, [file](std::string_view piece) { file->write(piece); });
+    });
 }
 
 FlashDetailDraft::~FlashDetailDraft()
 {
     if (written_.valid())
-        written_.wait();  // the save file then removes what it wrote
+        written_.wait();  // the replacement then removes what it wrote
 }
 
 void FlashDetailDraft::commit()
 {
-    if (!written_.valid() || !written_.get() || !file_->commit())
-        fail(path_, file_->errorString());
+    if (failure_)
+        std::rethrow_exception(failure_);
+    written_.get();
+    file_->commit();
 }
 
 void writeFlashDetailFile(const ArchiveSeries& series, Instant t_start, const QString& Olocval)

@@ -2,14 +2,13 @@
 
 #include "chart_interface/chart_format.h"
 
+#include "archive/file_replacement.h"
 #include "archive/text_numbers.h"
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -90,13 +89,13 @@ std::optional<Failure> storeSettings(const Settings& settings, const QString& pa
         settings.maxrangeval, QString::number(settings.deflines),
     };
     const QByteArray bytes = encodeNpyTextArray(configarray);
-    QSaveFile file(path);
-    // Flushed before committing: commit() alone misses a last flush that wrote only part of the data.
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
-        return std::nullopt;
-    return Failure(QStringLiteral("Cannot write the settings file \"%1\": %2")
-                       .arg(QDir::toNativeSeparators(path), file.errorString())
-                       .toStdString());
+    try {
+        replaceFile(path, QStringLiteral("the settings file"),
+                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    } catch (const Failure& failure) {
+        return failure;
+    }
+    return std::nullopt;
 }
 
 } // namespace kep

@@ -4,9 +4,11 @@
 #include "archive/archive_series.h"
 #include "archive/instant.h"
 
-#include <QSaveFile>
+#include "archive/file_replacement.h"
+
 #include <QString>
 
+#include <exception>
 #include <future>
 #include <memory>
 
@@ -36,9 +38,9 @@ public:
     void commit();
 
 private:
-    QString path_;
-    std::unique_ptr<QSaveFile> file_;
-    std::future<bool> written_;  // every row written and flushed; not valid when the file did not open
+    std::unique_ptr<FileReplacement> file_;
+    std::exception_ptr failure_;  // the file could not be created
+    std::future<void> written_;   // every row written; not valid when the file could not be created
 };
 
 // Writes the detail file at once: a draft committed straight away.
