@@ -83,7 +83,10 @@ void stylePanel(QCPAxisRect& panel)
 {
     // Explicit layers: an axis rect made by hand puts its axes and grids on
     // one layer, grid after axis, which would paint the grid over the frame.
-    for (QCPAxis* axis : panel.axes()) {
+    // The grids are drawn in the order they join their layer, and where they
+    // cross that order shows: the axes in a fixed order, not in the order of
+    // axes(), which follows a hash table's seed that changes with every run.
+    for (QCPAxis* axis : panel.axes(QCPAxis::atLeft | QCPAxis::atRight | QCPAxis::atTop | QCPAxis::atBottom)) {
         axis->setLayer(QStringLiteral("axes"));
         axis->grid()->setLayer(QStringLiteral("grid"));
     }

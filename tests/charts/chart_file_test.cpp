@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashSeed>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include <qcustomplot.h>
 
 #include <random>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -101,6 +103,31 @@ struct FormatCase {
 void PrintTo(const FormatCase& c, std::ostream* out)
 {
     *out << c.name;
+}
+
+// Qt seeds its hash tables anew in every run; a chart that followed a hash
+// table's order (QCustomPlot lists an axis rect's axes from one) would draw
+// its grids in another order, and their crossings would differ by a shade.
+TEST(ChartFile, SameChartSameBytesWhateverTheHashSeed)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chart.png"));
+    const auto bytesOf = [&path](const std::unique_ptr<Chart>& chart) {
+        QFile file(path);
+        return !chart->save(path).failure && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    using Draw = std::unique_ptr<Chart> (*)();
+    for (const auto& [name, draw] : {std::pair<const char*, Draw>{"warnings", warningsChart},
+                                     std::pair<const char*, Draw>{"flashes", flashChart}}) {
+        QHashSeed::setDeterministicGlobalSeed();
+        const QByteArray first = bytesOf(draw());
+        EXPECT_FALSE(first.isEmpty()) << name;
+        for (int seed = 0; seed < 12; ++seed) {
+            QHashSeed::resetRandomGlobalSeed();
+            EXPECT_TRUE(bytesOf(draw()) == first) << name << ", seed " << seed;
+        }
+    }
+    QHashSeed::resetRandomGlobalSeed();
 }
 
 class SavedFile : public testing::TestWithParam<FormatCase> {
