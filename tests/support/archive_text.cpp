@@ -1,5 +1,6 @@
 #include "test_support/archive_text.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace kep::test {
@@ -49,6 +50,20 @@ std::string dataLine(const Reading& reading, int flash1At, std::string_view end)
         fields[std::size_t(flash1At) + slot * 5 + 1] = reading.direction[slot];
     }
     return joined(fields, end);
+}
+
+std::string busyDay(const std::string& date, int shift)
+{
+    std::string day = headerLine();
+    char time[9];
+    for (int second = 0; second < 86400; ++second) {
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+        Reading reading{date, time, std::to_string(second / 600 % 4), "0"};
+        reading.distance[0] = std::to_string(100 + (second * 7 + shift) % 3900);
+        reading.direction[0] = std::to_string(second % 360);
+        day += dataLine(reading);
+    }
+    return day;
 }
 
 } // namespace kep::test

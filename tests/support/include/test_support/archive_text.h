@@ -30,4 +30,11 @@ std::string headerLine(int flash1At = usualFlash1At, std::string_view end = "\r\
 // Fields the reader never takes hold "7", so a reader that takes one shows.
 std::string dataLine(const Reading& reading, int flash1At = usualFlash1At, std::string_view end = "\r\n");
 
+// A whole archive file of the day `date` ("DD/MM/YY"): the header, then a
+// reading every second from 00:00:00 to 23:59:59, each with a flash in slot 1
+// (distances cycling through 1 to 40 km, offset by `shift` hundredths of a
+// km) and a warning level cycling through 0 to 3. A busy day: a chart of
+// 86,400 marks and a detail file of 86,400 rows.
+std::string busyDay(const std::string& date, int shift = 0);
+
 } // namespace kep::test
