@@ -281,11 +281,16 @@ QString actionName(Side side)
     return side == Side::W ? QStringLiteral("Plot warnings") : QStringLiteral("Plot flashes");
 }
 
+QString failureLine(Side side, const QString& reason)
+{
+    return actionName(side) + QLatin1String(" failed: ") + reason;
+}
+
 QStringList standardErrorLines(Side side, const ActionResult& result)
 {
     QStringList lines = result.notes;
     if (result.outcome == Outcome::Failed)
-        lines.append(actionName(side) + QLatin1String(" failed: ") + result.reason);
+        lines.append(failureLine(side, result.reason));
     return lines;
 }
 

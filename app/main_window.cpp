@@ -1,10 +1,13 @@
 #include "app/main_window.h"
 
 #include "char_widths.h"
+#include "flat_button_style.h"
+#include "status_line.h"
 
 #include "chart_interface/chart_format.h"
 #include "settings/settings_file.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include <iostream>
 
@@ -75,11 +79,12 @@ void addPadded(QGridLayout* grid, QWidget* widget, int row, int column, const QM
     grid->addLayout(cell, row, column);
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, const char* colour)
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, const char* colour, QStyle* flat)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
+    button->setStyle(flat);
     setColour(button, QPalette::Button, colour);
     return button;
 }
@@ -136,12 +141,15 @@ MainWindow::MainWindow(WindowSetup setup, ChartMaker& charts)
     addEntry(grid, "ed_hhval", "End hour", &Form::ed_hhval, 4, 5);
     addEntry(grid, "ed_mnval", "End minute", &Form::ed_mnval, 4, 6);
 
+    // The three coloured buttons share one style, kept as long as the window.
+    auto* flat = new FlatButtonStyle;
+    flat->setParent(this);
     const QMargins browseSpacing(2, 0, 2, 0);
-    QPushButton* Idir_browse = makeButton(vis, "Idir_browse", QStringLiteral("Browse"), grey);
+    QPushButton* Idir_browse = makeButton(vis, "Idir_browse", QStringLiteral("Browse"), grey, flat);
     Idir_browse->setAccessibleDescription(QStringLiteral("Choose the CSV data files folder"));
     connect(Idir_browse, &QPushButton::clicked, this, [this, Ilocval] { browse(Ilocval, &Form::Ilocval); });
     addPadded(grid, Idir_browse, 1, 7, browseSpacing);
-    QPushButton* Odir_browse = makeButton(vis, "Odir_browse", QStringLiteral("Browse"), grey);
+    QPushButton* Odir_browse = makeButton(vis, "Odir_browse", QStringLiteral("Browse"), grey, flat);
     Odir_browse->setAccessibleDescription(QStringLiteral("Choose the graph output folder"));
     connect(Odir_browse, &QPushButton::clicked, this, [this, Olocval] { browse(Olocval, &Form::Olocval); });
     addPadded(grid, Odir_browse, 2, 7, browseSpacing);
@@ -162,11 +170,11 @@ MainWindow::MainWindow(WindowSetup setup, ChartMaker& charts)
     addOptionGroup(grid, "deflines", "Plot standard distance thresholds?", noYes, zeroOne, flagField(&Form::deflines),
                    8);
 
-    QPushButton* plotW = makeButton(vis, "plotW", actionName(Side::W), yellow);
+    QPushButton* plotW = makeButton(vis, "plotW", actionName(Side::W), yellow, flat);
     setWidthInChars(plotW, actionButtonChars);
     connect(plotW, &QPushButton::clicked, this, [this] { runAction(Side::W); });
     addPadded(grid, plotW, 9, 1, QMargins(0, 5, 0, 5));
-    QPushButton* plotF = makeButton(vis, "plotF", actionName(Side::F), lightSkyBlue);
+    QPushButton* plotF = makeButton(vis, "plotF", actionName(Side::F), lightSkyBlue, flat);
     setWidthInChars(plotF, actionButtonChars);
     connect(plotF, &QPushButton::clicked, this, [this] { runAction(Side::F); });
     grid->addWidget(plotF, 10, 1, left);
@@ -203,7 +211,8 @@ QLineEdit* MainWindow::addEntry(QGridLayout* grid, const char* name, const char*
     entry->setObjectName(QLatin1String(name));
     entry->setAccessibleName(QLatin1String(accessibleName));
     entry->setText(form_.*field);
-    connect(entry, &QLineEdit::textEdited, this, [this, field](const QString& text) { form_.*field = text; });
+    // Every change counts, typed or not: assistive tools, undo and Browse set the text too.
+    connect(entry, &QLineEdit::textChanged, this, [this, field](const QString& text) { form_.*field = text; });
     grid->addWidget(entry, row, column, 1, columnSpan, stretch);
     return entry;
 }
@@ -229,17 +238,11 @@ void MainWindow::addOptionGroup(QGridLayout* grid, const char* name, const char*
     });
 }
 
-QLabel* MainWindow::addStatusLine(QGridLayout* grid, const char* name, const char* description, const char* colour,
-                                  int row)
+StatusLine* MainWindow::addStatusLine(QGridLayout* grid, const char* name, const char* description,
+                                      const char* colour, int row)
 {
-    auto* status = new QLabel(grid->parentWidget());
+    auto* status = new StatusLine(QLatin1String(description), QColor(QLatin1String(colour)), grid->parentWidget());
     status->setObjectName(QLatin1String(name));
-    // A description, not a name: an accessible name would hide the text itself.
-    status->setAccessibleDescription(QLatin1String(description));
-    status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status->setMargin(2);
-    status->setAutoFillBackground(true);
-    setColour(status, QPalette::Window, colour);
     setWidthInChars(status, statusChars);
     grid->addWidget(status, row, 2, 1, 5, left);
     return status;
@@ -260,9 +263,9 @@ void MainWindow::browse(QLineEdit* entry, QString Form::*field)
 void MainWindow::statusChanged(Side side)
 {
     if (side == Side::W)
-        Wstatus_->setText(form_.Wstatus);
+        Wstatus_->showStatus(form_.Wstatus);
     else
-        Fstatus_->setText(form_.Fstatus);
+        Fstatus_->showStatus(form_.Fstatus);
     // Draw the new text now: the action goes on as soon as this returns.
     QCoreApplication::processEvents();
 }
@@ -273,17 +276,22 @@ void MainWindow::runAction(Side side)
     // ignored: actions never nest.
     if (actionRunning_)
         return;
-    actionRunning_ = true;
-    QLabel* status = side == Side::W ? Wstatus_ : Fstatus_;
-    status->setToolTip(QString());
-    ActionContext context{*this, charts_, encoding_, settingsPath_};
-    const ActionResult result = side == Side::W ? plotW(context) : plotF(context);
-    actionRunning_ = false;
+    ActionResult result;
+    {
+        actionRunning_ = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto ended = qScopeGuard([this] {
+            actionRunning_ = false;
+            QApplication::restoreOverrideCursor();
+        });
+        ActionContext context{*this, charts_, encoding_, settingsPath_};
+        result = side == Side::W ? plotW(context) : plotF(context);
+    }
     for (const QString& line : standardErrorLines(side, result))
         std::cerr << line.toStdString() << std::endl;
-    // The line keeps its last progress message; the tooltip says what went wrong.
+    // The line keeps its last progress message, marked as failed.
     if (result.outcome == Outcome::Failed)
-        status->setToolTip(result.reason);
+        (side == Side::W ? Wstatus_ : Fstatus_)->markFailed(failureLine(side, result.reason));
     if (closeRequested_)
         close();
 }

@@ -1,5 +1,7 @@
 // Shows the window filled in with an example and saves a picture of it:
-//   kep-window-snapshot <picture.png>
+//   kep-window-snapshot [--failed] <picture.png>
+// With --failed, "Plot warnings" is pressed first: the example's archive
+// folder does not exist here, so its status line shows the failed mark.
 // Run it from a folder that holds the icon and the logo, as the program is run.
 
 #include "program.h"
@@ -9,18 +11,22 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
+
+#include <string_view>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    if (argc != 2) {
-        QTextStream(stderr) << "Usage: kep-window-snapshot <picture.png>\n";
+    const bool failed = argc == 3 && argv[1] == std::string_view("--failed");
+    if (argc != 2 && !failed) {
+        QTextStream(stderr) << "Usage: kep-window-snapshot [--failed] <picture.png>\n";
         return 2;
     }
-    const QString picture = QString::fromLocal8Bit(argv[1]);
+    const QString picture = QString::fromLocal8Bit(argv[argc - 1]);
 
     const std::unique_ptr<kep::ChartMaker> charts = kep::makeChartMaker();
     kep::MainWindow window(kep::startupSetup(), *charts);
@@ -36,6 +42,8 @@ int main(int argc, char* argv[])
     window.show();
     window.statusChanged(kep::Side::W);
     window.statusChanged(kep::Side::F);
+    if (failed)
+        window.findChild<QPushButton*>(QStringLiteral("plotW"))->click();
 
     // Give the window system a moment to map and draw the window.
     QTimer::singleShot(500, &window, [&window, picture] {

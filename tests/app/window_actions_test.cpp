@@ -1,17 +1,20 @@
 // The action buttons run the plot actions on a small archive: every step's
-// message is drawn while the action runs, presses during an action are
-// ignored, a close request waits for the action, failures explain themselves.
+// message is drawn while the action runs under a busy cursor, presses during
+// an action are ignored, a close request waits for the action, failures are
+// marked and explain themselves.
 
 #include "window_fixture.h"
 
 #include "settings/settings_file.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QWindow>
 
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -150,25 +153,150 @@ TEST_F(ActionTest, CloseRequestDuringAnActionClosesWhenTheActionEnds)
     EXPECT_FALSE(window_->isVisible());
 }
 
-TEST_F(ActionTest, UnexpectedFailureExplainedInTheTooltipUntilTheNextRun)
+// The failed mark in a picture of a status line: its text in a red, and
+// something else drawn before that text (the warning sign).
+struct FailedMark {
+    bool redText = false;
+    bool signBeforeText = false;
+};
+
+FailedMark failedMarkOf(QLabel* status, const QColor& background)
 {
-    const struct { const char* button; const char* status; const char* other; } sides[] = {
-        {"plotW", "Wstatus", "Fstatus"},
-        {"plotF", "Fstatus", "Wstatus"},
+    const QImage picture = status->grab().toImage();
+    const QRect inside = status->contentsRect();
+    const auto red = [](QColor c) { return c.red() > 100 && c.red() > c.green() + 60 && c.red() > c.blue() + 60; };
+    int firstRed = inside.right() + 1;
+    for (int x = inside.left(); x <= inside.right() && firstRed > inside.right(); ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (red(picture.pixelColor(x, y))) {
+                firstRed = x;
+                break;
+            }
+    FailedMark mark;
+    mark.redText = firstRed <= inside.right();
+    for (int x = inside.left(); x < firstRed && mark.redText && !mark.signBeforeText; ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            mark.signBeforeText = mark.signBeforeText || picture.pixelColor(x, y) != background;
+    return mark;
+}
+
+QString descriptionOf(QWidget* widget)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Description) : QStringLiteral("<not accessible>");
+}
+
+TEST_F(ActionTest, UnexpectedFailureMarksTheLineUntilTheNextRun)
+{
+    const struct {
+        const char* button;
+        const char* status;
+        const char* other;
+        const char* description;
+        const char* otherDescription;
+        QColor background;
+    } sides[] = {
+        {"plotW", "Wstatus", "Fstatus", "Warnings status", "Flashes status", QColor(0xFF, 0xFF, 0xE6)},
+        {"plotF", "Fstatus", "Wstatus", "Flashes status", "Warnings status", QColor(0xE7, 0xF5, 0xFE)},
     };
     for (const auto& side : sides) {
+        QLabel* status = widget<QLabel>(side.status);
         type("Ilocval", inWorkDir(QStringLiteral("no such folder")));
         click(side.button);
-        EXPECT_EQ(widget<QLabel>(side.status)->text(), searching) << side.button;
-        EXPECT_FALSE(widget<QLabel>(side.status)->toolTip().isEmpty()) << side.button;
+        // The progress message stays, marked; the reason is at hand for the eye and for assistive tools.
+        EXPECT_EQ(status->text(), searching) << side.button;
+        const QString reason = descriptionOf(status);
+        EXPECT_TRUE(reason.startsWith(widget<QPushButton>(side.button)->text() + QStringLiteral(" failed: ")))
+            << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("no such folder"))) << reason.toStdString();
+        EXPECT_EQ(status->toolTip(), reason) << side.button;
+        const FailedMark failed = failedMarkOf(status, side.background);
+        EXPECT_TRUE(failed.redText) << side.button;
+        EXPECT_TRUE(failed.signBeforeText) << side.button;
+        EXPECT_EQ(descriptionOf(widget<QLabel>(side.other)), QLatin1String(side.otherDescription)) << side.button;
 
+        // The action's next status clears the mark.
         type("Ilocval", QString());
         click(side.button);
-        EXPECT_EQ(widget<QLabel>(side.status)->text(), QStringLiteral("Please complete folder paths")) << side.button;
-        EXPECT_TRUE(widget<QLabel>(side.status)->toolTip().isEmpty()) << side.button;
+        EXPECT_EQ(status->text(), QStringLiteral("Please complete folder paths")) << side.button;
+        EXPECT_EQ(descriptionOf(status), QLatin1String(side.description)) << side.button;
+        EXPECT_TRUE(status->toolTip().isEmpty()) << side.button;
+        const FailedMark cleared = failedMarkOf(status, side.background);
+        EXPECT_FALSE(cleared.redText) << side.button;
         EXPECT_TRUE(widget<QLabel>(side.other)->toolTip().isEmpty()) << side.button;
     }
     EXPECT_FALSE(settingsWritten());
+}
+
+// The shape of the mouse cursor over the window each time a label is painted.
+class CursorsAtPaint : public QObject {
+public:
+    explicit CursorsAtPaint(QLabel* label) : label_(label) { label_->installEventFilter(this); }
+    const std::vector<Qt::CursorShape>& shapes() const { return shapes_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == label_ && event->type() == QEvent::Paint) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            shapes_.push_back(cursor ? cursor->shape() : label_->window()->cursor().shape());
+        }
+        return false;
+    }
+
+private:
+    QLabel* label_;
+    std::vector<Qt::CursorShape> shapes_;
+};
+
+TEST_F(ActionTest, BusyCursorWhileAnActionRunsWhateverItsEnd)
+{
+    const struct { const char* name; const char* button; const char* status; QString archive; QString last; } runs[] = {
+        {"success", "plotW", "Wstatus", archive_, QStringLiteral("Plotting complete")},
+        {"refusal", "plotF", "Fstatus", QString(), QStringLiteral("Please complete folder paths")},
+        {"unexpected failure", "plotW", "Wstatus", inWorkDir(QStringLiteral("no such folder")), searching},
+    };
+    for (const auto& run : runs) {
+        type("Ilocval", run.archive);
+        CursorsAtPaint cursors(widget<QLabel>(run.status));
+        click(run.button);
+        EXPECT_EQ(widget<QLabel>(run.status)->text(), run.last) << run.name;
+        ASSERT_FALSE(cursors.shapes().empty()) << run.name;
+        for (Qt::CursorShape shape : cursors.shapes())
+            EXPECT_EQ(shape, Qt::WaitCursor) << run.name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << run.name;
+    }
+}
+
+// Charts that cannot be drawn: the action fails at "Plotting...".
+class BrokenCharts : public kep::ChartMaker {
+public:
+    std::unique_ptr<kep::Chart> drawWarnings(kep::SharedSeries, kep::Instant, kep::Instant) override
+    {
+        throw std::runtime_error("the warnings chart broke");
+    }
+    std::unique_ptr<kep::Chart> drawFlashes(kep::SharedSeries, kep::Instant, kep::Instant,
+                                            const kep::FlashChartOptions&) override
+    {
+        throw std::runtime_error("the flash chart broke");
+    }
+};
+
+TEST_F(WindowTest, ActionThatThrowsEndsMarkedAndTheWindowRunsTheNextOne)
+{
+    charts_ = std::make_unique<BrokenCharts>();
+    startWindow();
+    ASSERT_TRUE(QDir(workDir_.path()).mkdir(QStringLiteral("out")));
+    fillInForm(writeArchive(), inWorkDir(QStringLiteral("out")));
+    for (int run = 1; run <= 2; ++run) {
+        QApplication::processEvents();  // draws the mark of the first run
+        PaintedTexts painted(widget<QLabel>("Wstatus"));
+        click("plotW");
+        EXPECT_EQ(painted.texts(), QStringList({searching, processing, plotting})) << "run " << run;
+        EXPECT_EQ(descriptionOf(widget<QLabel>("Wstatus")), QStringLiteral("Plot warnings failed: the warnings chart broke"))
+            << "run " << run;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "run " << run;
+    }
 }
 
 } // namespace

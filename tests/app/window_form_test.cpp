@@ -2,35 +2,83 @@
 
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
 namespace {
 
+// Each text entry and the form field it is bound to.
+const struct { const char* entry; QString kep::Form::*field; } entryFields[] = {
+    {"Ilocval", &kep::Form::Ilocval},       {"Olocval", &kep::Form::Olocval},
+    {"st_yyyyval", &kep::Form::st_yyyyval}, {"st_mmval", &kep::Form::st_mmval},
+    {"st_ddval", &kep::Form::st_ddval},     {"st_hhval", &kep::Form::st_hhval},
+    {"st_mnval", &kep::Form::st_mnval},     {"ed_yyyyval", &kep::Form::ed_yyyyval},
+    {"ed_mmval", &kep::Form::ed_mmval},     {"ed_ddval", &kep::Form::ed_ddval},
+    {"ed_hhval", &kep::Form::ed_hhval},     {"ed_mnval", &kep::Form::ed_mnval},
+    {"maxrangeval", &kep::Form::maxrangeval},
+};
+
 TEST_F(WindowTest, TypingUpdatesEachEntrysOwnField)
 {
     startWindow();
-    const struct { const char* entry; QString kep::Form::*field; } entries[] = {
-        {"Ilocval", &kep::Form::Ilocval},       {"Olocval", &kep::Form::Olocval},
-        {"st_yyyyval", &kep::Form::st_yyyyval}, {"st_mmval", &kep::Form::st_mmval},
-        {"st_ddval", &kep::Form::st_ddval},     {"st_hhval", &kep::Form::st_hhval},
-        {"st_mnval", &kep::Form::st_mnval},     {"ed_yyyyval", &kep::Form::ed_yyyyval},
-        {"ed_mmval", &kep::Form::ed_mmval},     {"ed_ddval", &kep::Form::ed_ddval},
-        {"ed_hhval", &kep::Form::ed_hhval},     {"ed_mnval", &kep::Form::ed_mnval},
-        {"maxrangeval", &kep::Form::maxrangeval},
-    };
     // Distinct text per entry, kept exactly as typed (blanks included), so a
     // crossed binding shows in the other field.
-    for (const auto& entry : entries)
+    for (const auto& entry : entryFields)
         type(entry.entry, QStringLiteral(" %1 x").arg(QLatin1String(entry.entry)));
-    for (const auto& entry : entries)
+    for (const auto& entry : entryFields)
         EXPECT_EQ(window_->form().*entry.field, QStringLiteral(" %1 x").arg(QLatin1String(entry.entry))) << entry.entry;
 
     // Deleting the whole text leaves empty text, not the old value.
     type("st_mmval", QString());
     EXPECT_EQ(window_->form().st_mmval, QString());
 }
+
+// Ways an entry's text changes without keystrokes. Assistive tools (screen
+// readers, voice control, on-screen keyboards) go through the entry's
+// accessible text interfaces.
+struct SilentEditCase {
+    const char* name;
+    // Changes the entry's text from "old" to "old new" or to "new".
+    void (*edit)(QLineEdit* entry);
+    const char* result;
+    friend void PrintTo(const SilentEditCase& c, std::ostream* out) { *out << c.name; }
+};
+
+QAccessibleEditableTextInterface* editableText(QLineEdit* entry)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(entry);
+    return accessible ? accessible->editableTextInterface() : nullptr;
+}
+
+const SilentEditCase silentEditCases[] = {
+    {"accessible insert", [](QLineEdit* e) { editableText(e)->insertText(3, QStringLiteral(" new")); }, "old new"},
+    {"accessible replace", [](QLineEdit* e) { editableText(e)->replaceText(0, 3, QStringLiteral("new")); }, "new"},
+    {"accessible delete", [](QLineEdit* e) { editableText(e)->deleteText(0, 3); }, ""},
+    {"accessible value",
+     [](QLineEdit* e) { QAccessible::queryAccessibleInterface(e)->setText(QAccessible::Value, QStringLiteral("new")); },
+     "new"},
+    {"set by the program", [](QLineEdit* e) { e->setText(QStringLiteral("new")); }, "new"},
+};
+
+class SilentEditTest : public WindowTest, public ::testing::WithParamInterface<SilentEditCase> {};
+
+TEST_P(SilentEditTest, ReachesTheEntrysField)
+{
+    const SilentEditCase& c = GetParam();
+    startWindow();
+    for (const auto& entry : entryFields) {
+        QLineEdit* edit = widget<QLineEdit>(entry.entry);
+        ASSERT_NE(editableText(edit), nullptr) << entry.entry;
+        type(entry.entry, QStringLiteral("old"));
+        c.edit(edit);
+        EXPECT_EQ(edit->text(), QLatin1String(c.result)) << entry.entry;
+        EXPECT_EQ(window_->form().*entry.field, QLatin1String(c.result)) << entry.entry;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SilentEditTest, ::testing::ValuesIn(silentEditCases), CaseName());
 
 TEST_F(WindowTest, OptionButtonsSetTheirFieldAndShowItsValue)
 {

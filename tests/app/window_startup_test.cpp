@@ -29,7 +29,7 @@ struct StartCase {
     const char* Ilocval;
     const char* Olocval;
     const char* maxrangeval;
-    std::vector<const char*> checked;  // one radio button per group
+    std::vector<const char*> checked;  // at most one radio button per group
     friend void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -42,6 +42,9 @@ const StartCase startCases[] = {
     {"settings with jpeg and an empty range",
      kep::Settings{QStringLiteral("in"), QStringLiteral("out"), QStringLiteral("jpeg"), 1, QString(), 1},
      "in", "out", "", {"plot_type_jpeg", "plot_csv_1", "maxrange_0", "deflines_1"}},
+    {"settings with a detail flag of 2",
+     kep::Settings{QStringLiteral("in"), QStringLiteral("out"), QStringLiteral("png"), 2, QString(), 1},
+     "in", "out", "", {"plot_type_png", "maxrange_0", "deflines_1"}},
 };
 
 class StartTest : public WindowTest, public ::testing::WithParamInterface<StartCase> {};
@@ -65,7 +68,8 @@ TEST_P(StartTest, FormShowsTheSettingsWithEmptyDatesAndNoLimit)
     for (const char* name : c.checked)
         EXPECT_TRUE(widget<QRadioButton>(name)->isChecked()) << name;
     const auto radios = window_->findChildren<QRadioButton*>();
-    EXPECT_EQ(std::count_if(radios.begin(), radios.end(), [](auto* r) { return r->isChecked(); }), 4);
+    EXPECT_EQ(std::count_if(radios.begin(), radios.end(), [](auto* r) { return r->isChecked(); }),
+              std::ssize(c.checked));
     EXPECT_EQ(widget<QLabel>("Wstatus")->text(), QString());
     EXPECT_EQ(widget<QLabel>("Fstatus")->text(), QString());
     // The form model agrees with what the widgets show.
@@ -184,6 +188,31 @@ TEST_F(WindowTest, StatusLinesHoldTheLongestMessageOnTheirBackground)
         EXPECT_EQ(status->frameShadow(), QFrame::Sunken) << line.name;
         const QImage picture = status->grab().toImage();
         EXPECT_EQ(picture.pixelColor(picture.rect().center()), line.background) << line.name;
+    }
+}
+
+TEST_F(WindowTest, ColouredButtonsAreFlat)
+{
+    startWindow();
+    const struct { const char* name; QColor face; } buttons[] = {
+        {"Idir_browse", QColor(0xBE, 0xBE, 0xBE)},
+        {"Odir_browse", QColor(0xBE, 0xBE, 0xBE)},
+        {"plotW", QColor(0xFF, 0xFF, 0x00)},
+        {"plotF", QColor(0x87, 0xCE, 0xFA)},
+    };
+    for (const auto& button : buttons) {
+        const QImage picture = widget<QWidget>(button.name)->grab().toImage();
+        // Inside the one-pixel frame and its rounded corners, clear of the text:
+        // the rows just under the top and over the bottom, and the columns at both ends.
+        QList<QPoint> inside;
+        for (int x = 3; x < picture.width() - 3; ++x)
+            inside << QPoint(x, 2) << QPoint(x, picture.height() - 3);
+        for (int y = 3; y < picture.height() - 3; ++y)
+            inside << QPoint(2, y) << QPoint(picture.width() - 3, y);
+        int other = 0;
+        for (const QPoint& p : inside)
+            other += picture.pixelColor(p) != button.face;
+        EXPECT_EQ(other, 0) << button.name << ": " << ::testing::PrintToString(picture);
     }
 }
 

@@ -44,9 +44,11 @@ ActionResult plotF(ActionContext& context);
 // The action's name, as its button shows it: "Plot warnings" or "Plot flashes".
 QString actionName(Side side);
 
+// An unexpected failure in one line: the action's name, " failed: " and the reason.
+QString failureLine(Side side, const QString& reason);
+
 // What the window and the batch command print on standard error after an
-// action, one line each: its notes, then for an unexpected failure the
-// action's name, " failed: " and the reason.
+// action, one line each: its notes, then for an unexpected failure its failure line.
 QStringList standardErrorLines(Side side, const ActionResult& result);
 
 } // namespace kep

@@ -22,6 +22,7 @@ class QLineEdit;
 namespace kep {
 
 struct OptionField;
+class StatusLine;
 
 // Asks the user for a folder; empty text when the user cancels.
 using FolderChooser = std::function<QString(QWidget* parent)>;
@@ -58,7 +59,8 @@ private:
                         int row, int column, int columnSpan = 1);
     void addOptionGroup(QGridLayout* grid, const char* name, const char* rowLabel, const QStringList& texts,
                         const QStringList& values, const OptionField& field, int row);
-    QLabel* addStatusLine(QGridLayout* grid, const char* name, const char* description, const char* colour, int row);
+    StatusLine* addStatusLine(QGridLayout* grid, const char* name, const char* description, const char* colour,
+                              int row);
     void browse(QLineEdit* entry, QString Form::*field);
     void runAction(Side side);
 
@@ -67,8 +69,8 @@ private:
     ChartMaker& charts_;
     Form form_;
     FolderChooser chooseFolder_;
-    QLabel* Wstatus_ = nullptr;  // shows form_.Wstatus
-    QLabel* Fstatus_ = nullptr;  // shows form_.Fstatus
+    StatusLine* Wstatus_ = nullptr;  // shows form_.Wstatus
+    StatusLine* Fstatus_ = nullptr;  // shows form_.Fstatus
     bool actionRunning_ = false;
     bool closeRequested_ = false;  // a close request arrived while an action ran
 };
