@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 
 namespace kep {
@@ -46,7 +47,15 @@ std::optional<QStringList> readEntries(const QString& path)
     }
 }
 
-// A flag entry: only "0" and "1" (as integers) mean something to its radio group.
+// The flash detail flag: any decimal integer the form can hold. Only 1 writes
+// the detail file; one other than 0 and 1 chooses neither radio button.
+int integerOf(const QString& entry, int fallback)
+{
+    const std::optional<std::int64_t> value = parseInteger(entry.toStdString());
+    return value && std::in_range<int>(*value) ? int(*value) : fallback;
+}
+
+// The threshold flag: only "0" and "1" (as integers) mean something to its radio group.
 int flagOf(const QString& entry, int fallback)
 {
     const std::optional<std::int64_t> value = parseInteger(entry.toStdString());
@@ -69,13 +78,14 @@ Settings loadSettings(const QString& path)
     if (!configarray)
         return settings;
     // An entry missing from a short array reads as empty text, which keeps the
-    // field's default, as does a graph format or flag the form does not offer.
+    // field's default, as does a graph format the form does not offer, a
+    // detail flag that is no integer or a threshold flag other than 0 and 1.
     // Entries after the sixth are ignored.
     settings.Ilocval = configarray->value(0);
     settings.Olocval = configarray->value(1);
     if (isPlotType(configarray->value(2)))
         settings.plot_type = configarray->value(2);
-    settings.plot_csv = flagOf(configarray->value(3), settings.plot_csv);
+    settings.plot_csv = integerOf(configarray->value(3), settings.plot_csv);
     settings.maxrangeval = rangeTextOf(configarray->value(4));
     settings.deflines = flagOf(configarray->value(5), settings.deflines);
     return settings;

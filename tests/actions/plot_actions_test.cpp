@@ -322,6 +322,13 @@ TEST_F(PlotActions, FlashesReportCountsAndWriteTheDetailFile)
     host.fields.maxrangeval = "abc";
     EXPECT_EQ(plotF(context).outcome, Outcome::Succeeded);
     EXPECT_EQ(host.F.last(), "Plotting complete (3 flashes, 3 plotted)");
+
+    // Only 1 writes the detail file; another flag (from a settings file) is stored back as it was.
+    host.fields.plot_csv = 2;
+    EXPECT_EQ(plotF(context).outcome, Outcome::Succeeded);
+    EXPECT_EQ(host.F.last(), "Plotting complete (3 flashes, 3 plotted)");
+    EXPECT_FALSE(exists("KEP5XX CSV extracted flashes 05-03-2014.csv"));
+    EXPECT_EQ(loadSettings(settingsPath()).plot_csv, 2);
 }
 
 TEST_F(PlotActions, InvalidRangeEndsWithoutChartFileOrSettings)

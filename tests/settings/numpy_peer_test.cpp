@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("C:/Données/éclair ⚡"), QStringLiteral("D:/\U0001F329 orages"), "tiff", 1, "12.5", 0},
                    19},
         StoredCase{"all_texts_empty", {"", "", "png", 1, "", 1}, 3},
+        StoredCase{"csv_flag_two", {"C:/a", "D:/b", "png", 2, "", 1}, 4},
         StoredCase{"long_folder", {QString(300, 'x'), "D:/out", "jpeg", 1, "abc", 1}, 300}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -122,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "None", {"C:/Données/éclair ⚡", "D:/\U0001F329 orages", "tiff", "1", "50.0", "1"}},
         SavedCase{"wide", "np.array(['C:/' + 'x' * 500, 'D:/out', 'jpeg', '1', '7.25e2', '1'])", "None",
                   {"C:/" + std::string(500, 'x'), "D:/out", "jpeg", "1", "725.0", "1"}},
+        SavedCase{"csv_flag_two", "np.array(['C:/a', 'D:/b', 'png', '2', '', '1'])", "None",
+                  {"C:/a", "D:/b", "png", "2", "", "1"}},
         SavedCase{"empty_entries", "np.array([''] * 6)", "None", defaults},
         SavedCase{"more_than_six", "np.array(['C:/a', 'D:/b', 'png', '0', '3', '0', 'extra', 'entries'])", "None",
                   {"C:/a", "D:/b", "png", "0", "3.0", "0"}},

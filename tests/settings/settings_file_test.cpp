@@ -116,7 +116,7 @@ struct LoadCase {
 
 class SettingsLoad : public SettingsFile, public testing::WithParamInterface<LoadCase> {};
 
-// Entries the form cannot show leave their fields at the defaults; the others still load.
+// Entries the form cannot hold leave their fields at the defaults; the others still load.
 TEST_P(SettingsLoad, KeepsOnlyWhatTheFormCanShow)
 {
     writeFile(encodeNpyTextArray(GetParam().entries));
@@ -128,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LoadCase{"csv_flag_zero_with_blanks_and_leading_zero", {"a", "b", "pdf", " 00 ", "", "0"},
                  {"a", "b", "pdf", "0", "", "0"}},
-        LoadCase{"csv_flag_two", {"a", "b", "pdf", "2", "", "0"}, {"a", "b", "pdf", "1", "", "0"}},
+        LoadCase{"csv_flag_two", {"a", "b", "pdf", "2", "", "0"}, {"a", "b", "pdf", "2", "", "0"}},
+        LoadCase{"csv_flag_negative_with_blanks", {"a", "b", "pdf", " -7 ", "", "0"}, {"a", "b", "pdf", "-7", "", "0"}},
+        LoadCase{"csv_flag_beyond_int", {"a", "b", "pdf", "2147483648", "", "0"}, {"a", "b", "pdf", "1", "", "0"}},
         LoadCase{"csv_flag_no_integer", {"a", "b", "pdf", "0.0", "", "0"}, {"a", "b", "pdf", "1", "", "0"}},
         LoadCase{"lines_flag_negative", {"a", "b", "pdf", "0", "", "-1"}, {"a", "b", "pdf", "0", "", "1"}},
         LoadCase{"lines_flag_text", {"a", "b", "pdf", "0", "", "yes"}, {"a", "b", "pdf", "0", "", "1"}},
