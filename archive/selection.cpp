@@ -21,6 +21,17 @@ bool listsBefore(const QString& a, const QString& b)
     return byCase != 0 ? byCase < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
 }
 
+// Characters `first` to `first` + `count` - 1 of `name`, counted from 0 in
+// Unicode characters, not UTF-16 code units (a storm emoji is one character);
+// fewer where the name ends.
+QString characters(const QList<uint>& name, qsizetype first, qsizetype count)
+{
+    QString text;
+    for (qsizetype i = first; i < std::min(first + count, name.size()); ++i)
+        text += QChar::fromUcs4(char32_t(name[i]));
+    return text;
+}
+
 int dayKey(Instant t)
 {
     const CalendarTime c = calendarOf(t);
@@ -37,7 +48,8 @@ Candidates candidatesFromNames(QStringList names)
         if (!name.contains(QLatin1String(".CSV")) || !name.contains(QLatin1String("KEP_DATA_")))
             continue;
         found.CSVfiles.append(name);
-        found.keyTexts.append(name.mid(13, 2) + name.mid(11, 2) + name.mid(9, 2));
+        const QList<uint> chars = name.toUcs4();
+        found.keyTexts.append(characters(chars, 13, 2) + characters(chars, 11, 2) + characters(chars, 9, 2));
     }
     return found;
 }

@@ -17,11 +17,15 @@ Instant at(int year, int month, int day, int hour = 0, int minute = 0)
 
 TEST(Selection, CandidatesNeedBothMarkersCaseSensitively)
 {
-    const Candidates found = candidatesFromNames({"KEP_DATA_050314.csv", "KEP_DATA_050314.CSV", "kep_data_060314.CSV",
-                                                  "notes.txt", "old KEP_DATA_070314.CSV", "KEP_DATA_050314.CSV.bak"});
+    const QString storm = QStringLiteral("\U0001F329 KEP_DATA_050314.CSV");
+    const Candidates found =
+        candidatesFromNames({"KEP_DATA_050314.csv", "KEP_DATA_050314.CSV", "kep_data_060314.CSV", "notes.txt",
+                             "old KEP_DATA_070314.CSV", "KEP_DATA_050314.CSV.bak", storm});
     EXPECT_EQ(found.CSVfiles,
-              QStringList({"KEP_DATA_050314.CSV", "KEP_DATA_050314.CSV.bak", "old KEP_DATA_070314.CSV"}));
-    EXPECT_EQ(found.keyTexts, QStringList({"140305", "140305", "07A_AT"}));
+              QStringList({"KEP_DATA_050314.CSV", "KEP_DATA_050314.CSV.bak", "old KEP_DATA_070314.CSV", storm}));
+    // Characters 14-15, 12-13, 10-11, as Python's name[13:15] + name[11:13] + name[9:11] reads them:
+    // the emoji is one character.
+    EXPECT_EQ(found.keyTexts, QStringList({"140305", "140305", "07A_AT", "0305A_"}));
 }
 
 TEST(Selection, ListsAsTheWindowsDesktopDoes)
@@ -86,6 +90,9 @@ TEST(Selection, SelectsTheWindowsFiles)
          at(2014, 3, 7, 0, 1),
          {"KEP_DATA_050314.CSV", "KEP_DATA_060314.CSV", "KEP_DATA_070314.CSV"}},
         {"nothing in range", {"KEP_DATA_050314.CSV"}, at(2015, 3, 5, 10), at(2015, 3, 5, 12), {}},
+        {"an emoji before the date is one character",
+         {QStringLiteral("KEP_DATA\U0001F329050314 KEP_DATA_.CSV")}, at(2014, 3, 5, 10), at(2014, 3, 5, 12),
+         {QStringLiteral("KEP_DATA\U0001F329050314 KEP_DATA_.CSV")}},
     };
     for (const SelectRow& row : rows)
         EXPECT_EQ(selectFiles(candidatesFromNames(row.listed), row.t_start, row.t_end), row.expected) << row.name;
