@@ -378,13 +378,13 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
                 continue;
             series.datelist.push_back(time);
             series.distance.push_back(values[0]);
-            series.direction.push_back(truncateToInteger(values[1]));
+            series.direction.push_back(truncateToWhole(values[1]));
             series.distance2.push_back(values[2]);
-            series.direction2.push_back(truncateToInteger(values[3]));
+            series.direction2.push_back(truncateToWhole(values[3]));
             series.distance3.push_back(values[4]);
-            series.direction3.push_back(truncateToInteger(values[5]));
+            series.direction3.push_back(truncateToWhole(values[5]));
             series.distance4.push_back(values[6]);
-            series.direction4.push_back(truncateToInteger(values[7]));
+            series.direction4.push_back(truncateToWhole(values[7]));
         }
     }
     return series;

@@ -199,6 +199,12 @@ std::int64_t truncateToInteger(double value)
     return static_cast<std::int64_t>(value);
 }
 
+double truncateToWhole(double value)
+{
+    // Adding +0 turns the -0 of a small negative fraction into 0.
+    return std::trunc(value) + 0.0;
+}
+
 std::int32_t truncateToInt32(double value)
 {
     return std::int32_t(std::clamp<std::int64_t>(truncateToInteger(value), std::numeric_limits<std::int32_t>::min(),

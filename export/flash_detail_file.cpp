@@ -49,9 +49,9 @@ void writeFlashDetail(const ArchiveSeries& series, Write write)
             continue;
         const CalendarTime t = calendarOf(series.datelist[i]);
         appendRow(piece, {double(t.year), double(t.month), double(t.day), double(t.hour), double(t.minute),
-                          double(t.second), series.distance[i], double(series.direction[i]),
-                          series.distance2[i], double(series.direction2[i]), series.distance3[i],
-                          double(series.direction3[i]), series.distance4[i], double(series.direction4[i])});
+                          double(t.second), series.distance[i], series.direction[i], series.distance2[i],
+                          series.direction2[i], series.distance3[i], series.direction3[i], series.distance4[i],
+                          series.direction4[i]});
         if (piece.size() >= pieceSize) {
             write(std::string_view(piece));
             piece.clear();

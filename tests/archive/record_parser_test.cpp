@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,21 @@ TEST(RecordParser, ReadsTheColumnsAroundFlash1Distance)
     EXPECT_EQ(f.direction3[0], 12);
     EXPECT_EQ(f.direction4[0], -12);
     EXPECT_TRUE(f.warning_indi.empty());
+}
+
+TEST(RecordParser, DirectionsAreTruncatedToWholeNumbersOfAnySize)
+{
+    Reading r;
+    r.distance[0] = "100";
+    r.direction = {"1e20", "-0.5", "-1.5e300", "9223372036854775809.5"};
+    const ArchiveSeries f = parse(headerLine() + dataLine(r), ColumnSet::Flashes);
+    ASSERT_EQ(f.size(), 1u);
+    // As Python's float(int(x)): beyond the 64-bit range too, and 0 rather than -0.
+    EXPECT_EQ(f.direction[0], 1e20);
+    EXPECT_EQ(f.direction2[0], 0.0);
+    EXPECT_FALSE(std::signbit(f.direction2[0]));
+    EXPECT_EQ(f.direction3[0], -1.5e300);
+    EXPECT_EQ(f.direction4[0], 9223372036854775808.0);
 }
 
 TEST(RecordParser, HeaderAnywhereAppliesToTheWholeFile)

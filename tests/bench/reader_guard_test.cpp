@@ -136,6 +136,9 @@ std::vector<PlainReading> plainRead(const QString& folder, const QStringList& fi
 
 std::int64_t truncated(double value) { return std::int64_t(std::trunc(value)); }
 
+// A direction as Python's float(int(value)) gives it: whole, any magnitude, never -0.
+double wholeDirection(double value) { return value == 0 || std::abs(value) < 1 ? 0.0 : std::trunc(value); }
+
 // The series the charts need: every reading counted, only those that show
 // something kept (a level from 1 to 3 or a flag; a flash in any slot).
 ArchiveSeries expectedSeries(const std::vector<PlainReading>& window, ColumnSet columns)
@@ -160,10 +163,10 @@ ArchiveSeries expectedSeries(const std::vector<PlainReading>& window, ColumnSet 
         s.distance2.push_back(r.distance[1]);
         s.distance3.push_back(r.distance[2]);
         s.distance4.push_back(r.distance[3]);
-        s.direction.push_back(truncated(r.direction[0]));
-        s.direction2.push_back(truncated(r.direction[1]));
-        s.direction3.push_back(truncated(r.direction[2]));
-        s.direction4.push_back(truncated(r.direction[3]));
+        s.direction.push_back(wholeDirection(r.direction[0]));
+        s.direction2.push_back(wholeDirection(r.direction[1]));
+        s.direction3.push_back(wholeDirection(r.direction[2]));
+        s.direction4.push_back(wholeDirection(r.direction[3]));
     }
     return s;
 }
@@ -189,7 +192,7 @@ std::string expectedDetailBytes(const std::vector<PlainReading>& window)
                                 double(w.hour), double(w.minute), double(w.second)};
         for (std::size_t slot = 0; slot < 4; ++slot) {
             row.push_back(r.distance[slot]);
-            row.push_back(double(truncated(r.direction[slot])));
+            row.push_back(wholeDirection(r.direction[slot]));
         }
         for (std::size_t i = 0; i < row.size(); ++i)
             bytes += (i ? "," : "") + detailField(row[i]);

@@ -27,7 +27,7 @@ const std::string header =
 struct Reading {
     CalendarTime at;
     std::array<double, 4> distances;
-    std::array<std::int64_t, 4> directions;
+    std::array<double, 4> directions;
 };
 
 Instant instant(const CalendarTime& t)
@@ -96,9 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"negative_huge_and_fractional",
                  {{{1, 1, 1, 0, 0, 0},
                    {-12.5, 1e20, 0.0001, 1.5e-05},
-                   {-90, 9007199254740993, -1, 123456789012345678}}},
+                   {-90, 9007199254740992, -1, 1.2345678901234568e17}}},
                  "1.0,1.0,1.0,0.0,0.0,0.0,-12.5,-90.0,1e+20,9007199254740992.0,0.0001,-1.0,1.5e-05,"
                  "1.2345678901234568e+17\r\n"},
+        RowsCase{"directions_beyond_the_64_bit_range",
+                 {{{2014, 3, 5, 10, 0, 0}, {100, 0, 0, 0}, {1e20, -1e20, 9223372036854775808.0, 0}}},
+                 "2014.0,3.0,5.0,10.0,0.0,0.0,100.0,1e+20,0.0,-1e+20,0.0,9.223372036854776e+18,0.0,0.0\r\n"},
         RowsCase{"last_calendar_second",
                  {{{9999, 12, 31, 23, 59, 59}, {0.5, 0, 0, 0}, {359, 0, 0, 0}}},
                  "9999.0,12.0,31.0,23.0,59.0,59.0,0.5,359.0,0.0,0.0,0.0,0.0,0.0,0.0\r\n"}),

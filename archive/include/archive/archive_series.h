@@ -32,9 +32,10 @@ struct ArchiveSeries {
     std::vector<std::int32_t> warning_indi;
     std::vector<std::int32_t> warning_flag;
 
-    // Flash slot 1-4 distance in hundredths of a kilometre (0: no flash) and direction, truncated toward zero.
+    // Flash slot 1-4 distance in hundredths of a kilometre (0: no flash) and
+    // direction, truncated toward zero to a whole number at any magnitude.
     std::vector<double> distance, distance2, distance3, distance4;
-    std::vector<std::int64_t> direction, direction2, direction3, direction4;
+    std::vector<double> direction, direction2, direction3, direction4;
 
     // Every reading of the window, kept or not.
     std::int64_t readingCount = 0;

@@ -53,6 +53,10 @@ void appendShortest(std::string& out, double value);
 // being undefined.
 std::int64_t truncateToInteger(double value);
 
+// Truncates toward zero to a whole number kept as a double: exact at any
+// magnitude (1e20 stays 1e20), and never -0 (-0.5 gives 0).
+double truncateToWhole(double value);
+
 // Truncates toward zero, saturating at the 32-bit range.
 std::int32_t truncateToInt32(double value);
 
