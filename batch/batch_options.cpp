@@ -27,8 +27,9 @@ window's "Plot warnings" and "Plot flashes" buttons do.
 
   --archive DIR       folder holding the KEP_DATA_DDMMYY.CSV files
   --output DIR        folder the chart (and the flash detail file) go to
-  --start, --end      the window to the minute: five words, year month day
-                      hour minute; each fills one date field as typed
+  --start, --end      the window to the minute: five whole numbers separated
+                      by spaces, year month day hour minute, as in
+                      "2014 03 05 10 00"; each fills one date field as typed
   --day DAY           the whole calendar day DAY: today, yesterday or
                       YYYY-MM-DD, from its 00:00 to 00:00 of the next day
   --last DURATION     the DURATION up to the current minute: a whole number
@@ -41,10 +42,10 @@ window's "Plot warnings" and "Plot flashes" buttons do.
                       to standard error, for benchmarks
   --help              this text
 
-Give the window with --start and --end, or --day, or --last. For the last
-two the local clock is read once, as a calendar date and time, and the
-window counted from there in calendar days and minutes: a daylight-saving
-change cannot shift it. The status lines and file names are those of the
+--archive, --output and the window are required. Give the window with
+--start and --end, or --day, or --last. For the last two the local clock is
+read once, as a calendar date and time, and the window counted from there in
+calendar days and minutes: a daylight-saving change cannot shift it. The status lines and file names are those of the
 same window given with --start and --end.
 
 Each status message is printed on its own line as the action sets it.
@@ -56,15 +57,37 @@ written.
 
 namespace {
 
-// Fills up to five fields from the words of `value`; missing words leave fields empty.
+// Fills the five fields from the five words of `value`, each a whole number
+// of plain digits as typed; false for any other text.
 bool fillDateFields(const std::string& value, const std::array<QString*, 5>& fields)
 {
     const QStringList words = QString::fromStdString(value).split(u' ', Qt::SkipEmptyParts);
-    if (words.size() > 5)
+    const auto digits = [](const QString& word) {
+        return std::ranges::all_of(word, [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (words.size() != 5 || !std::ranges::all_of(words, digits))
         return false;
-    for (qsizetype i = 0; i < words.size(); ++i)
-        *fields[std::size_t(i)] = words[i];
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        *fields[i] = words[qsizetype(i)];
     return true;
+}
+
+// The usage error for a line that gives the window more than one way, or
+// lacks an option every action needs; empty when the line has what it needs.
+std::string windowAndFolderError(const std::set<std::string>& given)
+{
+    const bool startOrEnd = given.contains("--start") || given.contains("--end");
+    if (int(startOrEnd) + int(given.contains("--day")) + int(given.contains("--last")) > 1)
+        return "give the window one way only: --start and --end, --day or --last";
+    for (const char* option : {"--archive", "--output"})
+        if (!given.contains(option))
+            return std::string("the option ") + option + " is missing";
+    if (!startOrEnd && !given.contains("--day") && !given.contains("--last"))
+        return "the window is missing: give --start and --end, --day or --last";
+    for (const char* option : {"--start", "--end"})
+        if (startOrEnd && !given.contains(option))
+            return std::string("the option ") + option + " is missing";
+    return {};
 }
 
 bool yesNo(const std::string& value, int& flag)
@@ -101,7 +124,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
                                               &form.st_mnval};
     const std::array<QString*, 5> endFields{&form.ed_yyyyval, &form.ed_mmval, &form.ed_ddval, &form.ed_hhval,
                                             &form.ed_mnval};
-    std::set<std::string> windowWays;  // of "--start/--end", "--day" and "--last", those used
+    std::set<std::string> given;  // the options on the line
 
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
@@ -115,16 +138,21 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             return command;
         }
         const std::string& value = arguments[i + 1];
+        given.insert(option);
         bool sound = true;
         if (option == "--archive") {
             form.Ilocval = QString::fromStdString(value);
+            sound = !value.empty();
         } else if (option == "--output") {
             form.Olocval = QString::fromStdString(value);
+            sound = !value.empty();
         } else if (option == "--start" || option == "--end") {
-            windowWays.insert("--start/--end");
-            sound = fillDateFields(value, option == "--start" ? startFields : endFields);
+            if (!fillDateFields(value, option == "--start" ? startFields : endFields)) {
+                command.error = "the option " + option + " takes the date and time as five whole numbers separated "
+                                "by spaces, year month day hour minute, as in \"2014 03 05 10 00\", not \"" + value + "\"";
+                return command;
+            }
         } else if (option == "--day" || option == "--last") {
-            windowWays.insert(option);
             const auto window = option == "--day" ? dayWindow(value, now) : lastWindow(value, now);
             sound = window && fillDateFields(window->start, startFields) && fillDateFields(window->end, endFields);
         } else if (option == "--format") {
@@ -148,8 +176,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             return command;
         }
     }
-    if (windowWays.size() > 1)
-        command.error = "give the window one way only: --start and --end, --day or --last";
+    command.error = windowAndFolderError(given);
     return command;
 }
 

@@ -90,28 +90,41 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
         QStringList arguments;
         int exitCode;
         QString lastLine;
+        QString error;  // begins standard error
     };
+    const QStringList folders{"--archive", dir.filePath("archive"), "--output", dir.filePath("out")};
     const Row rows[] = {
-        {"folder missing", {"warnings", "--start", "2014 03 05 10 00"}, 1, "Please complete folder paths"},
-        {"dates missing", QStringList{"flashes"} + window("2014 03 05 10", "2014 03 05 12 00"), 1,
-         "Please complete all start and end times"},
         {"invalid range", QStringList{"flashes"} + window() + QStringList{"--max-range", "abc"}, 1,
-         "Please enter valid max range or set default"},
-        {"start day no number", QStringList{"warnings"} + window("2014 03 x 10 00"), 2, "Searching for CSV files"},
-        {"usage", {"warnings", "--format", "gif"}, 64, ""},
-        {"two ways to give the window", QStringList{"warnings"} + window() + QStringList{"--day", "today"}, 64, ""},
+         "Please enter valid max range or set default", ""},
+        {"month 13", QStringList{"warnings"} + window("2014 13 05 10 00"), 1, "Invalid start date", ""},
+        {"archive folder missing",
+         QStringList{"warnings", "--archive", dir.filePath("none"), "--output", dir.filePath("out"), "--start",
+                     "2014 03 05 10 00", "--end", "2014 03 05 12 00"},
+         2, "Searching for CSV files", "Plot warnings failed: Cannot list the archive folder"},
+        {"archive option missing", {"warnings", "--output", dir.filePath("out"), "--day", "today"}, 64, "",
+         "kep-plot: the option --archive is missing\n\nUsage: kep-plot"},
+        {"date not five numbers", QStringList{"flashes"} + window("2014 03 05 10"), 64, "",
+         "kep-plot: the option --start takes the date and time as five whole numbers separated by spaces, year "
+         "month day hour minute, as in \"2014 03 05 10 00\", not \"2014 03 05 10\"\n"},
+        {"format", QStringList{"warnings"} + window() + QStringList{"--format", "gif"}, 64, "",
+         "kep-plot: \"gif\" is no value for --format"},
+        {"two ways to give the window", QStringList{"warnings"} + window() + QStringList{"--day", "today"}, 64, "",
+         "kep-plot: give the window one way only"},
         // The archive holds 2014 only.
-        {"last hours", {"warnings", "--archive", dir.filePath("archive"), "--output", dir.filePath("out"), "--last",
-                        "24h"}, 1, "Requested dates not found in this folder"},
+        {"last hours", QStringList{"warnings"} + folders + QStringList{"--last", "24h"}, 1,
+         "Requested dates not found in this folder", ""},
     };
     for (const Row& row : rows) {
         const ChildRun r = run(row.arguments);
         EXPECT_EQ(r.exitCode, row.exitCode) << row.name;
         EXPECT_EQ(r.lastLine().toStdString(), row.lastLine.toStdString()) << row.name;
-        // The reason of an unexpected failure, once.
+        EXPECT_TRUE(r.errors.toStdString().starts_with(row.error.toStdString()))
+            << row.name << ": " << r.errors.toStdString();
+        // The reason of an unexpected failure, once; nothing else on standard error.
+        if (row.exitCode < 2)
+            EXPECT_EQ(r.errors.toStdString(), "") << row.name;
         if (row.exitCode == 2)
-            EXPECT_EQ(r.errors.count("Plot warnings failed: The start day \"x\" is not a whole number\n"), 1)
-                << row.name << ": " << r.errors.toStdString();
+            EXPECT_EQ(r.errors.count(QLatin1Char('\n')), 1) << row.name << ": " << r.errors.toStdString();
     }
 }
 
