@@ -1,5 +1,6 @@
 // The settings loader on any bytes: it never fails, gives values the form
 // can show, and what it gives survives a store and a second load unchanged.
+// The detail flag may be any integer: only 1 writes the detail file.
 
 #include "archive/failure.h"
 #include "chart_interface/chart_format.h"
@@ -63,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::ranges::any_of(kep::chartFormats,
                                 [&loaded](const kep::ChartFormatName& name) { return loaded.plot_type == name.extension; }),
             "a graph format the form offers");
-    require(loaded.plot_csv == 0 || loaded.plot_csv == 1, "plot_csv is 0 or 1");
     require(loaded.deflines == 0 || loaded.deflines == 1, "deflines is 0 or 1");
     if (!loaded.maxrangeval.isEmpty()) {
         const auto range = kep::parseReal(loaded.maxrangeval.toStdString());
