@@ -1,5 +1,7 @@
 #include "actions/plot_actions.h"
 
+#include "action_steps.h"
+
 #include "actions/flash_counts.h"
 #include "actions/status_messages.h"
 #include "archive/failure.h"
@@ -18,30 +20,6 @@
 namespace kep {
 
 namespace {
-
-class Status {
-public:
-    Status(FormHost& host, Side side) : host_(host), side_(side) {}
-
-    void set(const QString& text)
-    {
-        (side_ == Side::W ? host_.form().Wstatus : host_.form().Fstatus) = text;
-        host_.statusChanged(side_);
-    }
-
-private:
-    FormHost& host_;
-    Side side_;
-};
-
-// What the common front part hands to the tail of an action.
-struct Window {
-    QString Ilocval;
-    QString Olocval;
-    Instant t_start;
-    Instant t_end;
-    SharedSeries series;
-};
 
 // The five date fields of one end of the window, as integers.
 using DateNumbers = std::array<std::int64_t, 5>;
@@ -80,8 +58,8 @@ void storeFormSettings(ActionContext& context, const Window& window)
     storeSettings(settingsOf(context.host.form(), window.Ilocval, window.Olocval), *context.settingsPath);
 }
 
-// Steps 1 to 10, common to both actions. Nothing when a check ended the action
-// with its message; throws on an unexpected failure.
+} // namespace
+
 std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSet columns)
 {
     FormHost& host = context.host;
@@ -168,10 +146,15 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
     status.set(messages::processing);
     window.series = std::make_shared<const ArchiveSeries>(
         readArchive(folderPath, wanted_filelist, context.encoding, columns, window.t_start, window.t_end));
-
-    // 10. The chart is drawn by the tail, on a fresh chart object.
-    status.set(messages::plotting);
     return window;
+}
+
+namespace {
+
+// 10. Each chart is drawn by its action's tail, on a fresh chart object.
+void startPlotting(Status& status)
+{
+    status.set(messages::plotting);
 }
 
 Outcome warningsAction(ActionContext& context, Status& status, QStringList& notes)
@@ -179,6 +162,7 @@ Outcome warningsAction(ActionContext& context, Status& status, QStringList& note
     const auto window = frontPart(context, status, ColumnSet::Warnings);
     if (!window)
         return Outcome::Refused;
+    startPlotting(status);
     std::unique_ptr<Chart> chart = context.charts.drawWarnings(window->series, window->t_start, window->t_end);
 
     // 11.
@@ -208,6 +192,7 @@ Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes
     const auto window = frontPart(context, status, ColumnSet::Flashes);
     if (!window)
         return Outcome::Refused;
+    startPlotting(status);
 
     // 11. The range fields are read as the chart is drawn.
     const Form& form = context.host.form();
@@ -246,14 +231,14 @@ Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes
     return Outcome::Succeeded;
 }
 
-// An unexpected failure ends the action where it happens; the status keeps
-// its last progress message and the reason goes back to the caller.
-ActionResult runAction(ActionContext& context, Side side, Outcome (*action)(ActionContext&, Status&, QStringList&))
+} // namespace
+
+ActionResult runAction(ActionContext& context, Side side, const std::function<Outcome(Status&, QStringList&)>& action)
 {
     Status status(context.host, side);
     ActionResult result;
     try {
-        result.outcome = action(context, status, result.notes);
+        result.outcome = action(status, result.notes);
         return result;
     } catch (const std::bad_alloc&) {
         result.reason = QStringLiteral("Out of memory");
@@ -264,21 +249,23 @@ ActionResult runAction(ActionContext& context, Side side, Outcome (*action)(Acti
     return result;
 }
 
-} // namespace
-
 ActionResult plotW(ActionContext& context)
 {
-    return runAction(context, Side::W, warningsAction);
+    return runAction(context, Side::W,
+                     [&](Status& status, QStringList& notes) { return warningsAction(context, status, notes); });
 }
 
 ActionResult plotF(ActionContext& context)
 {
-    return runAction(context, Side::F, flashesAction);
+    return runAction(context, Side::F,
+                     [&](Status& status, QStringList& notes) { return flashesAction(context, status, notes); });
 }
 
 QString actionName(Side side)
 {
-    return side == Side::W ? QStringLiteral("Plot warnings") : QStringLiteral("Plot flashes");
+    return side == Side::W   ? QStringLiteral("Plot warnings")
+           : side == Side::F ? QStringLiteral("Plot flashes")
+                             : QStringLiteral("Storm report");
 }
 
 QString failureLine(Side side, const QString& reason)

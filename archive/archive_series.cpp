@@ -37,6 +37,7 @@ void forEachColumn(Apply apply)
     for (auto column : {&ArchiveSeries::direction, &ArchiveSeries::direction2, &ArchiveSeries::direction3,
                         &ArchiveSeries::direction4})
         apply(column);
+    apply(&ArchiveSeries::levelRuns);
 }
 
 } // namespace

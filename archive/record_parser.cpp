@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -308,6 +309,38 @@ inline double numberField(const FieldSplitter& fields, std::int64_t index, const
     return *value;
 }
 
+// The warning level and flag of a data line, truncated toward zero within 32 bits.
+inline std::array<std::int32_t, 2> warningFields(const FieldSplitter& fields, int F1_loc, std::int64_t line)
+{
+    std::array<std::int32_t, 2> values{};
+    for (std::size_t c = 0; c < warningColumns.size(); ++c) {
+        const auto [offset, name] = warningColumns[c];
+        values[c] = truncateToInt32(numberField(fields, F1_loc + offset, name, line));
+    }
+    return values;
+}
+
+// Adds a reading at `level` to the runs of its file, extending the last run
+// when it continues that run's step at the same level.
+void appendToRuns(std::vector<LevelRun>& runs, Instant time, std::int32_t level)
+{
+    const auto kind = std::uint8_t(level >= 1 && level <= 3 ? level : 0);
+    if (!runs.empty() && runs.back().level == kind && runs.back().count < UINT32_MAX) {
+        LevelRun& last = runs.back();
+        const std::int64_t after = time.seconds - last.first.seconds;
+        if (last.count == 1 && after > 0 && after <= UINT16_MAX) {
+            last.step = std::uint16_t(after);
+            last.count = 2;
+            return;
+        }
+        if (last.count > 1 && after == std::int64_t(last.count) * last.step) {
+            ++last.count;
+            return;
+        }
+    }
+    runs.push_back({time, 1, 0, kind});
+}
+
 void checkDecodes(std::string_view bytes, const TextEncoding& encoding, bool knownAscii)
 {
     if (knownAscii && encoding.takesAscii())
@@ -340,6 +373,7 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
         throw Failure("no header line (a line holding \",Flash1 Distance,\")");
 
     const bool warnings = columns == ColumnSet::Warnings;
+    const bool both = columns == ColumnSet::Both;
     const std::int64_t lastField
         = std::max<std::int64_t>(1, *F1_loc + (warnings ? lastOffset(warningColumns) : lastOffset(flashColumns)));
     ArchiveSeries series;
@@ -354,10 +388,7 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
         const std::int64_t number = lines.number();
         const Instant time = readingTime(fields, number, encoding, lastDate);
         if (warnings) {
-            const auto [levelAt, levelName] = warningColumns[0];
-            const auto [flagAt, flagName] = warningColumns[1];
-            const auto level = truncateToInt32(numberField(fields, *F1_loc + levelAt, levelName, number));
-            const auto flag = truncateToInt32(numberField(fields, *F1_loc + flagAt, flagName, number));
+            const auto [level, flag] = warningFields(fields, *F1_loc, number);
             if (time < t_start || t_end < time)
                 continue;
             ++series.readingCount;
@@ -367,6 +398,8 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
             series.warning_indi.push_back(level);
             series.warning_flag.push_back(flag);
         } else {
+            // Both sets are converted for the storm report, in the order of the fields.
+            const std::int32_t level = both ? warningFields(fields, *F1_loc, number)[0] : 0;
             std::array<double, flashColumns.size()> values{};
             for (std::size_t c = 0; c < flashColumns.size(); ++c)
                 values[c] = numberField(fields, *F1_loc + flashColumns[c].offset, flashColumns[c].name, number);
@@ -374,6 +407,8 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
                 continue;
             ++series.readingCount;
             series.largestDistance = std::max(series.largestDistance.value_or(values[0]), values[0]);
+            if (both)
+                appendToRuns(series.levelRuns, time, level);
             if (values[0] == 0 && values[2] == 0 && values[4] == 0 && values[6] == 0)
                 continue;
             series.datelist.push_back(time);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <array>
+#include <charconv>
 #include <set>
 
 namespace kep {
@@ -19,11 +20,20 @@ const char* const batchUsage =
                  | --day today|yesterday|YYYY-MM-DD | --last DURATION)
                 [--format png|jpeg|pdf|tiff] [--csv yes|no]
                 [--max-range KM] [--thresholds yes|no] [--timings]
+       kep-plot report --archive DIR --output DIR
+                (--start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
+                 | --day today|yesterday|YYYY-MM-DD | --last DURATION)
+                [--gap-minutes G] [--timings]
 
 Plots the detector's warning levels and flags ("warnings") or its flash
 distances ("flashes") for a time window from the daily CSV files in the
 archive folder, and writes the chart into the output folder, exactly as the
 window's "Plot warnings" and "Plot flashes" buttons do.
+
+"report" reads the same files and writes the storm and coverage report,
+KEP5XX_storm_report_DD-MM-YYYY.csv, into the output folder: for each day of
+the window how long the detector was logging and at which warning level,
+its gaps and its flashes by distance; then prints the same table.
 
   --archive DIR       folder holding the KEP_DATA_DDMMYY.CSV files
   --output DIR        folder the chart (and the flash detail file) go to
@@ -38,6 +48,8 @@ window's "Plot warnings" and "Plot flashes" buttons do.
   --csv               flashes: also write the flash detail CSV file (default yes)
   --max-range KM      flashes: fix the distance axis at 0 to KM (default: no limit)
   --thresholds        flashes: draw the standard distance thresholds (default yes)
+  --gap-minutes G     report: intervals between readings longer than G
+                      minutes are gaps; a whole number from 1 to 1440 (default 5)
   --timings           print the time of each phase (scan, read, draw, save)
                       to standard error, for benchmarks
   --help              this text
@@ -98,6 +110,21 @@ bool yesNo(const std::string& value, int& flag)
     return true;
 }
 
+bool wholeNumber(const std::string& value, int low, int high, int& number)
+{
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (error != std::errc() || end != value.data() + value.size() || parsed < low || parsed > high)
+        return false;
+    number = parsed;
+    return true;
+}
+
+bool chartOnly(const std::string& option)
+{
+    return option == "--format" || option == "--csv" || option == "--max-range" || option == "--thresholds";
+}
+
 } // namespace
 
 BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, const CalendarTime& now)
@@ -105,7 +132,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
     BatchCommand command;
     Form& form = command.form;
     if (arguments.empty()) {
-        command.error = "name the chart: warnings or flashes";
+        command.error = "name the action: warnings, flashes or report";
         return command;
     }
     for (const std::string& argument : arguments) {
@@ -114,11 +141,14 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             return command;
         }
     }
-    if (arguments[0] != "warnings" && arguments[0] != "flashes") {
-        command.error = "the first word must be warnings or flashes, not \"" + arguments[0] + "\"";
+    if (arguments[0] != "warnings" && arguments[0] != "flashes" && arguments[0] != "report") {
+        command.error = "the first word must be warnings, flashes or report, not \"" + arguments[0] + "\"";
         return command;
     }
-    command.warnings = arguments[0] == "warnings";
+    command.action = arguments[0] == "warnings" ? BatchAction::Warnings
+                     : arguments[0] == "flashes" ? BatchAction::Flashes
+                                                 : BatchAction::Report;
+    const bool report = command.action == BatchAction::Report;
 
     const std::array<QString*, 5> startFields{&form.st_yyyyval, &form.st_mmval, &form.st_ddval, &form.st_hhval,
                                               &form.st_mnval};
@@ -138,6 +168,10 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             return command;
         }
         const std::string& value = arguments[i + 1];
+        if (report ? chartOnly(option) : option == "--gap-minutes") {
+            command.error = "the option " + option + " is not for " + arguments[0];
+            return command;
+        }
         given.insert(option);
         bool sound = true;
         if (option == "--archive") {
@@ -167,6 +201,8 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             form.maxrangeval = QString::fromStdString(value);
         } else if (option == "--thresholds") {
             sound = yesNo(value, form.deflines);
+        } else if (option == "--gap-minutes") {
+            sound = wholeNumber(value, minGapMinutes, maxGapMinutes, command.gapMinutes);
         } else {
             command.error = "unknown option \"" + option + "\"";
             return command;

@@ -3,9 +3,11 @@
 #include "batch/batch_options.h"
 #include "local_clock.h"
 #include "phase_timer.h"
+#include "report_table.h"
 
 #include "actions/plot_actions.h"
 #include "actions/status_messages.h"
+#include "actions/storm_report_action.h"
 #include "charts/chart_factory.h"
 
 #include <QApplication>
@@ -25,7 +27,7 @@ public:
 
     void statusChanged(kep::Side side) override
     {
-        const QString& status = side == kep::Side::W ? form_.Wstatus : form_.Fstatus;
+        const QString& status = kep::statusLine(form_, side);
         std::cout << status.toStdString() << std::endl;
         if (!timer_)
             return;
@@ -83,8 +85,24 @@ int main(int argc, char* argv[])
     kep::TimedChartMaker timedCharts(*charts, timer);
     kep::ActionContext context{host, command.timings ? timedCharts : *charts, kep::TextEncoding::fromLocale(),
                                std::nullopt};
-    const kep::Side side = command.warnings ? kep::Side::W : kep::Side::F;
-    const kep::ActionResult result = side == kep::Side::W ? kep::plotW(context) : kep::plotF(context);
+    kep::Side side = kep::Side::W;
+    kep::ActionResult result;
+    switch (command.action) {
+    case kep::BatchAction::Warnings: result = kep::plotW(context); break;
+    case kep::BatchAction::Flashes:
+        side = kep::Side::F;
+        result = kep::plotF(context);
+        break;
+    case kep::BatchAction::Report: {
+        side = kep::Side::R;
+        const kep::StormReportResult report = kep::stormReport(context, command.gapMinutes);
+        result = report.action;
+        // The table comes after the status lines.
+        if (report.report)
+            kep::printStormTable(*report.report, std::cout);
+        break;
+    }
+    }
     for (const QString& line : kep::standardErrorLines(side, result))
         std::cerr << line.toStdString() << std::endl;
     if (command.timings)

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Times kep-plot on a made-up one-second archive against the floor.
 
-For windows of 2 hours to 365 days, both actions and PNG and PDF, runs
-kep-plot several times and prints the medians: wall time, readings and
+For windows of 2 hours to 365 days, both chart actions in PNG and PDF and
+the storm report, runs kep-plot several times and prints the medians: wall time, readings and
 megabytes per second, peak resident memory, the phase times of --timings,
 and the floor: kep-floor-scan over exactly the files the action reads
 (the window's days and the earlier file), measured in the same run. Then
@@ -41,6 +41,10 @@ WINDOW_DAY = ARCHIVE_START + datetime.timedelta(days=1)
 
 ACTIONS = ("warnings", "flashes")
 FORMATS = ("png", "pdf")
+# The storm report writes one CSV file, whatever the format.
+REPORT = "report"
+KINDS = [(action, fmt) for action in ACTIONS for fmt in FORMATS] + [(REPORT, "csv")]
+SUCCESS = ("Plotting complete", "Plotting and csv file complete", "Report complete")
 
 # Goals.
 FLOOR_FACTOR_100_DAYS = 1.5
@@ -206,20 +210,23 @@ def floor_of(floor_scan, files, runs):
 
 
 def chart_path(output, action, window, fmt):
-    prefix = "KEP5XX_warning_flags_" if action == "warnings" else "KEP5XX_csv_flashes_with_time_"
+    prefix = {"warnings": "KEP5XX_warning_flags_", "flashes": "KEP5XX_csv_flashes_with_time_",
+              REPORT: "KEP5XX_storm_report_"}[action]
     return output / f"{prefix}{window.start:%d-%m-%Y}.{fmt}"
 
 
 def plot_once(kep_plot, archive, output, case):
-    """One timed kep-plot run; checks that it succeeded and wrote its chart."""
+    """One timed kep-plot run; checks that it succeeded and wrote its chart (or report)."""
     chart = chart_path(output, case.action, case.window, case.fmt)
     chart.unlink(missing_ok=True)
     w = case.window
     m = measure([str(kep_plot), case.action, "--archive", str(archive), "--output", str(output),
-                 "--start", f"{w.start:%Y %m %d %H %M}", "--end", f"{w.end:%Y %m %d %H %M}",
-                 "--format", case.fmt, "--timings"])
-    status = m.stdout.strip().splitlines()[-1:] or ["(nothing)"]
-    if m.code != 0 or not status[0].startswith(("Plotting complete", "Plotting and csv file complete")):
+                 "--start", f"{w.start:%Y %m %d %H %M}", "--end", f"{w.end:%Y %m %d %H %M}", "--timings"]
+                + ([] if case.action == REPORT else ["--format", case.fmt]))
+    # The report prints its table after the status lines.
+    lines = m.stdout.strip().splitlines()
+    status = [line for line in lines if line.startswith(SUCCESS)] or lines[-1:] or ["(nothing)"]
+    if m.code != 0 or not status[0].startswith(SUCCESS):
         raise BenchError(f"kep-plot {case.action} {w.label} {case.fmt} ended with status {m.code} "
                          f"and \"{status[0]}\": {m.stderr.strip()}")
     if not chart.is_file():
@@ -307,9 +314,9 @@ def evaluate_goals(cases):
     def skipped(text):
         print(f"  n/a   {text}: window not run")
 
-    for action in ACTIONS:
-        c = found.get(("100 days", action, "png"))
-        goal = f"100 days {action} PNG within {FLOOR_FACTOR_100_DAYS}x the floor"
+    for action, fmt in [(action, "png") for action in ACTIONS] + [(REPORT, "csv")]:
+        c = found.get(("100 days", action, fmt))
+        goal = f"100 days {action} {fmt.upper()} within {FLOOR_FACTOR_100_DAYS}x the floor"
         if c:
             verdict(c.wall <= FLOOR_FACTOR_100_DAYS * c.floor.wall,
                     f"{goal}: {c.wall:.2f} s, floor {c.floor.wall:.3f} s ({c.wall / c.floor.wall:.1f}x); "
@@ -366,10 +373,13 @@ def main():
         parser.add_argument(f"--{name}", type=Path, help=f"the {name} program (default: found in --build)")
     parser.add_argument("--out", type=Path, default=ROOT / "bench" / "out",
                         help="folder for the archives and the charts (default bench/out)")
+    parser.add_argument("--actions", default=",".join(ACTIONS + (REPORT,)),
+                        help="the actions to time, comma-separated (default: all, warnings,flashes,report)")
     args = parser.parse_args()
+    kinds = [(action, fmt) for action, fmt in KINDS if action in args.actions.split(",")]
     days, runs, windows = (2, 1, QUICK_WINDOWS) if args.quick else (args.days, args.runs, FULL_WINDOWS)
-    if days < 2 or runs < 1:
-        parser.error("--days must be at least 2 and --runs at least 1")
+    if days < 2 or runs < 1 or not kinds:
+        parser.error("--days must be at least 2, --runs at least 1, and --actions name warnings, flashes or report")
 
     try:
         build = args.build.resolve()
@@ -389,8 +399,9 @@ def main():
         floor_of(floor_scan, sorted(archive.glob("KEP_DATA_*.CSV")), 1)
         warm_up = out / "plots" / "warm-up"
         warm_up.mkdir(parents=True, exist_ok=True)
-        for action in ACTIONS:
-            plot_once(kep_plot, archive, warm_up, Case(fitting[0], action, "png", None))
+        for action in {action for action, _ in kinds}:
+            fmt = next(fmt for a, fmt in kinds if a == action)
+            plot_once(kep_plot, archive, warm_up, Case(fitting[0], action, fmt, None))
 
         # Each window's floor is measured just before its cases, so both
         # see the same load on the machine.
@@ -399,11 +410,10 @@ def main():
             floor = floor_of(floor_scan, selected_files(archive, w), runs)
             output = out / "plots" / w.label.replace(" ", "-")
             output.mkdir(parents=True, exist_ok=True)
-            for action in ACTIONS:
-                for fmt in FORMATS:
-                    print(f"  {w.label} {action} {fmt} x{runs}", flush=True)
-                    cases.append(Case(w, action, fmt, floor))
-                    run_case(kep_plot, archive, output, cases[-1], runs)
+            for action, fmt in kinds:
+                print(f"  {w.label} {action} {fmt} x{runs}", flush=True)
+                cases.append(Case(w, action, fmt, floor))
+                run_case(kep_plot, archive, output, cases[-1], runs)
     except (BenchError, subprocess.CalledProcessError, OSError) as e:
         print(f"run_bench: {e}", file=sys.stderr)
         return 2

@@ -4,12 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
-# The libraries without a window (archive, settings, export, actions) and
+# The libraries without a window (archive, settings, export, report, actions) and
 # their tests under AddressSanitizer and UndefinedBehaviorSanitizer, with the
 # fuzz targets replaying their seeds and regression inputs. The chart and
 # window code stays out: built with the sanitizers it would double the time
 # of this script.
-sanitized=(archive/archive_tests settings/settings_tests export/export_tests actions/actions_tests)
+sanitized=(archive/archive_tests settings/settings_tests export/export_tests report/report_tests actions/actions_tests)
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_SANITIZE=ON -DKEP_WERROR=ON
 cmake --build build-asan --target "${sanitized[@]##*/}" fuzz_record_parser fuzz_settings_loader fuzz_selection \
   fuzz_number_format

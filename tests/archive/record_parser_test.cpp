@@ -133,6 +133,68 @@ TEST(RecordParser, KeepsOnlyReadingsThatShowSomethingButCountsAll)
     EXPECT_FALSE(parse(headerLine(), ColumnSet::Flashes).largestDistance);
 }
 
+struct RunsRow {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> timeAndLevel;  // one data line each, on 5 March 2014
+    std::vector<LevelRun> expected;
+    CalendarTime from{2014, 3, 5, 0, 0, 0};  // the window
+    CalendarTime to{2014, 3, 6, 0, 0, 0};
+};
+
+// Every reading of the window is in the runs, kept compact: a run lasts while
+// the readings keep their step and their level.
+TEST(RecordParser, BothSetsKeepEveryReadingAsLevelRuns)
+{
+    const auto at = [](int hour, int minute, int second) { return *instantOf({2014, 3, 5, hour, minute, second}); };
+    const std::vector<RunsRow> rows = {
+        {"one step, one level", {{"10:00:00", "1"}, {"10:00:01", "1"}, {"10:00:02", "1"}}, {{at(10, 0, 0), 3, 1, 1}}},
+        {"a level change starts a run",
+         {{"10:00:00", "0"}, {"10:00:20", "0"}, {"10:00:40", "2"}, {"10:01:00", "2"}},
+         {{at(10, 0, 0), 2, 20, 0}, {at(10, 0, 40), 2, 20, 2}}},
+        {"a step change starts a run",
+         {{"10:00:00", "3"}, {"10:00:01", "3"}, {"10:00:03", "3"}, {"10:00:05", "3"}},
+         {{at(10, 0, 0), 2, 1, 3}, {at(10, 0, 3), 2, 2, 3}}},
+        {"a repeated second starts a run",
+         {{"10:00:00", "1"}, {"10:00:00", "1"}},
+         {{at(10, 0, 0), 1, 0, 1}, {at(10, 0, 0), 1, 0, 1}}},
+        {"time going back starts a run",
+         {{"10:00:05", "1"}, {"10:00:00", "1"}},
+         {{at(10, 0, 5), 1, 0, 1}, {at(10, 0, 0), 1, 0, 1}}},
+        {"levels other than 1 to 3 are 0, truncated first",
+         {{"10:00:00", "4"}, {"10:00:01", "-1"}, {"10:00:02", "0.5"}, {"10:00:03", "3.9"}},
+         {{at(10, 0, 0), 3, 1, 0}, {at(10, 0, 3), 1, 0, 3}}},
+        {"a step of 65535 s", {{"00:00:00", "0"}, {"18:12:15", "0"}}, {{at(0, 0, 0), 2, 65535, 0}}},
+        {"a step beyond 65535 s starts a run",
+         {{"00:00:00", "0"}, {"18:12:16", "0"}, {"18:12:17", "0"}},
+         {{at(0, 0, 0), 1, 0, 0}, {at(18, 12, 16), 2, 1, 0}}},
+        {"readings outside the window are left out",
+         {{"09:59:59", "1"}, {"10:00:00", "1"}, {"12:00:00", "1"}, {"12:00:01", "1"}},
+         {{at(10, 0, 0), 2, 7200, 1}},
+         {2014, 3, 5, 10, 0, 0},
+         {2014, 3, 5, 12, 0, 0}},
+    };
+    for (const RunsRow& row : rows) {
+        std::string bytes = headerLine();
+        for (const auto& [time, level] : row.timeAndLevel) {
+            Reading r;
+            r.time = time;
+            r.level = level;
+            bytes += dataLine(r);
+        }
+        const ArchiveSeries s = parse(bytes, ColumnSet::Both, *instantOf(row.from), *instantOf(row.to));
+        EXPECT_EQ(s.levelRuns.size(), row.expected.size()) << row.name;
+        for (std::size_t i = 0; i < std::min(row.expected.size(), s.levelRuns.size()); ++i) {
+            const LevelRun& got = s.levelRuns[i];
+            const LevelRun& want = row.expected[i];
+            EXPECT_TRUE(got.first == want.first && got.count == want.count && got.step == want.step
+                        && got.level == want.level)
+                << row.name << ", run " << i << ": " << got.first.seconds - want.first.seconds << " s off, count "
+                << got.count << ", step " << got.step << ", level " << int(got.level);
+        }
+        EXPECT_TRUE(s.warning_indi.empty() && s.warning_flag.empty()) << row.name;
+    }
+}
+
 struct TimeRow {
     const char* name;
     const char* date;
@@ -221,8 +283,11 @@ TEST(RecordParser, FaultsEndTheReadWithTheLineAndField)
         {"huge level truncates", headerLine() + with([](Reading& r) { r.level = "1e300"; }), false, false, ""},
     };
     for (const FaultRow& row : rows) {
-        for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes}) {
-            const bool shouldFail = columns == ColumnSet::Warnings ? row.warningsFail : row.flashesFail;
+        // The storm report converts both sets: a fault in either ends it.
+        for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes, ColumnSet::Both}) {
+            const bool shouldFail = columns == ColumnSet::Warnings ? row.warningsFail
+                                    : columns == ColumnSet::Flashes ? row.flashesFail
+                                                                    : row.warningsFail || row.flashesFail;
             const std::string message = errorOf(row.bytes, columns);
             if (shouldFail)
                 EXPECT_NE(message.find(row.mentions), std::string::npos) << row.name << ": " << message;

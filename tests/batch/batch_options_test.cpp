@@ -21,7 +21,7 @@ TEST(BatchOptions, FillsTheFormAsTyped)
                                                 "--csv", "no", "--max-range", " 12,5", "--thresholds", "no"},
                                                now);
     ASSERT_EQ(c.error, "");
-    EXPECT_FALSE(c.warnings);
+    EXPECT_EQ(c.action, BatchAction::Flashes);
     EXPECT_EQ(c.form.Ilocval, "in");
     EXPECT_EQ(c.form.Olocval, "out dir");
     EXPECT_EQ(c.form.st_yyyyval, "2014");
@@ -42,7 +42,7 @@ TEST(BatchOptions, DefaultsAreTheWindowsInitialValues)
 {
     const BatchCommand c = parseBatchArguments({"warnings", "--archive", "in", "--output", "out", "--day", "today"}, now);
     ASSERT_EQ(c.error, "");
-    EXPECT_TRUE(c.warnings);
+    EXPECT_EQ(c.action, BatchAction::Warnings);
     EXPECT_EQ(c.form.plot_type, "png");
     EXPECT_EQ(c.form.plot_csv, 1);
     EXPECT_EQ(c.form.maxrange, 0);

@@ -113,6 +113,24 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
         // The archive holds 2014 only.
         {"last hours", QStringList{"warnings"} + folders + QStringList{"--last", "24h"}, 1,
          "Requested dates not found in this folder", ""},
+        {"report, archive folder missing",
+         QStringList{"report", "--archive", dir.filePath("none"), "--output", dir.filePath("out"), "--start",
+                     "2014 03 05 10 00", "--end", "2014 03 05 12 00"},
+         2, "Searching for CSV files", "Storm report failed: Cannot list the archive folder"},
+        {"report, output folder missing",
+         QStringList{"report", "--archive", dir.filePath("archive"), "--output", dir.filePath("missing"), "--start",
+                     "2014 03 05 10 00", "--end", "2014 03 05 12 00"},
+         1, "Plot save denied. Check folder permissions", "Cannot write the storm report \""},
+        {"report, gap of 0 minutes", QStringList{"report"} + window() + QStringList{"--gap-minutes", "0"}, 64, "",
+         "kep-plot: \"0\" is no value for --gap-minutes"},
+        {"report, gap of 1441 minutes", QStringList{"report"} + window() + QStringList{"--gap-minutes", "1441"}, 64,
+         "", "kep-plot: \"1441\" is no value for --gap-minutes"},
+        {"report, gap no whole number", QStringList{"report"} + window() + QStringList{"--gap-minutes", "5.0"}, 64,
+         "", "kep-plot: \"5.0\" is no value for --gap-minutes"},
+        {"report, a chart's option", QStringList{"report"} + window() + QStringList{"--format", "png"}, 64, "",
+         "kep-plot: the option --format is not for report"},
+        {"warnings, the report's option", QStringList{"warnings"} + window() + QStringList{"--gap-minutes", "5"}, 64,
+         "", "kep-plot: the option --gap-minutes is not for warnings"},
     };
     for (const Row& row : rows) {
         const ChildRun r = run(row.arguments);
@@ -120,12 +138,39 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
         EXPECT_EQ(r.lastLine().toStdString(), row.lastLine.toStdString()) << row.name;
         EXPECT_TRUE(r.errors.toStdString().starts_with(row.error.toStdString()))
             << row.name << ": " << r.errors.toStdString();
-        // The reason of an unexpected failure, once; nothing else on standard error.
-        if (row.exitCode < 2)
+        // The reason of an unexpected failure or of a file not written, once; nothing else on standard error.
+        if (row.exitCode < 2 && row.error.isEmpty())
             EXPECT_EQ(r.errors.toStdString(), "") << row.name;
         if (row.exitCode == 2)
             EXPECT_EQ(r.errors.count(QLatin1Char('\n')), 1) << row.name << ": " << r.errors.toStdString();
     }
+}
+
+TEST_F(KepPlot, ReportPrintsItsTableAfterTheStatusLines)
+{
+    // 10:00 to 10:15:30 and 10:16:30 to 12:00 are gaps; the alert holds for the minute between.
+    const ChildRun r = run(QStringList{"report"} + window() + QStringList{"--gap-minutes", "5"});
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const QStringList expected = {
+        "Searching for CSV files",
+        "Processing...",
+        "Report complete (1 days)",
+        "day         readings  covered_s  gaps  longest_gap_s  caution_s  warning_s  alert_s  flashes  km_0_9.26"
+        "  km_9.26_18.52  km_18.52_37.04  km_37.04_55.56  km_55.56_83.34  km_83.34_up  closest_km  closest_time"
+        "         closest_direction",
+        "2014-03-05         2         60     2           6210          0          0       60        3          2"
+        "              1               0               0               0            0         5.0  10:15:30    "
+        "                         0",
+        "total              2         60     2           6210          0          0       60        3          2"
+        "              1               0               0               0            0         5.0  2014-03-05 10:15:30"
+        "                  0",
+    };
+    EXPECT_EQ(r.lines.join('\n').toStdString(), expected.join('\n').toStdString());
+
+    QFile file(dir.filePath("out/KEP5XX_storm_report_05-03-2014.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().split('\n').value(1).toStdString(),
+              "2014-03-05,2,60,2,6210,0,0,60,3,2,1,0,0,0,0,5.0,10:15:30,0\r");
 }
 
 } // namespace

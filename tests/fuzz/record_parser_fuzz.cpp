@@ -10,6 +10,8 @@
 #include "archive/record_parser.h"
 
 #include <array>
+#include <optional>
+#include <string_view>
 #include <cstdlib>
 #include <iostream>
 
@@ -58,6 +60,38 @@ void checkFlashes(const ArchiveSeries& s)
     }
 }
 
+// The storm report's set converts the fields of both: it fails whenever the
+// set read fails, and otherwise keeps every reading of the window in its runs
+// and the flash readings as the flash set does.
+void checkBoth(std::string_view bytes, const kep::TextEncoding& encoding, kep::ColumnSet columns,
+               const std::optional<ArchiveSeries>& read, kep::Instant t_start, kep::Instant t_end)
+{
+    std::optional<ArchiveSeries> both;
+    try {
+        both = kep::parseRecords(bytes, encoding, kep::ColumnSet::Both, t_start, t_end);
+    } catch (const kep::Failure&) {
+    }
+    if (!read) {
+        require(!both, "both sets fail where one fails");
+        return;
+    }
+    if (!both)
+        return;  // the other set's fields are at fault
+    require(both->readingCount == read->readingCount, "both sets count the same readings");
+    std::int64_t inRuns = 0;
+    for (const kep::LevelRun& run : both->levelRuns) {
+        inRuns += run.count;
+        require(run.count >= 1 && (run.count == 1) == (run.step == 0) && run.level <= 3, "runs are well formed");
+        const kep::Instant last{run.first.seconds + std::int64_t(run.count - 1) * run.step};
+        require(t_start <= run.first && last <= t_end, "every run lies in the window");
+    }
+    require(inRuns == both->readingCount, "the runs hold every reading");
+    if (columns == kep::ColumnSet::Flashes)
+        require(both->datelist == read->datelist && both->distance4 == read->distance4
+                    && both->direction == read->direction && both->largestDistance == read->largestDistance,
+                "both sets keep the flash readings");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -70,12 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;  // not worth keeping in the corpus
     const auto columns = choice & 1 ? kep::ColumnSet::Flashes : kep::ColumnSet::Warnings;
 
-    ArchiveSeries series;
+    std::optional<ArchiveSeries> read;
     try {
-        series = kep::parseRecords(input.rest(), encodingOf(choice >> 1), columns, *t_start, *t_end);
+        read = kep::parseRecords(input.rest(), encodingOf(choice >> 1), columns, *t_start, *t_end);
     } catch (const kep::Failure&) {
-        return 0;
     }
+    checkBoth(input.rest(), encodingOf(choice >> 1), columns, read, *t_start, *t_end);
+    if (!read)
+        return 0;
+    const ArchiveSeries& series = *read;
     require(series.readingCount >= std::int64_t(series.size()), "every kept reading is counted");
     for (kep::Instant t : series.datelist)
         require(*t_start <= t && t <= *t_end, "every reading lies in the window");

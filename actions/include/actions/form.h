@@ -17,6 +17,7 @@ struct Form : Settings {
     int maxrange = 0;  // flash chart range: 0 no limit, 1 fixed at maxrangeval
     QString Wstatus;   // status line of the warnings action
     QString Fstatus;   // status line of the flashes action
+    QString Rstatus;   // status line of the storm report (not on the main window)
 };
 
 // The form at start-up: the remembered fields from `settings`; the dates
@@ -38,7 +39,13 @@ inline Settings settingsOf(const Form& form, const QString& Ilocval, const QStri
     return settings;
 }
 
-enum class Side { W, F };
+// The action whose status line changes: warnings, flashes, storm report.
+enum class Side { W, F, R };
+
+inline QString& statusLine(Form& form, Side side)
+{
+    return side == Side::W ? form.Wstatus : side == Side::F ? form.Fstatus : form.Rstatus;
+}
 
 // What an action talks to: the live form and the status lines. The window,
 // the batch command and the tests each provide one.

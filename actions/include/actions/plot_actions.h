@@ -41,7 +41,8 @@ struct ActionContext {
 ActionResult plotW(ActionContext& context);
 ActionResult plotF(ActionContext& context);
 
-// The action's name, as its button shows it: "Plot warnings" or "Plot flashes".
+// The action's name, as its button shows it: "Plot warnings" or "Plot
+// flashes"; "Storm report" for the report, which has no button here.
 QString actionName(Side side);
 
 // An unexpected failure in one line: the action's name, " failed: " and the reason.

@@ -1,10 +1,12 @@
 #pragma once
-// Every text the plot actions show in their status lines, each written once.
+// Every text the actions show in their status lines, each written once.
 
 #include "actions/flash_counts.h"
 
 #include <QLatin1String>
 #include <QString>
+
+#include <cstdint>
 
 namespace kep::messages {
 
@@ -33,6 +35,13 @@ inline QString flashesComplete(const FlashCounts& counts, bool detailFile)
     return (detailFile ? QLatin1String("Plotting and csv file complete (") : QLatin1String("Plotting complete ("))
            + QString::number(counts.total_flashes) + QLatin1String(" flashes, ")
            + QString::number(counts.total_plotted_flashes) + QLatin1String(" plotted)");
+}
+
+// The success of the storm report: "Report complete (D days)", D being its
+// rows before the total.
+inline QString reportComplete(std::int64_t days)
+{
+    return QLatin1String("Report complete (") + QString::number(days) + QLatin1String(" days)");
 }
 
 } // namespace kep::messages

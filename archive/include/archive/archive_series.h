@@ -11,12 +11,23 @@
 namespace kep {
 
 // Which fields of a data line are converted: the warnings chart needs the
-// level and the flag, the flash chart and the detail file the four flash slots.
-enum class ColumnSet { Warnings, Flashes };
+// level and the flag, the flash chart and the detail file the four flash
+// slots, the storm report both.
+enum class ColumnSet { Warnings, Flashes, Both };
+
+// Readings of one file at one level, taken a constant step apart: `count`
+// readings at `first`, `first` + `step`, `first` + 2 `step`... in reading order.
+struct LevelRun {
+    Instant first;
+    std::uint32_t count = 1;
+    std::uint16_t step = 0;  // seconds; 0 for a single reading
+    std::uint8_t level = 0;  // 1 caution, 2 warning, 3 alert; 0 for any other level
+};
 
 // Readings of the window in reading order (files in selection order, lines in
 // file order), neither sorted by time nor merged. One column per quantity;
-// only the columns of the requested set are filled.
+// only the columns of the requested set are filled (for ColumnSet::Both, the
+// flash columns and the level runs).
 //
 // Readings that show nothing (level 0 and flag 0 for the warnings; no flash
 // in any slot for the flashes) are counted but not kept: a year of one-second
@@ -36,6 +47,11 @@ struct ArchiveSeries {
     // direction, truncated toward zero to a whole number at any magnitude.
     std::vector<double> distance, distance2, distance3, distance4;
     std::vector<double> direction, direction2, direction3, direction4;
+
+    // ColumnSet::Both: every reading of the window, kept or not, with its
+    // level. Readings mostly come a constant step apart at one level for
+    // hours, so runs are few even for a year of one-second readings.
+    std::vector<LevelRun> levelRuns;
 
     // Every reading of the window, kept or not.
     std::int64_t readingCount = 0;

@@ -3,18 +3,22 @@
 
 #include "actions/form.h"
 #include "archive/instant.h"
+#include "report/storm_report.h"
 
 #include <string>
 #include <vector>
 
 namespace kep {
 
+enum class BatchAction { Warnings, Flashes, Report };
+
 struct BatchCommand {
     bool help = false;
-    bool warnings = true;  // warnings or flashes
-    bool timings = false;  // print the time of each phase to standard error
+    BatchAction action = BatchAction::Warnings;
+    bool timings = false;                // print the time of each phase to standard error
     Form form;
-    std::string error;     // a usage error, empty when the line is sound
+    int gapMinutes = defaultGapMinutes;  // report: gaps are intervals longer than this many minutes
+    std::string error;                   // a usage error, empty when the line is sound
 };
 
 // `now` is the local date and time that --day and --last count from.

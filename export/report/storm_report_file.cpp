@@ -1,0 +1,109 @@
+#include "report/storm_report_file.h"
+
+#include "archive/text_numbers.h"
+#include "archive/failure.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace kep {
+
+namespace {
+
+// Rows go to the file in pieces of about this many bytes: a window of
+// centuries never sits in memory as one text.
+constexpr std::size_t pieceSize = 1 << 20;
+
+StormReportCells cellsOf(const StormDay& row, std::string day, const char* closestTimePattern)
+{
+    StormReportCells cells;
+    std::size_t c = 0;
+    cells[c++] = std::move(day);
+    for (std::int64_t n : {row.readings, row.covered_s, row.gaps, row.longest_gap_s, row.level_s[0], row.level_s[1],
+                           row.level_s[2], row.flashes})
+        cells[c++] = std::to_string(n);
+    for (std::int64_t n : row.rings)
+        cells[c++] = std::to_string(n);
+    if (row.closest) {
+        cells[c++] = formatShortest(row.closest->km);
+        cells[c++] = formatInstant(row.closest->time, closestTimePattern).toStdString();
+        cells[c++] = std::to_string(row.closest->direction);
+    }
+    return cells;
+}
+
+void appendRow(std::string& text, const StormReportCells& cells)
+{
+    const char* separator = "";
+    for (const std::string& cell : cells) {
+        text += separator;
+        text += cell;
+        separator = ",";
+    }
+    text += "\r\n";
+}
+
+bool writeAll(QIODevice& out, const std::string& bytes)
+{
+    return out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+bool writeRows(const StormReport& report, QIODevice& out)
+{
+    std::string piece;
+    appendRow(piece, stormReportColumns);
+    for (std::int64_t i = 0; i < report.dayCount(); ++i) {
+        appendRow(piece, stormDayCells(report.day(i)));
+        if (piece.size() >= pieceSize) {
+            if (!writeAll(out, piece))
+                return false;
+            piece.clear();
+        }
+    }
+    appendRow(piece, stormTotalCells(report.total()));
+    return writeAll(out, piece);
+}
+
+} // namespace
+
+const StormReportCells stormReportColumns{
+    "day",           "readings",      "covered_s",      "gaps",           "longest_gap_s",  "caution_s",
+    "warning_s",     "alert_s",       "flashes",        "km_0_9.26",      "km_9.26_18.52",  "km_18.52_37.04",
+    "km_37.04_55.56", "km_55.56_83.34", "km_83.34_up",   "closest_km",     "closest_time",   "closest_direction"};
+
+StormReportCells stormDayCells(const StormDay& day)
+{
+    return cellsOf(day, formatInstant(day.midnight, "%Y-%m-%d").toStdString(), "%H:%M:%S");
+}
+
+StormReportCells stormTotalCells(const StormDay& total)
+{
+    return cellsOf(total, "total", "%Y-%m-%d %H:%M:%S");
+}
+
+QString stormReportPath(const QString& Olocval, Instant t_start)
+{
+    return Olocval + QStringLiteral("/KEP5XX_storm_report_") + formatInstant(t_start, "%d-%m-%Y")
+           + QStringLiteral(".csv");
+}
+
+void writeStormReportFile(const StormReport& report, const QString& path)
+{
+    QSaveFile file(path);
+    // Flush before committing: commit() alone misses a last flush that wrote
+    // only part of the data (disk full) and would put the truncated file in place.
+    if (!file.open(QIODevice::WriteOnly) || !writeRows(report, file) || !file.flush() || !file.commit())
+        throw Failure(QStringLiteral("Cannot write the storm report \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(path), file.errorString())
+                              .toStdString());
+}
+
+StormReport writeStormReport(const ArchiveSeries& series, Instant t_start, Instant t_end, int gapMinutes,
+                             const QString& Olocval)
+{
+    StormReport report = countStorm(series, t_start, t_end, gapMinutes);
+    writeStormReportFile(report, stormReportPath(Olocval, t_start));
+    return report;
+}
+
+} // namespace kep
