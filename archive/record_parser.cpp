@@ -309,17 +309,6 @@ inline double numberField(const FieldSplitter& fields, std::int64_t index, const
     return *value;
 }
 
-// The warning level and flag of a data line, truncated toward zero within 32 bits.
-inline std::array<std::int32_t, 2> warningFields(const FieldSplitter& fields, int F1_loc, std::int64_t line)
-{
-    std::array<std::int32_t, 2> values{};
-    for (std::size_t c = 0; c < warningColumns.size(); ++c) {
-        const auto [offset, name] = warningColumns[c];
-        values[c] = truncateToInt32(numberField(fields, F1_loc + offset, name, line));
-    }
-    return values;
-}
-
 // Adds a reading at `level` to the runs of its file, extending the last run
 // when it continues that run's step at the same level.
 void appendToRuns(std::vector<LevelRun>& runs, Instant time, std::int32_t level)
@@ -373,7 +362,7 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
         throw Failure("no header line (a line holding \",Flash1 Distance,\")");
 
     const bool warnings = columns == ColumnSet::Warnings;
-    const bool both = columns == ColumnSet::Both;
+    const bool flashes = columns == ColumnSet::Flashes;
     const std::int64_t lastField
         = std::max<std::int64_t>(1, *F1_loc + (warnings ? lastOffset(warningColumns) : lastOffset(flashColumns)));
     ArchiveSeries series;
@@ -387,27 +376,31 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
             continue;
         const std::int64_t number = lines.number();
         const Instant time = readingTime(fields, number, encoding, lastDate);
+        // The requested sets, in the order of the fields: the storm report asks for both.
+        std::int32_t level = 0;
+        std::int32_t flag = 0;
+        if (!flashes) {
+            const auto [levelAt, levelName] = warningColumns[0];
+            const auto [flagAt, flagName] = warningColumns[1];
+            level = truncateToInt32(numberField(fields, *F1_loc + levelAt, levelName, number));
+            flag = truncateToInt32(numberField(fields, *F1_loc + flagAt, flagName, number));
+        }
+        std::array<double, flashColumns.size()> values{};
+        if (!warnings)
+            for (std::size_t c = 0; c < flashColumns.size(); ++c)
+                values[c] = numberField(fields, *F1_loc + flashColumns[c].offset, flashColumns[c].name, number);
+        if (time < t_start || t_end < time)
+            continue;
+        ++series.readingCount;
         if (warnings) {
-            const auto [level, flag] = warningFields(fields, *F1_loc, number);
-            if (time < t_start || t_end < time)
-                continue;
-            ++series.readingCount;
             if ((level < 1 || level > 3) && flag == 0)
                 continue;
             series.datelist.push_back(time);
             series.warning_indi.push_back(level);
             series.warning_flag.push_back(flag);
         } else {
-            // Both sets are converted for the storm report, in the order of the fields.
-            const std::int32_t level = both ? warningFields(fields, *F1_loc, number)[0] : 0;
-            std::array<double, flashColumns.size()> values{};
-            for (std::size_t c = 0; c < flashColumns.size(); ++c)
-                values[c] = numberField(fields, *F1_loc + flashColumns[c].offset, flashColumns[c].name, number);
-            if (time < t_start || t_end < time)
-                continue;
-            ++series.readingCount;
             series.largestDistance = std::max(series.largestDistance.value_or(values[0]), values[0]);
-            if (both)
+            if (!flashes)
                 appendToRuns(series.levelRuns, time, level);
             if (values[0] == 0 && values[2] == 0 && values[4] == 0 && values[6] == 0)
                 continue;
