@@ -19,7 +19,7 @@ StormReportResult stormReport(ActionContext& context, int gapMinutes)
         try {
             writeStormReportFile(report, stormReportPath(window->Olocval, window->t_start));
         } catch (const Failure& failure) {
-            notes.append(failure.message());
+            notes.append(QString::fromStdString(failure.what()));
             status.set(messages::saveDenied);
             return Outcome::Refused;
         }

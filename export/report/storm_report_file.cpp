@@ -1,10 +1,9 @@
 #include "report/storm_report_file.h"
 
+#include "archive/file_replacement.h"
 #include "archive/text_numbers.h"
-#include "archive/failure.h"
 
-#include <QDir>
-#include <QSaveFile>
+#include <string_view>
 
 namespace kep {
 
@@ -43,33 +42,27 @@ void appendRow(std::string& text, const StormReportCells& cells)
     text += "\r\n";
 }
 
-bool writeAll(QIODevice& out, const std::string& bytes)
-{
-    return out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
-}
-
-bool writeRows(const StormReport& report, QIODevice& out)
+void writeRows(const StormReport& report, FileReplacement& file)
 {
     std::string piece;
     appendRow(piece, stormReportColumns);
     for (std::int64_t i = 0; i < report.dayCount(); ++i) {
         appendRow(piece, stormDayCells(report.day(i)));
         if (piece.size() >= pieceSize) {
-            if (!writeAll(out, piece))
-                return false;
+            file.write(piece);
             piece.clear();
         }
     }
     appendRow(piece, stormTotalCells(report.total()));
-    return writeAll(out, piece);
+    file.write(piece);
 }
 
 } // namespace
 
 const StormReportCells stormReportColumns{
-    "day",           "readings",      "covered_s",      "gaps",           "longest_gap_s",  "caution_s",
-    "warning_s",     "alert_s",       "flashes",        "km_0_9.26",      "km_9.26_18.52",  "km_18.52_37.04",
-    "km_37.04_55.56", "km_55.56_83.34", "km_83.34_up",   "closest_km",     "closest_time",   "closest_direction"};
+    "day", "readings", "covered_s", "gaps", "longest_gap_s", "caution_s", "warning_s", "alert_s", "flashes",
+    "km_0_9.26", "km_9.26_18.52", "km_18.52_37.04", "km_37.04_55.56", "km_55.56_83.34", "km_83.34_up",
+    "closest_km", "closest_time", "closest_direction"};
 
 StormReportCells stormDayCells(const StormDay& day)
 {
@@ -89,13 +82,9 @@ QString stormReportPath(const QString& Olocval, Instant t_start)
 
 void writeStormReportFile(const StormReport& report, const QString& path)
 {
-    QSaveFile file(path);
-    // Flush before committing: commit() alone misses a last flush that wrote
-    // only part of the data (disk full) and would put the truncated file in place.
-    if (!file.open(QIODevice::WriteOnly) || !writeRows(report, file) || !file.flush() || !file.commit())
-        throw Failure(QStringLiteral("Cannot write the storm report \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString())
-                              .toStdString());
+    FileReplacement file(path, QStringLiteral("the storm report"));
+    writeRows(report, file);
+    file.commit();
 }
 
 StormReport writeStormReport(const ArchiveSeries& series, Instant t_start, Instant t_end, int gapMinutes,

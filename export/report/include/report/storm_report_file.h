@@ -30,7 +30,8 @@ QString stormReportPath(const QString& Olocval, Instant t_start);
 
 // Writes the header row, one row per day and the total row, comma-separated
 // with CRLF line ends and no quoting, replacing the file at `path` only once
-// the new one is complete. Throws Failure naming the path and the reason.
+// the new one is whole (archive/file_replacement.h). Throws Failure naming
+// the path and the reason.
 void writeStormReportFile(const StormReport& report, const QString& path);
 
 // For a window's readings (read with ColumnSet::Both): counts the report,
