@@ -153,8 +153,8 @@ bool closer(const ClosestFlash& candidate, const std::optional<ClosestFlash>& be
 void countFlashesPerDay(const ArchiveSeries& series, DayTable& days)
 {
     const auto distances = flashSlots(series);
-    const std::array<const std::vector<std::int64_t>*, 4> directions{&series.direction, &series.direction2,
-                                                                     &series.direction3, &series.direction4};
+    const std::array<const std::vector<double>*, 4> directions{&series.direction, &series.direction2, &series.direction3,
+                                                               &series.direction4};
     for (std::size_t i = 0; i < series.size(); ++i) {
         for (std::size_t slot = 0; slot < distances.size(); ++slot) {
             const double raw = (*distances[slot])[i];

@@ -3,6 +3,8 @@
 #include "archive/file_replacement.h"
 #include "archive/text_numbers.h"
 
+#include <array>
+#include <charconv>
 #include <string_view>
 
 namespace kep {
@@ -12,6 +14,14 @@ namespace {
 // Rows go to the file in pieces of about this many bytes: a window of
 // centuries never sits in memory as one text.
 constexpr std::size_t pieceSize = 1 << 20;
+
+// A whole number without a decimal point, every digit of it ("90", "100000000000000000000").
+std::string wholeText(double whole)
+{
+    std::array<char, 400> text;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), whole, std::chars_format::fixed, 0).ptr;
+    return std::string(text.data(), end);
+}
 
 StormReportCells cellsOf(const StormDay& row, std::string day, const char* closestTimePattern)
 {
@@ -26,7 +36,7 @@ StormReportCells cellsOf(const StormDay& row, std::string day, const char* close
     if (row.closest) {
         cells[c++] = formatShortest(row.closest->km);
         cells[c++] = formatInstant(row.closest->time, closestTimePattern).toStdString();
-        cells[c++] = std::to_string(row.closest->direction);
+        cells[c++] = wholeText(row.closest->direction);
     }
     return cells;
 }

@@ -25,7 +25,7 @@ inline constexpr int maxGapMinutes = 1440;
 struct ClosestFlash {
     double km = 0;
     Instant time;                // the first reading, in time order, holding it
-    std::int64_t direction = 0;  // of the lowest slot of that reading at that distance
+    double direction = 0;  // whole; of the lowest slot of that reading at that distance
 };
 
 // One row of the report: a calendar day, or the total of all days. Seconds
