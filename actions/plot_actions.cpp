@@ -5,13 +5,13 @@
 #include "actions/flash_counts.h"
 #include "actions/status_messages.h"
 #include "archive/failure.h"
+#include "archive/file_names.h"
 #include "archive/record_reader.h"
 #include "archive/selection.h"
 #include "archive/text_numbers.h"
 #include "export/flash_detail_file.h"
 #include "settings/settings_file.h"
 
-#include <QFileInfo>
 
 #include <array>
 #include <memory>
@@ -176,7 +176,7 @@ Outcome warningsAction(ActionContext& context, Status& status, QStringList& note
         storeFormSettings(context, *window);
         return Outcome::Refused;
     }
-    if (!QFileInfo::exists(path)) {
+    if (!pathExists(path)) {
         status.set(messages::saveDenied);
         return Outcome::Refused;
     }
@@ -215,7 +215,7 @@ Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes
     if (context.host.form().plot_csv == 1)
         detail.emplace(*window->series, window->t_start, window->Olocval);
     const QString path = chartPath(*window, "/KEP5XX_csv_flashes_with_time_", context.host.form().plot_type);
-    if (!saveChart(*chart, path, notes) || !QFileInfo::exists(path)) {
+    if (!saveChart(*chart, path, notes) || !pathExists(path)) {
         status.set(messages::saveDenied);
         return Outcome::Refused;
     }

@@ -288,7 +288,7 @@ void MainWindow::runAction(Side side)
         result = side == Side::W ? plotW(context) : plotF(context);
     }
     for (const QString& line : standardErrorLines(side, result))
-        std::cerr << line.toStdString() << std::endl;
+        std::cerr << encoding_.encodeLenient(line) << std::endl;
     // The line keeps its last progress message, marked as failed.
     if (result.outcome == Outcome::Failed)
         (side == Side::W ? Wstatus_ : Fstatus_)->markFailed(failureLine(side, result.reason));

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <QString>
+
 #include <vector>
 
 namespace kep {
@@ -71,6 +73,23 @@ std::optional<std::u32string> decodeWithCodec(const std::string& name, std::stri
     return text;
 }
 
+std::optional<std::string> encodeWithCodec(const std::string& name, std::string_view utf8)
+{
+    if (utf8.empty())
+        return std::string();
+    const std::wstring wide = QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdWString();
+    const UINT page = codePageOf(name);
+    BOOL defaultUsed = FALSE;
+    const int size = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()), nullptr, 0,
+                                         nullptr, &defaultUsed);
+    if (size <= 0 || defaultUsed)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()), bytes.data(), size, nullptr,
+                        nullptr);
+    return bytes;
+}
+
 } // namespace kep
 
 #else
@@ -84,10 +103,10 @@ namespace kep {
 
 namespace {
 
-// An iconv descriptor from `name` to UTF-32LE, closed on scope exit.
+// An iconv descriptor between two encodings, closed on scope exit.
 class Converter {
 public:
-    explicit Converter(const std::string& name) : handle_(iconv_open("UTF-32LE", name.c_str())) {}
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
     ~Converter()
     {
         if (valid())
@@ -115,7 +134,7 @@ std::string localeCodeset()
 
 bool codecExists(const std::string& name)
 {
-    return Converter(name).valid();
+    return Converter("UTF-32LE", name.c_str()).valid();
 }
 
 bool asciiCompatible(const std::string& name)
@@ -126,7 +145,7 @@ bool asciiCompatible(const std::string& name)
 
 std::optional<std::u32string> decodeWithCodec(const std::string& name, std::string_view bytes)
 {
-    Converter converter(name);
+    Converter converter("UTF-32LE", name.c_str());
     if (!converter.valid())
         return std::nullopt;
     std::u32string text;
@@ -145,6 +164,32 @@ std::optional<std::u32string> decodeWithCodec(const std::string& name, std::stri
             return std::nullopt;  // an invalid or incomplete sequence
     }
     return text;
+}
+
+std::optional<std::string> encodeWithCodec(const std::string& name, std::string_view utf8)
+{
+    Converter converter(name.c_str(), "UTF-8");
+    if (!converter.valid())
+        return std::nullopt;
+    std::string bytes;
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(converter.get(), &in, &inLeft, &out, &outLeft);
+        bytes.append(buffer, std::size_t(out - buffer));
+        if (result == std::size_t(-1) && errno != E2BIG)
+            return std::nullopt;  // a character without a form in `name`
+    }
+    // Encodings with shifts end in their initial state.
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    if (iconv(converter.get(), nullptr, nullptr, &out, &outLeft) == std::size_t(-1))
+        return std::nullopt;
+    bytes.append(buffer, std::size_t(out - buffer));
+    return bytes;
 }
 
 } // namespace kep

@@ -21,4 +21,7 @@ bool asciiCompatible(const std::string& name);
 // The characters of `bytes` in the encoding `name`, or nothing when they do not decode.
 std::optional<std::u32string> decodeWithCodec(const std::string& name, std::string_view bytes);
 
+// The UTF-8 text `utf8` in the encoding `name`, or nothing when a character has no form there.
+std::optional<std::string> encodeWithCodec(const std::string& name, std::string_view utf8);
+
 } // namespace kep

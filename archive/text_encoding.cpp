@@ -71,7 +71,10 @@ bool namesUtf8(const std::string& name)
 
 TextEncoding TextEncoding::fromLocale()
 {
-    return named(localeCodeset());
+    // Once: the locale is read on the first call, and file names are spelled
+    // in this encoding on every thread afterwards.
+    static const TextEncoding locale = named(localeCodeset());
+    return locale;
 }
 
 TextEncoding TextEncoding::utf8()
@@ -109,6 +112,38 @@ std::optional<std::u32string> TextEncoding::decode(std::string_view bytes) const
     if (!walkUtf8(bytes, [&text](char32_t c) { text += c; }))
         return std::nullopt;
     return text;
+}
+
+QString TextEncoding::decodeLenient(std::string_view bytes) const
+{
+    if (utf8_)
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    if (const auto text = decode(bytes))
+        return QString::fromStdU32String(*text);
+    QString text;
+    for (char byte : bytes) {
+        const auto one = decode(std::string_view(&byte, 1));
+        text += one && one->size() == 1 ? QString::fromStdU32String(*one) : QString(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
+std::optional<std::string> TextEncoding::encode(const QString& text) const
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8_)
+        return utf8.toStdString();
+    return encodeWithCodec(name_, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+std::string TextEncoding::encodeLenient(const QString& text) const
+{
+    if (auto whole = encode(text))
+        return *whole;
+    std::string bytes;
+    for (char32_t c : text.toStdU32String())
+        bytes += encode(QString::fromStdU32String(std::u32string(1, c))).value_or("?");
+    return bytes;
 }
 
 bool isAscii(std::string_view bytes)

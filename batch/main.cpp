@@ -8,6 +8,7 @@
 #include "actions/plot_actions.h"
 #include "actions/status_messages.h"
 #include "actions/storm_report_action.h"
+#include "archive/text_encoding.h"
 #include "charts/chart_factory.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ public:
     void statusChanged(kep::Side side) override
     {
         const QString& status = kep::statusLine(form_, side);
-        std::cout << status.toStdString() << std::endl;
+        std::cout << kep::TextEncoding::fromLocale().encodeLenient(status) << std::endl;
         if (!timer_)
             return;
         if (status == kep::messages::searching)
@@ -56,14 +57,20 @@ int exitStatus(kep::Outcome outcome)
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Arguments come in the locale's encoding, as file names do; the options
+    // take them as UTF-8.
+    const kep::TextEncoding encoding = kep::TextEncoding::fromLocale();
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(encoding.decodeLenient(argv[i]).toStdString());
     const kep::BatchCommand command = kep::parseBatchArguments(arguments, kep::localNow());
     if (command.help) {
         std::cout << kep::batchUsage;
         return 0;
     }
     if (!command.error.empty()) {
-        std::cerr << "kep-plot: " << command.error << "\n\n" << kep::batchUsage;
+        std::cerr << "kep-plot: " << encoding.encodeLenient(QString::fromStdString(command.error)) << "\n\n"
+                  << kep::batchUsage;
         return 64;
     }
 
@@ -83,8 +90,7 @@ int main(int argc, char* argv[])
     PrintingHost host(command.form, command.timings ? &timer : nullptr);
     const auto charts = kep::makeChartMaker();
     kep::TimedChartMaker timedCharts(*charts, timer);
-    kep::ActionContext context{host, command.timings ? timedCharts : *charts, kep::TextEncoding::fromLocale(),
-                               std::nullopt};
+    kep::ActionContext context{host, command.timings ? timedCharts : *charts, encoding, std::nullopt};
     kep::Side side = kep::Side::W;
     kep::ActionResult result;
     switch (command.action) {
@@ -104,7 +110,7 @@ int main(int argc, char* argv[])
     }
     }
     for (const QString& line : kep::standardErrorLines(side, result))
-        std::cerr << line.toStdString() << std::endl;
+        std::cerr << encoding.encodeLenient(line) << std::endl;
     if (command.timings)
         timer.report(std::cerr);
     return exitStatus(result.outcome);

@@ -2,17 +2,17 @@
 
 #include "chart_interface/chart_format.h"
 
+#include "archive/file_names.h"
 #include "archive/file_replacement.h"
 #include "archive/text_numbers.h"
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
-#include <utility>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <utility>
 
 namespace kep {
 
@@ -31,16 +31,20 @@ bool isPlotType(const QString& entry)
 // The entries of the settings file; nothing when it cannot be read or is no text array.
 std::optional<QStringList> readEntries(const QString& path)
 {
-    // Only a regular file: opening a FIFO of that name would wait for a writer forever.
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(largestSettingsFile + 1);
-    if (bytes.size() > largestSettingsFile)
-        return std::nullopt;
     try {
+        const std::filesystem::path file = fsPath(path);
+        // Only a regular file: opening a FIFO of that name would wait for a writer forever.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            return std::nullopt;
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        QByteArray bytes(largestSettingsFile + 1, Qt::Uninitialized);
+        in.read(bytes.data(), bytes.size());
+        if (in.bad() || in.gcount() > largestSettingsFile)
+            return std::nullopt;
+        bytes.truncate(in.gcount());
         return decodeNpyTextArray(bytes);
     } catch (const Failure&) {
         return std::nullopt;

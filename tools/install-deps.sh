@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-image-formats-plugins libqcustomplot-dev
   libgtest-dev libqpdf-dev
-  python3 python3-numpy poppler-utils fonts-dejavu-core
+  python3 python3-numpy poppler-utils fonts-dejavu-core locales
   clang-14 libclang-rt-14-dev
   xvfb xauth
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base

@@ -18,7 +18,8 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QS
     process.waitForFinished();
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    result.errors = QString::fromUtf8(process.readAllStandardError());
+    result.errorBytes = process.readAllStandardError();
+    result.errors = QString::fromUtf8(result.errorBytes);
     if (process.error() == QProcess::FailedToStart)
         result.errors += process.errorString();
     return result;

@@ -1,31 +1,23 @@
 #pragma once
-// Conversions between the form's path texts and the file system's paths.
+// The form's path texts as the file system spells them, and back: bytes in
+// the locale's encoding (TextEncoding::fromLocale) on POSIX systems, so that
+// a folder named in ISO-8859-1 is found under an ISO-8859-1 locale; UTF-16 on
+// Windows.
 
-#include <QFile>
 #include <QString>
 
 #include <filesystem>
 
 namespace kep {
 
-inline std::filesystem::path fsPath(const QString& path)
-{
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
+// Throws Failure when a character of `path` has no form in the locale's encoding.
+std::filesystem::path fsPath(const QString& path);
 
-// A name as the file system gives it; bytes that are no text in the locale
+// A name as the file system gives it; bytes that are no text in the locale's
 // encoding become replacement characters instead of an error.
-inline QString qtName(const std::filesystem::path& path)
-{
-#ifdef _WIN32
-    return QString::fromStdWString(path.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
-}
+QString qtName(const std::filesystem::path& path);
+
+// Whether something stands at `path`; false too when it cannot be spelled.
+bool pathExists(const QString& path);
 
 } // namespace kep

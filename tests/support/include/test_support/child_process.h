@@ -13,6 +13,7 @@ struct ChildRun {
     int exitCode = -1;  // -1: crashed or killed
     QStringList lines;  // standard output, one line each, empty lines left out
     QString errors;     // standard error
+    QByteArray errorBytes;  // standard error as printed, in whatever encoding
 
     QString lastLine() const { return lines.value(lines.size() - 1); }
 };
