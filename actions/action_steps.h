@@ -47,6 +47,6 @@ std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSe
 // Runs `action` on the status line of `side`. An unexpected failure ends it
 // where it happens; the status keeps its last progress message and the
 // reason goes back to the caller.
-ActionResult runAction(ActionContext& context, Side side, const std::function<Outcome(Status&, QStringList&)>& action);
+ActionResult runAction(ActionContext& context, Side side, const std::function<Outcome(Status&, ActionResult&)>& action);
 
 } // namespace kep

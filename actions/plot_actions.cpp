@@ -33,9 +33,15 @@ std::optional<Instant> instantOfNumbers(const DateNumbers& n)
     return instantOf({int(n[0]), int(n[1]), int(n[2]), int(n[3]), int(n[4]), 0});
 }
 
-QString chartPath(const Window& window, const char* prefix, const QString& plot_type)
+QString chartPath(const Window& window, ChartKind kind, const QString& plot_type)
 {
-    return window.Olocval + QLatin1String(prefix) + formatInstant(window.t_start, "%d-%m-%Y") + u'.' + plot_type;
+    return window.Olocval + u'/' + chartFileStem(kind, window.t_start) + u'.' + plot_type;
+}
+
+// After a success: what the chart showed, for the window to show it again.
+DrawnChart drawnChart(const Window& window, ChartKind kind, const QString& path, FlashChartOptions flashOptions = {})
+{
+    return {kind, window.series, window.t_start, window.t_end, flashOptions, path};
 }
 
 // Saves `chart` to `path`; why it failed, or what else is worth telling, goes
@@ -157,7 +163,7 @@ void startPlotting(Status& status)
     status.set(messages::plotting);
 }
 
-Outcome warningsAction(ActionContext& context, Status& status, QStringList& notes)
+Outcome warningsAction(ActionContext& context, Status& status, ActionResult& result)
 {
     const auto window = frontPart(context, status, ColumnSet::Warnings);
     if (!window)
@@ -166,8 +172,8 @@ Outcome warningsAction(ActionContext& context, Status& status, QStringList& note
     std::unique_ptr<Chart> chart = context.charts.drawWarnings(window->series, window->t_start, window->t_end);
 
     // 11.
-    const QString path = chartPath(*window, "/KEP5XX_warning_flags_", context.host.form().plot_type);
-    const bool saved = saveChart(*chart, path, notes);
+    const QString path = chartPath(*window, ChartKind::Warnings, context.host.form().plot_type);
+    const bool saved = saveChart(*chart, path, result.notes);
     chart.reset();
 
     // 12. A save that fails outright still stores the settings; a missing file does not.
@@ -181,13 +187,14 @@ Outcome warningsAction(ActionContext& context, Status& status, QStringList& note
         return Outcome::Refused;
     }
     status.set(messages::plottingComplete);
+    result.drawn = drawnChart(*window, ChartKind::Warnings, path);
 
     // 13.
     storeFormSettings(context, *window);
     return Outcome::Succeeded;
 }
 
-Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes)
+Outcome flashesAction(ActionContext& context, Status& status, ActionResult& result)
 {
     const auto window = frontPart(context, status, ColumnSet::Flashes);
     if (!window)
@@ -205,8 +212,8 @@ Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes
         }
     }
     const FlashCounts counts = countFlashes(*window->series, fixedTop);
-    std::unique_ptr<Chart> chart =
-        context.charts.drawFlashes(window->series, window->t_start, window->t_end, {fixedTop, form.deflines == 1});
+    const FlashChartOptions options{fixedTop, form.deflines == 1};
+    std::unique_ptr<Chart> chart = context.charts.drawFlashes(window->series, window->t_start, window->t_end, options);
 
     // 12. Without a chart file, no settings are stored, and no detail file:
     // it is written on the second core while the chart is saved, and put in
@@ -214,8 +221,8 @@ Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes
     std::optional<FlashDetailDraft> detail;
     if (context.host.form().plot_csv == 1)
         detail.emplace(*window->series, window->t_start, window->Olocval);
-    const QString path = chartPath(*window, "/KEP5XX_csv_flashes_with_time_", context.host.form().plot_type);
-    if (!saveChart(*chart, path, notes) || !pathExists(path)) {
+    const QString path = chartPath(*window, ChartKind::Flashes, context.host.form().plot_type);
+    if (!saveChart(*chart, path, result.notes) || !pathExists(path)) {
         status.set(messages::saveDenied);
         return Outcome::Refused;
     }
@@ -225,6 +232,7 @@ Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes
     if (detail)
         detail->commit();
     status.set(messages::flashesComplete(counts, detail.has_value()));
+    result.drawn = drawnChart(*window, ChartKind::Flashes, path, options);
 
     // 14.
     storeFormSettings(context, *window);
@@ -233,12 +241,12 @@ Outcome flashesAction(ActionContext& context, Status& status, QStringList& notes
 
 } // namespace
 
-ActionResult runAction(ActionContext& context, Side side, const std::function<Outcome(Status&, QStringList&)>& action)
+ActionResult runAction(ActionContext& context, Side side, const std::function<Outcome(Status&, ActionResult&)>& action)
 {
     Status status(context.host, side);
     ActionResult result;
     try {
-        result.outcome = action(status, result.notes);
+        result.outcome = action(status, result);
         return result;
     } catch (const std::bad_alloc&) {
         result.reason = QStringLiteral("Out of memory");
@@ -252,13 +260,20 @@ ActionResult runAction(ActionContext& context, Side side, const std::function<Ou
 ActionResult plotW(ActionContext& context)
 {
     return runAction(context, Side::W,
-                     [&](Status& status, QStringList& notes) { return warningsAction(context, status, notes); });
+                     [&](Status& status, ActionResult& result) { return warningsAction(context, status, result); });
 }
 
 ActionResult plotF(ActionContext& context)
 {
     return runAction(context, Side::F,
-                     [&](Status& status, QStringList& notes) { return flashesAction(context, status, notes); });
+                     [&](Status& status, ActionResult& result) { return flashesAction(context, status, result); });
+}
+
+QString chartFileStem(ChartKind kind, Instant t_start)
+{
+    return (kind == ChartKind::Warnings ? QLatin1String("KEP5XX_warning_flags_")
+                                        : QLatin1String("KEP5XX_csv_flashes_with_time_"))
+           + formatInstant(t_start, "%d-%m-%Y");
 }
 
 QString actionName(Side side)

@@ -11,7 +11,7 @@ namespace kep {
 StormReportResult stormReport(ActionContext& context, int gapMinutes)
 {
     std::optional<StormReport> written;
-    const ActionResult action = runAction(context, Side::R, [&](Status& status, QStringList& notes) {
+    const ActionResult action = runAction(context, Side::R, [&](Status& status, ActionResult& result) {
         const auto window = frontPart(context, status, ColumnSet::Both);
         if (!window)
             return Outcome::Refused;
@@ -19,7 +19,7 @@ StormReportResult stormReport(ActionContext& context, int gapMinutes)
         try {
             writeStormReportFile(report, stormReportPath(window->Olocval, window->t_start));
         } catch (const Failure& failure) {
-            notes.append(QString::fromStdString(failure.what()));
+            result.notes.append(QString::fromStdString(failure.what()));
             status.set(messages::saveDenied);
             return Outcome::Refused;
         }

@@ -5,6 +5,7 @@
 #include "status_line.h"
 
 #include "chart_interface/chart_format.h"
+#include "explorer/chart_explorer.h"
 #include "settings/settings_file.h"
 
 #include <QApplication>
@@ -245,6 +246,7 @@ StatusLine* MainWindow::addStatusLine(QGridLayout* grid, const char* name, const
     status->setObjectName(QLatin1String(name));
     setWidthInChars(status, statusChars);
     grid->addWidget(status, row, 2, 1, 5, left);
+    connect(status, &StatusLine::exploreRequested, this, &MainWindow::explore);
     return status;
 }
 
@@ -276,6 +278,9 @@ void MainWindow::runAction(Side side)
     // ignored: actions never nest.
     if (actionRunning_)
         return;
+    StatusLine* status = side == Side::W ? Wstatus_ : Fstatus_;
+    // The readings of the last success are let go before new ones are read.
+    status->holdChart(std::nullopt);
     ActionResult result;
     {
         actionRunning_ = true;
@@ -291,9 +296,19 @@ void MainWindow::runAction(Side side)
         std::cerr << encoding_.encodeLenient(line) << std::endl;
     // The line keeps its last progress message, marked as failed.
     if (result.outcome == Outcome::Failed)
-        (side == Side::W ? Wstatus_ : Fstatus_)->markFailed(failureLine(side, result.reason));
+        status->markFailed(failureLine(side, result.reason));
+    if (result.outcome == Outcome::Succeeded)
+        status->holdChart(result.drawn);
     if (closeRequested_)
         close();
+}
+
+void MainWindow::explore(const DrawnChart& drawn)
+{
+    // A window of its own, closed with this one; it deletes itself, and lets
+    // go of its readings, when closed.
+    auto* explorer = new ChartExplorer(drawn, this);
+    explorer->show();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -305,6 +320,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    for (ChartExplorer* explorer : findChildren<ChartExplorer*>(Qt::FindDirectChildrenOnly))
+        explorer->close();
     event->accept();
 }
 

@@ -1,5 +1,8 @@
 #include "status_line.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -16,6 +19,51 @@ int signSize(const QWidget* line)
     return line->fontMetrics().height();
 }
 
+const QString exploreHint = QStringLiteral("Double-click to explore the chart");
+
+// What assistive tools see of a status line: a label's text, and the press
+// action while the line holds a chart, so that they can open it as a
+// double-click does.
+class StatusLineAccessible : public QAccessibleWidget {
+public:
+    explicit StatusLineAccessible(StatusLine* line) : QAccessibleWidget(line, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && line()->accessibleName().isEmpty())
+            return line()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        return line()->heldChart() ? QStringList{pressAction()} : QStringList{};
+    }
+
+    QString localizedActionDescription(const QString& name) const override
+    {
+        return name == pressAction() ? QStringLiteral("Explores the chart") : QString();
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            line()->explore();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    StatusLine* line() const { return static_cast<StatusLine*>(widget()); }
+};
+
+QAccessibleInterface* statusLineAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(StatusLine::staticMetaObject.className()) && object && object->isWidgetType())
+        return new StatusLineAccessible(static_cast<StatusLine*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 StatusLine::StatusLine(const QString& description, const QColor& background, QWidget* parent)
@@ -30,6 +78,11 @@ StatusLine::StatusLine(const QString& description, const QColor& background, QWi
     colours.setColor(QPalette::Window, background);
     setPalette(colours);
     plainIndent_ = indent();
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(statusLineAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
 }
 
 void StatusLine::showStatus(const QString& text)
@@ -57,6 +110,27 @@ void StatusLine::markFailed(const QString& reason)
     }
     setToolTip(reason);
     setAccessibleDescription(reason);
+}
+
+void StatusLine::holdChart(std::optional<DrawnChart> drawn)
+{
+    drawn_ = std::move(drawn);
+    setToolTip(drawn_ ? exploreHint : QString());
+}
+
+bool StatusLine::explore()
+{
+    if (!drawn_)
+        return false;
+    emit exploreRequested(*drawn_);
+    return true;
+}
+
+void StatusLine::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && explore())
+        return;
+    QLabel::mouseDoubleClickEvent(event);
 }
 
 void StatusLine::paintEvent(QPaintEvent* event)

@@ -1,12 +1,18 @@
 #pragma once
 // A status line of the form (`Wstatus`, `Fstatus`): one line of text on its
-// own background in a sunken frame. After an unexpected failure the text
-// stays as the action left it, drawn in dark red behind a warning sign, and
-// the reason is in the line's tooltip and accessible description until the
-// action sets its next status.
+// own background in a sunken frame; it takes no focus. After an unexpected
+// failure the text stays as the action left it, drawn in dark red behind a
+// warning sign, and the reason is in the line's tooltip and accessible
+// description until the action sets its next status. After the action's
+// success the line holds the chart the action drew: a double-click, or the
+// accessible press action, asks to explore it.
+
+#include "chart_interface/drawn_chart.h"
 
 #include <QLabel>
 #include <QString>
+
+#include <optional>
 
 namespace kep {
 
@@ -23,14 +29,28 @@ public:
     void markFailed(const QString& reason);
     bool failed() const { return failed_; }
 
+    // The chart of the action's last success, or nothing (before a success,
+    // while the action runs, after a refusal or failure). While a chart is
+    // held the tooltip tells what a double-click does.
+    void holdChart(std::optional<DrawnChart> drawn);
+    const std::optional<DrawnChart>& heldChart() const { return drawn_; }
+
+    // Asks to explore the held chart; false when there is none.
+    bool explore();
+
+signals:
+    void exploreRequested(const kep::DrawnChart& drawn);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QString description_;
     QPalette plainColours_;  // the colours while no failure is marked
     int plainIndent_;
     bool failed_ = false;
+    std::optional<DrawnChart> drawn_;
 };
 
 } // namespace kep

@@ -28,4 +28,11 @@ std::unique_ptr<ChartMaker> makeChartMaker()
     return std::make_unique<PlotChartMaker>();
 }
 
+std::unique_ptr<PlotChart> drawAgain(const DrawnChart& drawn)
+{
+    if (drawn.kind == ChartKind::Warnings)
+        return drawWarningsChart(drawn.series, drawn.t_start, drawn.t_end);
+    return drawFlashChart(drawn.series, drawn.t_start, drawn.t_end, drawn.flashOptions);
+}
+
 } // namespace kep

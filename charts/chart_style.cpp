@@ -96,10 +96,12 @@ void stylePanel(QCPAxisRect& panel)
     styleFrameAxis(*panel.axis(QCPAxis::atRight));
 }
 
-void addChartTitle(QCustomPlot& plot, const QString& text)
+QCPTextElement* addChartTitle(QCustomPlot& plot, const QString& text)
 {
     plot.plotLayout()->insertRow(0);
-    plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, text, chartFont(chartTitleFontPixels)));
+    auto* title = new QCPTextElement(&plot, text, chartFont(chartTitleFontPixels));
+    plot.plotLayout()->addElement(0, 0, title);
+    return title;
 }
 
 } // namespace kep

@@ -3,6 +3,7 @@
 #include "charts/chart_style.h"
 #include "charts/flash_axis.h"
 #include "chart_marks/point_layer.h"
+#include "mark_search.h"
 #include "time_axis.h"
 
 #include <qcustomplot.h>
@@ -75,37 +76,78 @@ void addReferenceLines(QCustomPlot& plot, QCPAxisRect& panel, Instant t_start, I
     }
 }
 
+// One panel of flash distances against time. The series is shared with
+// whoever else holds it: the chart reads it each time it is drawn.
+class FlashChart : public PlotChart {
+public:
+    FlashChart(SharedSeries series, Instant t_start, Instant t_end, const FlashChartOptions& options);
+
+    QCPAxis& timeAxis() override { return *panel_->axis(QCPAxis::atBottom); }
+    QCPAxis* distanceAxis() override { return panel_->axis(QCPAxis::atLeft); }
+    void showTime(Instant from, Instant to) override;
+    std::optional<MarkHit> markNear(QPointF pixel, double radius) const override;
+
+private:
+    SharedSeries series_;
+    QCPAxisRect* panel_ = nullptr;
+};
+
+FlashChart::FlashChart(SharedSeries series, Instant t_start, Instant t_end, const FlashChartOptions& options)
+    : PlotChart(chartPageSize + QSize(0, canvasOverflow)), series_(std::move(series)), panel_(plot().axisRect())
+{
+    QCustomPlot& chartPlot = plot();
+    stylePanel(*panel_);
+    // The plot area's bottom edge lies 0.2 of the page height above the page's bottom.
+    panel_->setAutoMargins(QCP::msLeft | QCP::msTop | QCP::msRight);
+    panel_->setMargins(QMargins(0, 0, 0, qRound(0.2 * chartPageSize.height()) + canvasOverflow));
+
+    addFlashSeries(*panel_, series_);
+
+    QCPAxis& distance = *distanceAxis();
+    distance.setRange(0, distanceAxisTop(*series_, options.fixedTop));
+    distance.ticker()->setTickCount(8);
+    distance.setLabel(QStringLiteral("Distance (km)"));
+
+    if (options.thresholds)
+        addReferenceLines(chartPlot, *panel_, t_start, t_end);
+
+    addChartTitle(chartPlot, QStringLiteral("KEP-5XX CSV derived flash distances with time"));
+    showTime(t_start, t_end);
+}
+
+void FlashChart::showTime(Instant from, Instant to)
+{
+    QCPAxis& time = timeAxis();
+    applyDateAxisBand(time, chooseDateAxisBand(from, to), from, to);
+    // Whatever the band, this chart names only the day the range starts.
+    time.setLabel(QStringLiteral("Time from ") + formatInstant(from, "%d/%m/%Y"));
+}
+
+std::optional<MarkHit> FlashChart::markNear(QPointF pixel, double radius) const
+{
+    const ArchiveSeries& series = *series_;
+    NearestMark search(pixel, radius);
+    const QCPRange reach = search.timesInReach(*panel_->axis(QCPAxis::atBottom));
+    // In drawing order: slot 1's marks first.
+    const auto columns = flashSlots(series);
+    for (int slot = 1; slot <= 4; ++slot) {
+        const std::vector<double>& distances = *columns[std::size_t(slot - 1)];
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            const double t = static_cast<double>(series.datelist[i].seconds);
+            if (distances[i] != 0 && reach.contains(t))
+                search.offer(*panel_, t, kmOfHundredths(distances[i]), {i, slot});
+        }
+    }
+    return search.nearest();
+}
+
 } // namespace
 
 std::unique_ptr<PlotChart> drawFlashChart(SharedSeries series, Instant t_start, Instant t_end,
                                           const FlashChartOptions& options)
 {
     requireChartFont();
-    auto chart = std::make_unique<PlotChart>(chartPageSize + QSize(0, canvasOverflow));
-    QCustomPlot& plot = chart->plot();
-    QCPAxisRect& panel = *plot.axisRect();
-    stylePanel(panel);
-    // The plot area's bottom edge lies 0.2 of the page height above the page's bottom.
-    panel.setAutoMargins(QCP::msLeft | QCP::msTop | QCP::msRight);
-    panel.setMargins(QMargins(0, 0, 0, qRound(0.2 * chartPageSize.height()) + canvasOverflow));
-
-    addFlashSeries(panel, series);
-
-    QCPAxis& distance = *panel.axis(QCPAxis::atLeft);
-    distance.setRange(0, distanceAxisTop(*series, options.fixedTop));
-    distance.ticker()->setTickCount(8);
-    distance.setLabel(QStringLiteral("Distance (km)"));
-
-    if (options.thresholds)
-        addReferenceLines(plot, panel, t_start, t_end);
-
-    addChartTitle(plot, QStringLiteral("KEP-5XX CSV derived flash distances with time"));
-
-    QCPAxis& time = *panel.axis(QCPAxis::atBottom);
-    applyDateAxisBand(time, chooseDateAxisBand(t_start, t_end), t_start, t_end);
-    // Whatever the band, this chart names only the day the window starts.
-    time.setLabel(QStringLiteral("Time from ") + formatInstant(t_start, "%d/%m/%Y"));
-    return chart;
+    return std::make_unique<FlashChart>(std::move(series), t_start, t_end, options);
 }
 
 } // namespace kep

@@ -20,6 +20,11 @@ QImage PlotChart::render()
     return renderCanvas(*plot_, canvas_);
 }
 
+QRect PlotChart::fileBox(const QImage& rendered)
+{
+    return trimmedBox(rendered);
+}
+
 SaveReport PlotChart::save(const QString& path)
 {
     return writeChartFile(*plot_, canvas_, path);

@@ -2,6 +2,7 @@
 
 #include "charts/chart_style.h"
 #include "chart_marks/point_layer.h"
+#include "mark_search.h"
 #include "time_axis.h"
 
 #include <qcustomplot.h>
@@ -66,7 +67,8 @@ void setLevelAxis(QCPAxis& axis)
 {
     axis.setRange(0.8, 3.2);
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    ticker->setTicks({1.0, 1.5, 2.0, 2.5, 3.0}, {"Caution", "", "Warning", "", "Alert"});
+    ticker->setTicks({1.0, 1.5, 2.0, 2.5, 3.0},
+                     {*warningLevelName(1), QString(), *warningLevelName(2), QString(), *warningLevelName(3)});
     axis.setTicker(ticker);
     axis.setLabel(QStringLiteral("Warning Level"));
 }
@@ -104,7 +106,92 @@ void requireWarningColumns(const ArchiveSeries& series)
         throw std::invalid_argument("The warnings chart needs the warning level and flag of every reading.");
 }
 
+// The two panels over one time axis. The series is shared with whoever
+// else holds it: the chart reads it each time it is drawn.
+class WarningsChart : public PlotChart {
+public:
+    WarningsChart(SharedSeries series, Instant t_start, Instant t_end);
+
+    QCPAxis& timeAxis() override { return *flags_->axis(QCPAxis::atBottom); }
+    void showTime(Instant from, Instant to) override;
+    std::optional<MarkHit> markNear(QPointF pixel, double radius) const override;
+
+private:
+    SharedSeries series_;
+    QCPAxisRect* levels_ = nullptr;
+    QCPAxisRect* flags_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+};
+
+WarningsChart::WarningsChart(SharedSeries series, Instant t_start, Instant t_end)
+    : PlotChart(chartPageSize), series_(std::move(series))
+{
+    QCustomPlot& chartPlot = plot();
+    QCPLayoutGrid& layout = *chartPlot.plotLayout();
+
+    layout.clear();
+    levels_ = new QCPAxisRect(&chartPlot);
+    flags_ = new QCPAxisRect(&chartPlot);
+    layout.addElement(0, 0, levels_);
+    layout.addElement(1, 0, flags_);
+    for (QCPAxisRect* panel : {levels_, flags_})
+        stylePanel(*panel);
+    levels_->setMinimumMargins(levels_->minimumMargins() + QMargins(0, 0, 0, panelGap));
+    // The plot areas line up, whatever the widths of the y tick labels.
+    auto* edges = new QCPMarginGroup(&chartPlot);
+    levels_->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
+    flags_->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
+
+    addLevelSeries(*levels_, series_);
+    addFlagSeries(*flags_, series_);
+    setLevelAxis(*levels_->axis(QCPAxis::atLeft));
+    setFlagAxis(*flags_->axis(QCPAxis::atLeft));
+
+    title_ = addChartTitle(chartPlot, QString());
+    showTime(t_start, t_end);
+}
+
+void WarningsChart::showTime(Instant from, Instant to)
+{
+    QCPAxis& time = timeAxis();
+    applyDateAxisBand(time, chooseDateAxisBand(from, to), from, to);
+    shareTimeAxis(*levels_->axis(QCPAxis::atBottom), time);
+    title_->setText(warningsTitle(from, to));
+    // The time labels' height depends on the band; the title row is row 0.
+    equalizePanelHeights(*plot().plotLayout(), 1, *levels_, 2, *flags_);
+}
+
+std::optional<MarkHit> WarningsChart::markNear(QPointF pixel, double radius) const
+{
+    const ArchiveSeries& series = *series_;
+    NearestMark search(pixel, radius);
+    const QCPRange reach = search.timesInReach(*flags_->axis(QCPAxis::atBottom));
+    auto inReach = [&](std::size_t i) { return reach.contains(static_cast<double>(series.datelist[i].seconds)); };
+    // In drawing order: the level series one after the other, then the flags.
+    for (const LevelSeries& kind : levelSeries) {
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            if (series.warning_indi[i] == kind.level && inReach(i))
+                search.offer(*levels_, timeOf(series.datelist[i]), static_cast<double>(kind.level), {i, 0});
+        }
+    }
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (series.warning_flag[i] != 0 && inReach(i))
+            search.offer(*flags_, timeOf(series.datelist[i]), static_cast<double>(series.warning_flag[i]), {i, 0});
+    }
+    return search.nearest();
+}
+
 } // namespace
+
+std::optional<QString> warningLevelName(std::int64_t level)
+{
+    switch (level) {
+    case 1: return QStringLiteral("Caution");
+    case 2: return QStringLiteral("Warning");
+    case 3: return QStringLiteral("Alert");
+    default: return std::nullopt;
+    }
+}
 
 QString warningsTitle(Instant t_start, Instant t_end)
 {
@@ -117,35 +204,7 @@ std::unique_ptr<PlotChart> drawWarningsChart(SharedSeries series, Instant t_star
 {
     requireWarningColumns(*series);
     requireChartFont();
-    auto chart = std::make_unique<PlotChart>(chartPageSize);
-    QCustomPlot& plot = chart->plot();
-    QCPLayoutGrid& layout = *plot.plotLayout();
-
-    layout.clear();
-    auto* levels = new QCPAxisRect(&plot);
-    auto* flags = new QCPAxisRect(&plot);
-    layout.addElement(0, 0, levels);
-    layout.addElement(1, 0, flags);
-    for (QCPAxisRect* panel : {levels, flags})
-        stylePanel(*panel);
-    levels->setMinimumMargins(levels->minimumMargins() + QMargins(0, 0, 0, panelGap));
-    // The plot areas line up, whatever the widths of the y tick labels.
-    auto* edges = new QCPMarginGroup(&plot);
-    levels->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
-    flags->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
-
-    addLevelSeries(*levels, series);
-    addFlagSeries(*flags, series);
-    setLevelAxis(*levels->axis(QCPAxis::atLeft));
-    setFlagAxis(*flags->axis(QCPAxis::atLeft));
-
-    QCPAxis& time = *flags->axis(QCPAxis::atBottom);
-    applyDateAxisBand(time, chooseDateAxisBand(t_start, t_end), t_start, t_end);
-    shareTimeAxis(*levels->axis(QCPAxis::atBottom), time);
-
-    addChartTitle(plot, warningsTitle(t_start, t_end));
-    equalizePanelHeights(layout, 1, *levels, 2, *flags);
-    return chart;
+    return std::make_unique<WarningsChart>(std::move(series), t_start, t_end);
 }
 
 } // namespace kep

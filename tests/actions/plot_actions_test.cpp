@@ -59,17 +59,20 @@ class FakeCharts : public ChartMaker {
 public:
     SaveMode mode = SaveMode::Writes;
     ArchiveSeries drawn;
+    SharedSeries shared;                       // the readings of the last chart drawn
     std::optional<FlashChartOptions> options;  // of the last flash chart drawn
 
     std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant, Instant) override
     {
         drawn = *series;
+        shared = series;
         return std::make_unique<FakeChart>(mode);
     }
     std::unique_ptr<Chart> drawFlashes(SharedSeries series, Instant, Instant,
                                        const FlashChartOptions& flashOptions) override
     {
         drawn = *series;
+        shared = series;
         options = flashOptions;
         return std::make_unique<FakeChart>(mode);
     }
@@ -279,6 +282,40 @@ TEST_F(PlotActions, SaveFailuresAndTheSettings)
                                                                 : QStringList{};
         EXPECT_EQ(result.notes, reasons) << row.name;
     }
+}
+
+TEST_F(PlotActions, ASuccessHandsBackTheChartItsReadingsAndItsFile)
+{
+    host.fields.maxrange = 1;
+    host.fields.maxrangeval = " 20 ";
+    host.fields.deflines = 0;
+    host.fields.plot_type = "tiff";
+    const Instant t_start = *instantOf({2014, 3, 5, 10, 0, 0});
+    const Instant t_end = *instantOf({2014, 3, 5, 12, 0, 0});
+    for (const Side side : {Side::W, Side::F}) {
+        const ActionResult result = side == Side::W ? plotW(context) : plotF(context);
+        ASSERT_TRUE(result.drawn.has_value());
+        const DrawnChart& drawn = *result.drawn;
+        EXPECT_EQ(drawn.kind, side == Side::W ? ChartKind::Warnings : ChartKind::Flashes);
+        // The very readings the chart was drawn from, not a copy.
+        EXPECT_EQ(drawn.series, charts.shared);
+        EXPECT_EQ(drawn.t_start, t_start);
+        EXPECT_EQ(drawn.t_end, t_end);
+        EXPECT_EQ(drawn.path, output() + (side == Side::W ? "/KEP5XX_warning_flags_05-03-2014.tiff"
+                                                          : "/KEP5XX_csv_flashes_with_time_05-03-2014.tiff"));
+        if (side == Side::F) {
+            EXPECT_EQ(drawn.flashOptions.fixedTop, 20.0);
+            EXPECT_FALSE(drawn.flashOptions.thresholds);
+        }
+    }
+
+    // Nothing after a refusal or a failure.
+    charts.mode = SaveMode::Fails;
+    EXPECT_FALSE(plotW(context).drawn.has_value());
+    host.fields.maxrangeval = "x";
+    EXPECT_FALSE(plotF(context).drawn.has_value());
+    host.fields.Ilocval = dir.filePath("no such folder");
+    EXPECT_FALSE(plotW(context).drawn.has_value());
 }
 
 TEST_F(PlotActions, ANoteOfTheChartComesBackWithTheSuccess)

@@ -51,7 +51,7 @@ TEST_F(ActionTest, PlotWarningsDrawsEveryStepAndWritesChartAndSettings)
 
     EXPECT_EQ(painted.texts(), QStringList({searching, processing, plotting, QStringLiteral("Plotting complete")}));
     EXPECT_TRUE(QFile::exists(output(QStringLiteral("KEP5XX_warning_flags_05-03-2014.jpeg"))));
-    EXPECT_TRUE(widget<QLabel>("Wstatus")->toolTip().isEmpty());
+    EXPECT_EQ(widget<QLabel>("Wstatus")->toolTip(), QStringLiteral("Double-click to explore the chart"));
     EXPECT_EQ(widget<QLabel>("Fstatus")->text(), QString());
     // The settings hold the folders and options the action ran with.
     ASSERT_TRUE(settingsWritten());

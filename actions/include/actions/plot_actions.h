@@ -2,6 +2,7 @@
 // The two plot actions: "Plot warnings" (plotW) and "Plot flashes" (plotF).
 
 #include "chart_interface/chart_maker.h"
+#include "chart_interface/drawn_chart.h"
 #include "form.h"
 
 #include "archive/text_encoding.h"
@@ -23,6 +24,7 @@ struct ActionResult {
     Outcome outcome = Outcome::Succeeded;
     QString reason;     // for Failed: what went wrong, with file, line and field where known
     QStringList notes;  // for the user besides the status: why a chart file was not written, or how it was
+    std::optional<DrawnChart> drawn;  // for Succeeded: the chart, its readings and its file
 };
 
 // What the actions use besides the form.
@@ -40,6 +42,10 @@ struct ActionContext {
 // returned, for the window and the batch command to show.
 ActionResult plotW(ActionContext& context);
 ActionResult plotF(ActionContext& context);
+
+// A chart file's name without its extension: "KEP5XX_warning_flags_" or
+// "KEP5XX_csv_flashes_with_time_", then the day `t_start` as DD-MM-YYYY.
+QString chartFileStem(ChartKind kind, Instant t_start);
 
 // The action's name, as its button shows it: "Plot warnings" or "Plot
 // flashes"; "Storm report" for the report, which has no button here.

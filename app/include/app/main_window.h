@@ -63,6 +63,7 @@ private:
                               int row);
     void browse(QLineEdit* entry, QString Form::*field);
     void runAction(Side side);
+    void explore(const DrawnChart& drawn);
 
     TextEncoding encoding_;
     QString settingsPath_;

@@ -31,7 +31,8 @@ void preparePlot(QCustomPlot& plot, QSize canvas);
 // axes, and the dotted light grey grid on their major ticks, beneath the data.
 void stylePanel(QCPAxisRect& panel);
 
-// Puts `text` centred above everything else, on as many lines as it holds.
-void addChartTitle(QCustomPlot& plot, const QString& text);
+// Puts `text` centred above everything else, on as many lines as it holds;
+// the plot owns the title.
+QCPTextElement* addChartTitle(QCustomPlot& plot, const QString& text);
 
 } // namespace kep

@@ -1,0 +1,149 @@
+#include "explorer/chart_explorer.h"
+
+#include "actions/plot_actions.h"
+#include "chart_interface/chart_format.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kep {
+
+namespace {
+
+// What a zoom key does to the visible range, and how far an arrow key moves it.
+constexpr double keyZoomIn = 0.8;
+constexpr double keyZoomOut = 1.25;
+constexpr double keyPanShare = 0.1;
+
+// The platform's save dialog, one filter per chart format. A name typed
+// without a format's extension gets the chosen filter's.
+QString chooseViewPath(QWidget* parent, const QString& proposed)
+{
+    QStringList filters;
+    QString selected;
+    const std::optional<ChartFormatName> proposedFormat = chartFormatOfExtension(QFileInfo(proposed).suffix());
+    for (const ChartFormatName& format : chartFormats) {
+        filters.append(format.buttonText + QLatin1String(" (*.") + format.extension + u')');
+        if (proposedFormat && proposedFormat->format == format.format)
+            selected = filters.last();
+    }
+    QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Save view"), proposed, filters.join(QLatin1String(";;")),
+                                     &selected);
+    if (path.isEmpty() || chartFormatOfExtension(QFileInfo(path).suffix()))
+        return path;
+    const auto chosen = filters.indexOf(selected);
+    return path + u'.' + chartFormats[std::size_t(std::max<qsizetype>(chosen, 0))].extension;
+}
+
+double centre(TimeRange range)
+{
+    return (static_cast<double>(range.from.seconds) + static_cast<double>(range.to.seconds)) / 2;
+}
+
+QPushButton* addButton(QHBoxLayout* row, const char* name, const QString& text)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+ChartExplorer::ChartExplorer(const DrawnChart& drawn, QWidget* parent)
+    : QWidget(parent, Qt::Window), drawn_(drawn), chooseSavePath_(chooseViewPath)
+{
+    setObjectName(QStringLiteral("explorer"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QFileInfo(drawn_.path).fileName());
+
+    auto* column = new QVBoxLayout(this);
+    canvas_ = new ChartCanvas(drawn_, this);
+    column->addWidget(canvas_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* openChart = addButton(buttons, "openChart", QStringLiteral("Open chart"));
+    connect(openChart, &QPushButton::clicked, this, [this] { openLocalFile(drawn_.path); });
+    QPushButton* openFolder = addButton(buttons, "openFolder", QStringLiteral("Open output folder"));
+    connect(openFolder, &QPushButton::clicked, this,
+            [this] { openLocalFile(QFileInfo(drawn_.path).absolutePath()); });
+    QPushButton* save = addButton(buttons, "saveView", QStringLiteral("Save view..."));
+    save->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
+    connect(save, &QPushButton::clicked, this, &ChartExplorer::saveView);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("message"));
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(message_);
+
+    const struct {
+        QKeySequence keys;
+        std::function<void()> run;
+    } shortcuts[] = {
+        {QKeySequence::Save, [this] { saveView(); }},
+        {QKeySequence(Qt::Key_Home), [this] { canvas_->restore(); }},
+        {QKeySequence(Qt::Key_Plus), [this] { canvas_->zoomTime(centre(canvas_->visibleTime()), keyZoomIn); }},
+        {QKeySequence(Qt::Key_Minus), [this] { canvas_->zoomTime(centre(canvas_->visibleTime()), keyZoomOut); }},
+        {QKeySequence(Qt::Key_Left), [this] { canvas_->panBy(-keyPanShare); }},
+        {QKeySequence(Qt::Key_Right), [this] { canvas_->panBy(keyPanShare); }},
+        {QKeySequence(Qt::Key_Up), [this] { canvas_->zoomDistance(keyZoomIn); }},
+        {QKeySequence(Qt::Key_Down), [this] { canvas_->zoomDistance(keyZoomOut); }},
+    };
+    for (const auto& shortcut : shortcuts)
+        connect(new QShortcut(shortcut.keys, this), &QShortcut::activated, this, shortcut.run);
+}
+
+ChartExplorer::~ChartExplorer() = default;
+
+void ChartExplorer::setSavePathChooser(SavePathChooser chooser)
+{
+    chooseSavePath_ = std::move(chooser);
+}
+
+QString ChartExplorer::proposedViewPath() const
+{
+    const QFileInfo chart(drawn_.path);
+    const Instant from = canvas_->visibleTime().from;
+    return chart.path() + u'/' + chartFileStem(drawn_.kind, from) + formatInstant(from, "_%H%M%S") + u'.'
+           + chart.suffix();
+}
+
+void ChartExplorer::saveView()
+{
+    const QString path = chooseSavePath_(this, proposedViewPath());
+    if (path.isEmpty())
+        return;
+    const SaveReport report = canvas_->chart().save(path);
+    QString text = report.failure ? *report.failure : QStringLiteral("Saved ") + path;
+    if (report.note)
+        text += u'\n' + *report.note;
+    tell(text);
+}
+
+void ChartExplorer::openLocalFile(const QString& path)
+{
+    // The desktop's own viewer for the file's type, or its file manager for a folder.
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        tell(QString());
+    else
+        tell(QStringLiteral("Cannot open ") + path);
+}
+
+void ChartExplorer::tell(const QString& text)
+{
+    message_->setText(text);
+}
+
+} // namespace kep

@@ -1,0 +1,24 @@
+#pragma once
+// What a plot action drew and where it wrote it: enough to draw the same
+// chart again, on screen, without reading the archive again.
+
+#include "chart_interface/chart_maker.h"
+
+#include "archive/instant.h"
+
+#include <QString>
+
+namespace kep {
+
+enum class ChartKind { Warnings, Flashes };
+
+struct DrawnChart {
+    ChartKind kind = ChartKind::Warnings;
+    SharedSeries series;             // the readings the chart was drawn from, shared, never copied
+    Instant t_start;                 // the action's window
+    Instant t_end;
+    FlashChartOptions flashOptions;  // the flash chart's range mode and thresholds
+    QString path;                    // the chart file the action wrote
+};
+
+} // namespace kep
