@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <vector>
 
@@ -54,6 +55,15 @@ double median(std::vector<double> values)
 double milliseconds(const QElapsedTimer& timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Processor time of this thread, in ms: what the repaint costs, whatever
+// else the machine runs meanwhile.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -98,15 +108,18 @@ int main(int argc, char* argv[])
     const QCPAxis& time = canvas.chart().timeAxis();
     const QPointF middle = canvas.widgetPoint(time.axisRect()->rect().center());
     std::vector<double> steps;
+    std::vector<double> stepsCpu;
     for (const int angle : {120, -120}) {
         for (int step = 0; step < 10; ++step) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadMilliseconds();
             QWheelEvent wheel(middle, canvas.mapToGlobal(middle), QPoint(), QPoint(0, angle), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(&canvas, &wheel);
             canvas.repaint();
             steps.push_back(milliseconds(timer));
+            stepsCpu.push_back(threadMilliseconds() - cpuStart);
         }
     }
 
@@ -124,10 +137,12 @@ int main(int argc, char* argv[])
         hovers.push_back(milliseconds(timer));
     }
 
-    std::printf("explorer %s: %zu readings; wheel step repaint median %.1f ms, first %.1f ms, max %.1f ms; "
-                "mark search median %.2f ms (%zu of 20 found); memory added %.1f MB, screen image %.1f MB\n",
+    std::printf("explorer %s: %zu readings; wheel step repaint median %.1f ms, first %.1f ms, max %.1f ms "
+                "(cpu median %.1f ms, max %.1f ms); mark search median %.2f ms (%zu of 20 found); "
+                "memory added %.1f MB, screen image %.1f MB\n",
                 command.warnings ? "warnings" : "flashes", drawn.series->size(), median(steps), steps.front(),
-                *std::max_element(steps.begin(), steps.end()), median(hovers), found, added / 1e6,
+                *std::max_element(steps.begin(), steps.end()), median(stepsCpu),
+                *std::max_element(stepsCpu.begin(), stepsCpu.end()), median(hovers), found, added / 1e6,
                 screenImageBytes / 1e6);
     delete explorer;
     return 0;

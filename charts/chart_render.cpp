@@ -8,12 +8,19 @@ namespace kep {
 
 QImage renderCanvas(QCustomPlot& plot, QSize canvas)
 {
-    QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
+    QImage image;
+    renderCanvas(plot, canvas, image);
+    return image;
+}
+
+void renderCanvas(QCustomPlot& plot, QSize canvas, QImage& image)
+{
+    if (image.size() != canvas || image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(canvas, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QCPPainter painter(&image);
     // Passing the size every time: a hidden plot would otherwise lay itself out at its widget size.
     plot.toPainter(&painter, canvas.width(), canvas.height());
-    return image;
 }
 
 QRect contentBox(const QImage& canvas)

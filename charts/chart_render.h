@@ -13,6 +13,10 @@ namespace kep {
 // page pixels: every pixel that is not fully transparent is content.
 QImage renderCanvas(QCustomPlot& plot, QSize canvas);
 
+// The same into `image`, which is made the canvas's size and format if it
+// is not: a plot drawn again and again reuses one image.
+void renderCanvas(QCustomPlot& plot, QSize canvas, QImage& image);
+
 // Bounding box of the content of a rendered canvas; empty when nothing was drawn.
 QRect contentBox(const QImage& canvas);
 

@@ -6,10 +6,16 @@
 
 #include <qcustomplot.h>
 
+#include <QCoreApplication>
+
 namespace kep {
 
 PlotChart::PlotChart(QSize canvas) : plot_(std::make_unique<QCustomPlot>()), canvas_(canvas)
 {
+    // The new plot has queued a replot of its own on-screen buffers; a chart
+    // is only ever drawn through toPainter, and that replot would draw every
+    // mark once more, the slow way, at the next pass of the event loop.
+    QCoreApplication::removePostedEvents(plot_.get(), QEvent::MetaCall);
     preparePlot(*plot_, canvas_);
 }
 
@@ -18,6 +24,11 @@ PlotChart::~PlotChart() = default;
 QImage PlotChart::render()
 {
     return renderCanvas(*plot_, canvas_);
+}
+
+void PlotChart::render(QImage& canvas)
+{
+    renderCanvas(*plot_, canvas_, canvas);
 }
 
 QRect PlotChart::fileBox(const QImage& rendered)

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kep {
@@ -24,6 +25,26 @@ constexpr double wheelNotch = 120;
 constexpr double zoomPerNotch = 0.8;
 // How near the pointer, in screen pixels, a mark has to be to tell its reading.
 constexpr double hoverRadius = 6;
+
+// Whether anything is drawn on the transparent `image` outside `frame`.
+bool drawnOutside(const QImage& image, const QRect& frame)
+{
+    const auto anyDrawn = [](const QRgb* row, int from, int to) {
+        return std::any_of(row + from, row + to, [](QRgb pixel) { return qAlpha(pixel) != 0; });
+    };
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (y < frame.top() || y > frame.bottom()) {
+            if (anyDrawn(row, 0, width))
+                return true;
+        } else if (anyDrawn(row, 0, std::clamp(frame.left(), 0, width))
+                   || anyDrawn(row, std::clamp(frame.right() + 1, 0, width), width)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -100,12 +121,11 @@ void ChartCanvas::renderIfStale()
 {
     if (!stale_)
         return;
-    image_ = chart_->render();
+    chart_->render(image_);
     stale_ = false;
     // Longer labels may reach beyond what the first drawing covered.
-    const QRect box = PlotChart::fileBox(image_);
-    if (!frame_.isNull() && !frame_.contains(box)) {
-        frame_ |= box;
+    if (!frame_.isNull() && drawnOutside(image_, frame_)) {
+        frame_ |= PlotChart::fileBox(image_);
         updateGeometry();
     }
 }

@@ -103,6 +103,9 @@ ChartExplorer::ChartExplorer(const DrawnChart& drawn, QWidget* parent)
     };
     for (const auto& shortcut : shortcuts)
         connect(new QShortcut(shortcut.keys, this), &QShortcut::activated, this, shortcut.run);
+
+    // The chart at its file's own size, where the screen has room for it.
+    resize(sizeHint());
 }
 
 ChartExplorer::~ChartExplorer() = default;

@@ -4,10 +4,14 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <numeric>
+#include <thread>
+#include <vector>
 #include <utility>
 
 namespace kep {
@@ -62,11 +66,20 @@ public:
                 applyMarkLook(painter, style);
                 const QPointF centre(reach_ + double(sx) / steps, reach_ + double(sy) / steps);
                 painter.drawEllipse(centre, style.diameter / 2, style.diameter / 2);
+                painter.end();
+                spans_[static_cast<std::size_t>(sy * steps + sx)] = coveredSpans(sprite);
             }
         }
     }
 
     int reach() const { return reach_; }
+
+    // The first and last image rows the mark at `at` may cover.
+    std::pair<int, int> rowsOf(FinePoint at) const
+    {
+        const int baseY = static_cast<int>(floorDivide(at.y, steps));
+        return {baseY - reach_, baseY + reach_};
+    }
 
     // Where `centre` (image pixels) lands on the grid of sub-pixel steps.
     static FinePoint fineOf(QPointF centre)
@@ -84,17 +97,49 @@ public:
         const int sub = static_cast<int>(at.y - std::int64_t(baseY) * steps) * steps
                         + static_cast<int>(at.x - std::int64_t(baseX) * steps);
         const QImage& sprite = count == 1 ? sprites_[std::size_t(sub)] : stacked(sub, count);
-        const QRect area = QRect(baseX - reach_, baseY - reach_, side_, side_) & clip;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
+        const int left = baseX - reach_;
+        const int top = baseY - reach_;
+        // Only the pixels the mark covers: a round mark leaves the corners
+        // of its square, and the sub-pixel offset a row or column, untouched.
+        for (const Span& span : spans_[std::size_t(sub)]) {
+            const int y = top + span.row;
+            if (y < clip.top() || y > clip.bottom())
+                continue;
             auto* row = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
-            const auto* source = reinterpret_cast<const quint32*>(sprite.constScanLine(y - (baseY - reach_)));
-            source -= baseX - reach_;
-            for (int x = area.left(); x <= area.right(); ++x)
+            const auto* source = reinterpret_cast<const quint32*>(sprite.constScanLine(span.row)) - left;
+            const int last = std::min(left + span.last, clip.right());
+            for (int x = std::max(left + span.first, clip.left()); x <= last; ++x)
                 blendPixel(row[x], source[x]);
         }
     }
 
 private:
+    // The pixels of one row of a sprite that a mark covers, from `first` to `last`.
+    struct Span {
+        int row;
+        int first;
+        int last;
+    };
+
+    static std::vector<Span> coveredSpans(const QImage& sprite)
+    {
+        std::vector<Span> spans;
+        for (int y = 0; y < sprite.height(); ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(sprite.constScanLine(y));
+            int first = -1, last = -1;
+            for (int x = 0; x < sprite.width(); ++x) {
+                if (row[x] >> 24 == 0)
+                    continue;
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+            if (first >= 0)
+                spans.push_back({y, first, last});
+        }
+        return spans;
+    }
+
     static std::int64_t floorDivide(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0); }
 
     // `count` marks of one colour laid on each other at one spot: a pixel of
@@ -125,6 +170,7 @@ private:
     int reach_;  // pixels from the sprite's centre pixel to its border
     int side_;
     std::array<QImage, steps * steps> sprites_;  // by sub-pixel offset y, then x
+    std::array<std::vector<Span>, steps * steps> spans_;  // of each sprite; a stack covers the same pixels
     std::map<std::pair<int, int>, QImage> stacked_;  // by sub-pixel offset and count
 };
 
@@ -179,16 +225,16 @@ SpriteBlender::~SpriteBlender() = default;
 
 void SpriteBlender::blend(QPointF centre)
 {
-    const QPointF onImage = toImage_.map(centre);
+    // The painter only shifts (see forPainter).
+    const QPointF onImage(centre.x() + toImage_.dx(), centre.y() + toImage_.dy());
     if (!sprites_ || !reach_.contains(onImage))
         return;
     const FinePoint at = Sprites::fineOf(onImage);
-    if (!sameSpotsMerge_) {
-        sprites_->blend(bits_, bytesPerLine_, clip_, at);
-        return;
-    }
     // Within the reach of the clip, a position fits 32 bits on each axis.
-    ++marksAtSpot_[std::uint64_t(std::uint32_t(at.x)) << 32 | std::uint32_t(at.y)];
+    if (!sameSpotsMerge_)
+        inOrder_.push_back({std::int32_t(at.x), std::int32_t(at.y)});
+    else
+        ++marksAtSpot_[std::uint64_t(std::uint32_t(at.x)) << 32 | std::uint32_t(at.y)];
 }
 
 void SpriteBlender::finish()
@@ -198,6 +244,63 @@ void SpriteBlender::finish()
         sprites_->blend(bits_, bytesPerLine_, clip_, at, count);
     }
     marksAtSpot_.clear();
+    blendInBands();
+}
+
+void SpriteBlender::blendInBands()
+{
+    if (inOrder_.empty())
+        return;
+    // Band after band of rows, each band's marks in drawing order: every
+    // pixel still gets its marks in drawing order, while the band's rows stay
+    // in the processor's cache. Marks in drawing order alone jump from row to
+    // row all over the image, which takes several times as long for the
+    // hundreds of thousands of marks of a long window.
+    constexpr int bandRows = 32;
+    const int bands = (clip_.height() + bandRows - 1) / bandRows;
+    const auto bandsOf = [&](const std::pair<std::int32_t, std::int32_t>& mark) {
+        const auto [first, last] = sprites_->rowsOf({mark.first, mark.second});
+        return std::pair{std::clamp((first - clip_.top()) / bandRows, 0, bands - 1),
+                         std::clamp((last - clip_.top()) / bandRows, 0, bands - 1)};
+    };
+    // The marks of each band, by a counting sort that keeps their order.
+    std::vector<std::uint32_t> bandStart(std::size_t(bands) + 1, 0);
+    for (const auto& mark : inOrder_) {
+        const auto [first, last] = bandsOf(mark);
+        for (int band = first; band <= last; ++band)
+            ++bandStart[std::size_t(band) + 1];
+    }
+    std::partial_sum(bandStart.begin(), bandStart.end(), bandStart.begin());
+    std::vector<std::uint32_t> marksOfBands(bandStart.back());
+    std::vector<std::uint32_t> next(bandStart.begin(), bandStart.end() - 1);
+    for (std::uint32_t i = 0; i < inOrder_.size(); ++i) {
+        const auto [first, last] = bandsOf(inOrder_[i]);
+        for (int band = first; band <= last; ++band)
+            marksOfBands[next[std::size_t(band)]++] = i;
+    }
+    const auto blendBands = [&](int from, int to) {
+        for (int band = from; band < to; ++band) {
+            const QRect rows = clip_ & QRect(clip_.left(), clip_.top() + band * bandRows, clip_.width(), bandRows);
+            for (std::uint32_t k = bandStart[std::size_t(band)]; k < bandStart[std::size_t(band) + 1]; ++k) {
+                const auto& mark = inOrder_[marksOfBands[k]];
+                sprites_->blend(bits_, bytesPerLine_, rows, {mark.first, mark.second});
+            }
+        }
+    };
+    // Bands share no pixel: a second thread blends the first half of the
+    // marks' band entries while this one blends the rest.
+    constexpr std::size_t worthASecondThread = 20000;
+    if (marksOfBands.size() < worthASecondThread) {
+        blendBands(0, bands);
+    } else {
+        const auto half = std::lower_bound(bandStart.begin(), bandStart.end(), bandStart.back() / 2);
+        const int split = static_cast<int>(half - bandStart.begin());
+        std::thread firstHalf(blendBands, 0, split);
+        blendBands(split, bands);
+        firstHalf.join();
+    }
+    inOrder_.clear();
+    inOrder_.shrink_to_fit();
 }
 
 } // namespace kep

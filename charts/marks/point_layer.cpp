@@ -3,6 +3,7 @@
 #include "chart_marks/mark_painter.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kep {
@@ -39,6 +40,42 @@ QCPRange rangeOf(const PointSource& points, bool& foundRange, QCP::SignDomain do
     return range;
 }
 
+// Where a point lies on two linear axes, one horizontal, one vertical, not
+// reversed: the arithmetic of QCPAxis::coordToPixel, step for step so that
+// the pixels are the same, without its calls and branches per point, for the
+// hundreds of thousands of points of a long window.
+class LinearMap {
+public:
+    static std::optional<LinearMap> of(const QCPAxis& key, const QCPAxis& value)
+    {
+        for (const QCPAxis* axis : {&key, &value})
+            if (axis->scaleType() != QCPAxis::stLinear || axis->rangeReversed())
+                return std::nullopt;
+        if (key.orientation() != Qt::Horizontal || value.orientation() != Qt::Vertical)
+            return std::nullopt;
+        const QCPAxisRect& keyRect = *key.axisRect();
+        const QCPAxisRect& valueRect = *value.axisRect();
+        return LinearMap{key.range(), double(keyRect.width()), double(keyRect.left()),
+                         value.range(), double(valueRect.height()), double(valueRect.bottom())};
+    }
+
+    QPointF map(double x, double y) const
+    {
+        return {(x - key_.lower) / key_.size() * width_ + left_, bottom_ - (y - value_.lower) / value_.size() * height_};
+    }
+
+private:
+    LinearMap(QCPRange key, double width, double left, QCPRange value, double height, double bottom)
+        : key_(key), width_(width), left_(left), value_(value), height_(height), bottom_(bottom)
+    {
+    }
+
+    QCPRange key_;
+    double width_, left_;
+    QCPRange value_;
+    double height_, bottom_;
+};
+
 } // namespace
 
 PointLayer::PointLayer(QCPAxis* keyAxis, QCPAxis* valueAxis, const MarkStyle& style, PointSource points)
@@ -71,9 +108,10 @@ QCPRange PointLayer::getValueRange(bool& foundRange, QCP::SignDomain inSignDomai
 void PointLayer::draw(QCPPainter* painter)
 {
     MarkPainter marks(*painter, style_, sink_);
+    const std::optional<LinearMap> linear = LinearMap::of(*keyAxis(), *valueAxis());
     points_([&](double x, double y) {
         if (std::isfinite(x) && std::isfinite(y))
-            marks.add(coordsToPixels(x, y));
+            marks.add(linear ? linear->map(x, y) : coordsToPixels(x, y));
     });
     marks.finish();
 }

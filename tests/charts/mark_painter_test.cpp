@@ -116,6 +116,38 @@ INSTANTIATE_TEST_SUITE_P(Styles, SpriteMarks,
                                            RasterCase{"clipped", flashLook, QRect(9, 7, 30, 20)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Marks with an edge are blended band of rows after band of rows, on two
+// threads when there are many: every pixel must still get its marks in
+// drawing order, exactly as blending them one at a time gives.
+TEST(SpriteMarks, ManyMarksInBandsLookExactlyAsOneByOne)
+{
+    std::mt19937 random(11);
+    // Dense enough that marks overlap and cross band edges, many enough for the second thread.
+    std::uniform_real_distribution<double> x(-5, 205), y(-5, 305);
+    QVector<QPointF> centres;
+    for (int i = 0; i < 40000; ++i)
+        centres.push_back(QPointF(x(random), y(random)));
+    const auto draw = [&centres](bool oneByOne) {
+        QImage image(200, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setClipRect(QRect(3, 5, 190, 290));
+        const auto sprites = SpriteBlender::forPainter(painter, flashLook);
+        for (const QPointF& centre : centres) {
+            sprites->blend(centre);
+            if (oneByOne)
+                sprites->finish();
+        }
+        sprites->finish();
+        painter.end();
+        return image;
+    };
+    const QImage inBands = draw(false);
+    const QImage oneByOne = draw(true);
+    EXPECT_NE(oneByOne.pixel(100, 150), qRgb(255, 255, 255));
+    EXPECT_EQ(inBands, oneByOne);
+}
+
 // Marks of one colour that land on one spot are blended once, as a stack:
 // the result must be that of blending them one by one.
 TEST(SpriteMarks, StackedMarksOfOneSpotLookLikeMarksDrawnOneByOne)

@@ -40,6 +40,8 @@ public:
     // The chart as drawn on its canvas, before trimming; lays the plot out,
     // so that the axes' coordinates map to the canvas afterwards.
     QImage render();
+    // The same into `canvas`, reused from the last drawing when it has the canvas's size.
+    void render(QImage& canvas);
 
     // The part of a rendered canvas that a chart file shows: the content
     // plus 0.1 inch on every side.

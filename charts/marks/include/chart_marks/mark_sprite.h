@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -19,9 +21,10 @@ namespace kep {
 
 class Sprites;
 
-// Blends marks of one style into the image a painter paints on, at once and
-// in order, so that they keep their place among all the painter draws before
-// and after. Marks without an edge that land on one spot may wait for finish().
+// Blends marks of one style into the image a painter paints on, in order,
+// by finish(), so that they keep their place among all the painter draws
+// before and after. Marks without an edge that land on one spot are blended
+// once, as a stack.
 class SpriteBlender {
 public:
     // Nothing when `painter` does not paint straight into an image with at
@@ -32,12 +35,13 @@ public:
 
     // The mark centred at `centre`, in the painter's coordinates.
     void blend(QPointF centre);
-    // Blends what is still pending; call after the last mark.
+    // Blends the marks; call after the last one, before the painter draws anything else.
     void finish();
 
 private:
     SpriteBlender(QTransform toImage, uchar* bits, qsizetype bytesPerLine, QRect clip,
                   std::unique_ptr<Sprites> sprites, bool sameSpotsMerge);
+    void blendInBands();
 
     QTransform toImage_;
     uchar* bits_;
@@ -47,6 +51,7 @@ private:
     std::unique_ptr<Sprites> sprites_;  // none when the clip is empty
     bool sameSpotsMerge_;
     std::unordered_map<std::uint64_t, int> marksAtSpot_;  // by position in sub-pixel steps
+    std::vector<std::pair<std::int32_t, std::int32_t>> inOrder_;  // marks with an edge, in sub-pixel steps
 };
 
 } // namespace kep
