@@ -69,6 +69,13 @@ QAccessibleInterface* statusLineAccessible(const QString& className, QObject* ob
 StatusLine::StatusLine(const QString& description, const QColor& background, QWidget* parent)
     : QLabel(parent), description_(description)
 {
+    // Before anything below announces a change: that would make and keep a
+    // plain label's accessible interface for this line.
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(statusLineAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     // A description, not a name: an accessible name would hide the text itself.
     setAccessibleDescription(description_);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -78,11 +85,6 @@ StatusLine::StatusLine(const QString& description, const QColor& background, QWi
     colours.setColor(QPalette::Window, background);
     setPalette(colours);
     plainIndent_ = indent();
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(statusLineAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
 }
 
 void StatusLine::showStatus(const QString& text)

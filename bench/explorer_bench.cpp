@@ -72,10 +72,11 @@ int main(int argc, char* argv[])
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const kep::BatchCommand command = kep::parseBatchArguments(arguments, kep::CalendarTime{});
-    if (!command.error.empty() || command.help) {
-        std::cerr << "kep-explorer-bench takes kep-plot's arguments: " << command.error << "\n";
+    if (!command.error.empty() || command.help || command.action == kep::BatchAction::Report) {
+        std::cerr << "kep-explorer-bench takes kep-plot's arguments for a chart: " << command.error << "\n";
         return 64;
     }
+    const bool warnings = command.action == kep::BatchAction::Warnings;
     int qtArgc = 3;
     char platformOption[] = "-platform";
     char platformName[] = "offscreen";
@@ -86,7 +87,7 @@ int main(int argc, char* argv[])
     SilentHost host(command.form);
     const auto charts = kep::makeChartMaker();
     kep::ActionContext context{host, *charts, kep::TextEncoding::fromLocale(), std::nullopt};
-    kep::ActionResult result = command.warnings ? kep::plotW(context) : kep::plotF(context);
+    kep::ActionResult result = warnings ? kep::plotW(context) : kep::plotF(context);
     if (!result.drawn) {
         std::cerr << "kep-explorer-bench: the action did not succeed: " << result.reason.toStdString() << "\n";
         return 1;
@@ -140,7 +141,7 @@ int main(int argc, char* argv[])
     std::printf("explorer %s: %zu readings; wheel step repaint median %.1f ms, first %.1f ms, max %.1f ms "
                 "(cpu median %.1f ms, max %.1f ms); mark search median %.2f ms (%zu of 20 found); "
                 "memory added %.1f MB, screen image %.1f MB\n",
-                command.warnings ? "warnings" : "flashes", drawn.series->size(), median(steps), steps.front(),
+                warnings ? "warnings" : "flashes", drawn.series->size(), median(steps), steps.front(),
                 *std::max_element(steps.begin(), steps.end()), median(stepsCpu),
                 *std::max_element(stepsCpu.begin(), stepsCpu.end()), median(hovers), found, added / 1e6,
                 screenImageBytes / 1e6);

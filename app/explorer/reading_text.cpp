@@ -15,10 +15,10 @@ QString levelText(std::int32_t level)
     return level == 0 ? QStringLiteral("none") : QString::number(level);
 }
 
-const std::vector<std::int64_t>& directionsOf(const ArchiveSeries& series, int slot)
+const std::vector<double>& directionsOf(const ArchiveSeries& series, int slot)
 {
-    const std::vector<std::int64_t>* directions[] = {&series.direction, &series.direction2, &series.direction3,
-                                                     &series.direction4};
+    const std::vector<double>* directions[] = {&series.direction, &series.direction2, &series.direction3,
+                                               &series.direction4};
     return *directions[slot - 1];
 }
 
@@ -36,7 +36,7 @@ QString readingText(const ArchiveSeries& series, ChartKind kind, const MarkHit& 
     const double km = kmOfHundredths((*flashSlots(series)[std::size_t(hit.slot - 1)])[i]);
     text += QStringLiteral("\nDistance: ") + QString::fromStdString(formatShortest(km)) + QStringLiteral(" km");
     text += QStringLiteral("\nSlot: ") + QString::number(hit.slot);
-    text += QStringLiteral("\nDirection: ") + QString::number(directionsOf(series, hit.slot)[i]);
+    text += QStringLiteral("\nDirection: ") + QString::number(directionsOf(series, hit.slot)[i], 'f', 0);  // whole, every digit
     return text;
 }
 

@@ -485,7 +485,7 @@ TEST_F(ExplorerTest, AViewThatCannotBeWrittenSaysWhy)
     explorer_->setSavePathChooser([&path](QWidget*, const QString&) { return path; });
     key(Qt::Key_S, Qt::ControlModifier);
     const QString message = explorer_->findChild<QLabel*>("message")->text();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write the chart file ") + path)) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write the chart file \"") + path + QLatin1Char('"'))) << message.toStdString();
 }
 
 // Stands in for the desktop: remembers what it was asked to open.

@@ -40,8 +40,8 @@ ArchiveSeries flashSeries(const std::vector<Flash>& readings)
         series.largestDistance = std::max(series.largestDistance.value_or(r.distance[0]), r.distance[0]);
         series.datelist.push_back(r.t);
         std::vector<double>* distances[] = {&series.distance, &series.distance2, &series.distance3, &series.distance4};
-        std::vector<std::int64_t>* directions[] = {&series.direction, &series.direction2, &series.direction3,
-                                                   &series.direction4};
+        std::vector<double>* directions[] = {&series.direction, &series.direction2, &series.direction3,
+                                             &series.direction4};
         for (std::size_t slot = 0; slot < 4; ++slot) {
             distances[slot]->push_back(r.distance[slot]);
             directions[slot]->push_back(r.direction[slot]);
