@@ -41,7 +41,7 @@ QString chartPath(const Window& window, ChartKind kind, const QString& plot_type
 // After a success: what the chart showed, for the window to show it again.
 DrawnChart drawnChart(const Window& window, ChartKind kind, const QString& path, FlashChartOptions flashOptions = {})
 {
-    return {kind, window.series, window.t_start, window.t_end, flashOptions, path};
+    return {kind, window.series, window.t_start, window.t_end, flashOptions, path, window.Ilocval};
 }
 
 // Saves `chart` to `path`; why it failed, or what else is worth telling, goes

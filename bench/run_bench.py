@@ -53,6 +53,7 @@ YEAR_OVER_100_DAYS = 3.9
 PEAK_RSS_MB = 150.0
 PDF_SECONDS = 2.0
 PDF_MB = 5.0
+EXPLORER_REPAINT_MS = 50.0  # a wheel step on the 100-day flash chart, offscreen
 
 
 @dataclass
@@ -156,7 +157,7 @@ def tool(build, folder, name):
         if candidate.is_file() and os.access(candidate, os.X_OK):
             return candidate
     raise BenchError(f"{name} not found in {build}/{folder} or {build}; build it first "
-                     f"(ninja -C {build} kep-plot kep-archive-gen kep-floor-scan)")
+                     f"(ninja -C {build} kep-plot kep-archive-gen kep-floor-scan kep-explorer-bench)")
 
 
 def archive_for(generator, out, days):
@@ -234,6 +235,17 @@ def plot_once(kep_plot, archive, output, case):
     return m, chart
 
 
+def explore_once(explorer_bench, archive, output, window):
+    """The explorer on the flash chart of `window`: its line of figures, and the wheel step's median in ms."""
+    m = measure([str(explorer_bench), "flashes", "--archive", str(archive), "--output", str(output),
+                 "--start", f"{window.start:%Y %m %d %H %M}", "--end", f"{window.end:%Y %m %d %H %M}",
+                 "--format", "png"])
+    found = re.search(r"wheel step repaint median ([0-9.]+) ms", m.stdout)
+    if m.code != 0 or not found:
+        raise BenchError(f"kep-explorer-bench ended with status {m.code}: {m.stdout.strip()} {m.stderr.strip()}")
+    return m.stdout.strip(), float(found.group(1))
+
+
 def timings_of(stderr):
     line = re.search(r"timings \(ms\):(.*)", stderr)
     if not line:
@@ -302,7 +314,7 @@ def print_table(cases):
           f"{own_peak_rss():.0f} MB.")
 
 
-def evaluate_goals(cases):
+def evaluate_goals(cases, explorer_repaint_ms):
     """Prints PASS or MISS for each goal; returns whether all passed."""
     found = {(c.window.label, c.action, c.fmt): c for c in cases}
     verdicts = []
@@ -357,6 +369,11 @@ def evaluate_goals(cases):
                     f"{goal}: {c.vector}, {c.wall:.2f} s, {c.file_size / 1e6:.2f} MB")
         else:
             skipped(goal)
+    goal = f"100 days flash chart in the explorer: a wheel step repainted within {EXPLORER_REPAINT_MS:g} ms"
+    if explorer_repaint_ms is not None:
+        verdict(explorer_repaint_ms <= EXPLORER_REPAINT_MS, f"{goal}: median {explorer_repaint_ms:.1f} ms")
+    else:
+        skipped(goal)
     return all(verdicts)
 
 
@@ -369,7 +386,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="timed runs per case (default 3; medians)")
     parser.add_argument("--build", type=Path, default=ROOT / "build",
                         help="build folder holding batch/kep-plot and bench/kep-archive-gen, bench/kep-floor-scan")
-    for name in ("kep-plot", "archive-gen", "floor-scan"):
+    for name in ("kep-plot", "archive-gen", "floor-scan", "explorer-bench"):
         parser.add_argument(f"--{name}", type=Path, help=f"the {name} program (default: found in --build)")
     parser.add_argument("--out", type=Path, default=ROOT / "bench" / "out",
                         help="folder for the archives and the charts (default bench/out)")
@@ -386,6 +403,7 @@ def main():
         kep_plot = args.kep_plot or tool(build, "batch", "kep-plot")
         generator = args.archive_gen or tool(build, "bench", "kep-archive-gen")
         floor_scan = args.floor_scan or tool(build, "bench", "kep-floor-scan")
+        explorer_bench = args.explorer_bench or tool(build, "bench", "kep-explorer-bench")
         out = args.out.resolve()
         out.mkdir(parents=True, exist_ok=True)
         archive = archive_for(generator, out, days)
@@ -414,6 +432,12 @@ def main():
                 print(f"  {w.label} {action} {fmt} x{runs}", flush=True)
                 cases.append(Case(w, action, fmt, floor))
                 run_case(kep_plot, archive, output, cases[-1], runs)
+
+        explorer = None
+        hundred = next((w for w in fitting if w.label == "100 days"), None)
+        if hundred and "flashes" in args.actions.split(","):
+            print("  100 days flashes in the explorer", flush=True)
+            explorer = explore_once(explorer_bench, archive, out / "plots" / "100-days", hundred)
     except (BenchError, subprocess.CalledProcessError, OSError) as e:
         print(f"run_bench: {e}", file=sys.stderr)
         return 2
@@ -425,12 +449,14 @@ def main():
     print_table(cases)
     if left_out:
         print(f"Left out (longer than the archive allows): {', '.join(left_out)}")
+    if explorer:
+        print(explorer[0])
     print()
     if args.quick:
         print("Goals: not checked with --quick")
         return 0
     print("Goals:")
-    return 0 if evaluate_goals(cases) else 1
+    return 0 if evaluate_goals(cases, explorer[1] if explorer else None) else 1
 
 
 if __name__ == "__main__":

@@ -1,18 +1,28 @@
 #include "explorer/chart_explorer.h"
 
+#include "chart_report.h"
+
 #include "actions/plot_actions.h"
 #include "chart_interface/chart_format.h"
+#include "archive/text_encoding.h"
+#include "report/storm_report_file.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QScrollBar>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <iostream>
 
 namespace kep {
 
@@ -80,6 +90,8 @@ ChartExplorer::ChartExplorer(const DrawnChart& drawn, QWidget* parent)
     QPushButton* save = addButton(buttons, "saveView", QStringLiteral("Save view..."));
     save->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
     connect(save, &QPushButton::clicked, this, &ChartExplorer::saveView);
+    QPushButton* report = addButton(buttons, "stormReport", QStringLiteral("Storm report..."));
+    connect(report, &QPushButton::clicked, this, &ChartExplorer::writeStormReport);
     buttons->addStretch(1);
     column->addLayout(buttons);
 
@@ -87,6 +99,20 @@ ChartExplorer::ChartExplorer(const DrawnChart& drawn, QWidget* parent)
     message_->setObjectName(QStringLiteral("message"));
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(message_);
+
+    // The report's total row, once a report is written.
+    reportTotal_ = new QTableWidget(1, int(stormReportColumnCount), this);
+    reportTotal_->setObjectName(QStringLiteral("reportTotal"));
+    reportTotal_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    reportTotal_->verticalHeader()->hide();
+    reportTotal_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    reportTotal_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QStringList names;
+    for (const std::string& name : stormReportColumns)
+        names.append(QString::fromStdString(name));
+    reportTotal_->setHorizontalHeaderLabels(names);
+    reportTotal_->hide();
+    column->addWidget(reportTotal_);
 
     const struct {
         QKeySequence keys;
@@ -133,6 +159,38 @@ void ChartExplorer::saveView()
     if (report.note)
         text += u'\n' + *report.note;
     tell(text);
+}
+
+void ChartExplorer::writeStormReport()
+{
+    reportTotal_->hide();
+    const QCursor busy(Qt::WaitCursor);
+    QApplication::setOverrideCursor(busy);
+    const StormReportResult result = reportForChart(drawn_, [this](const QString& status) {
+        tell(status);
+        message_->repaint();
+    });
+    QApplication::restoreOverrideCursor();
+
+    // The status the action ended on, then what else it had to say.
+    QStringList lines{message_->text()};
+    if (result.report)
+        lines.append(stormReportPath(QFileInfo(drawn_.path).path(), drawn_.t_start));
+    const QStringList errors = standardErrorLines(Side::R, result.action);
+    for (const QString& line : errors)
+        std::cerr << TextEncoding::fromLocale().encodeLenient(line) << std::endl;
+    lines.append(errors);
+    tell(lines.join(u'\n'));
+    if (!result.report)
+        return;
+    const StormReportCells total = stormTotalCells(result.report->total());
+    for (std::size_t c = 0; c < total.size(); ++c)
+        reportTotal_->setItem(0, int(c), new QTableWidgetItem(QString::fromStdString(total[c])));
+    reportTotal_->resizeColumnsToContents();
+    reportTotal_->setFixedHeight(reportTotal_->horizontalHeader()->height() + reportTotal_->rowHeight(0)
+                                 + reportTotal_->horizontalScrollBar()->sizeHint().height()
+                                 + 2 * reportTotal_->frameWidth());
+    reportTotal_->show();
 }
 
 void ChartExplorer::openLocalFile(const QString& path)

@@ -8,6 +8,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QWindow>
 
@@ -144,6 +147,60 @@ TEST_F(ExploreTest, ExplorersCloseWithTheWindowAndLetGoOfTheirReadings)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(explorers().isEmpty());
     EXPECT_TRUE(readings.expired());
+}
+
+TEST_F(ExploreTest, StormReportWritesTheReportOfTheChartsWindowBesideTheChart)
+{
+    click("plotF");
+    doubleClick("Fstatus");
+    ASSERT_EQ(explorers().size(), 1);
+    ChartExplorer* explorer = explorers().first();
+    const QString flashStatus = widget<QLabel>("Fstatus")->text();
+    // The form moves on; the report keeps to the folders and the window the chart shows.
+    type("Ilocval", inWorkDir(QStringLiteral("no such folder")));
+    type("st_hhval", QStringLiteral("11"));
+
+    auto* report = explorer->findChild<QPushButton*>("stormReport");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->text(), QStringLiteral("Storm report..."));
+    QTest::mouseClick(report, Qt::LeftButton);
+
+    const QString path = inWorkDir(QStringLiteral("out/KEP5XX_storm_report_05-03-2014.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QList<QByteArray> rows = file.readAll().split('\n');
+    ASSERT_GE(rows.size(), 2);
+    const QString totalRow = QString::fromLatin1(rows[rows.size() - 2]).trimmed();
+    // 10:15:30, 10:30:00, 11:00:00 and 11:59:59 lie in the chart's window.
+    EXPECT_TRUE(totalRow.startsWith(QStringLiteral("total,4,"))) << totalRow.toStdString();
+
+    const QLabel* message = explorer->findChild<QLabel*>("message");
+    EXPECT_EQ(message->text(), QStringLiteral("Report complete (1 days)\n") + path);
+    const auto* table = explorer->findChild<QTableWidget*>("reportTotal");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    QStringList shown;
+    for (int c = 0; c < table->columnCount(); ++c)
+        shown.append(table->item(0, c)->text());
+    EXPECT_EQ(shown.join(u','), totalRow);
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("readings"));
+    // The main window's status lines are the actions' own.
+    EXPECT_EQ(widget<QLabel>("Fstatus")->text(), flashStatus);
+}
+
+TEST_F(ExploreTest, StormReportRefusedShowsTheActionsMessageAndNoTotal)
+{
+    click("plotW");
+    doubleClick("Wstatus");
+    ASSERT_EQ(explorers().size(), 1);
+    ChartExplorer* explorer = explorers().first();
+    for (const QString& name : QDir(archive_).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::remove(archive_ + u'/' + name));
+
+    QTest::mouseClick(explorer->findChild<QPushButton*>("stormReport"), Qt::LeftButton);
+    EXPECT_EQ(explorer->findChild<QLabel*>("message")->text(), QStringLiteral("No KEP data CSV files in this folder"));
+    EXPECT_FALSE(explorer->findChild<QTableWidget*>("reportTotal")->isVisible());
+    EXPECT_TRUE(QDir(inWorkDir(QStringLiteral("out"))).entryList({QStringLiteral("*storm_report*")}).isEmpty());
 }
 
 } // namespace

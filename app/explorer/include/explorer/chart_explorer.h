@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLabel;
+class QTableWidget;
 
 namespace kep {
 
@@ -41,6 +42,10 @@ public:
     // Writes what is visible, as the actions write their charts.
     void saveView();
 
+    // Writes the storm report of the action's window beside the chart, from
+    // the archive read again, and shows its total row.
+    void writeStormReport();
+
 private:
     void openLocalFile(const QString& path);
     void tell(const QString& text);
@@ -48,6 +53,7 @@ private:
     DrawnChart drawn_;
     ChartCanvas* canvas_ = nullptr;
     QLabel* message_ = nullptr;  // what the last button came to
+    QTableWidget* reportTotal_ = nullptr;
     SavePathChooser chooseSavePath_;
 };
 

@@ -19,6 +19,7 @@ struct DrawnChart {
     Instant t_end;
     FlashChartOptions flashOptions;  // the flash chart's range mode and thresholds
     QString path;                    // the chart file the action wrote
+    QString Ilocval;                 // the archive folder the readings came from
 };
 
 } // namespace kep

@@ -1,0 +1,21 @@
+#pragma once
+// The storm report for the window a chart shows, offered by the explorer:
+// the archive the chart's readings came from is read again with both the
+// warning and the flash fields, and the report is written beside the chart.
+
+#include "chart_interface/drawn_chart.h"
+
+#include "actions/storm_report_action.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace kep {
+
+// Runs the storm report action on the action's window and folders, with the
+// default gap; `showStatus` gets each status line as it is set. The settings
+// are not stored.
+StormReportResult reportForChart(const DrawnChart& drawn, const std::function<void(const QString&)>& showStatus);
+
+} // namespace kep
