@@ -158,7 +158,6 @@ protected:
     }
 
     QByteArray savedTmpDir_;
-    QString archive_;
 };
 
 TEST_F(LongSession, ThreeHundredActionsKeepMemoryDescriptorsAndFoldersSteady)

@@ -28,18 +28,11 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        startWindow();
-        archive_ = writeArchive();
-        ASSERT_TRUE(QDir(workDir_.path()).mkdir(QStringLiteral("out")));
-        output_ = inWorkDir(QStringLiteral("out"));
-        fillInForm(archive_, output_);
+        startFilledIn();
     }
 
     QString output(const QString& name) const { return output_ + QLatin1Char('/') + name; }
     bool settingsWritten() const { return QFile::exists(inWorkDir(kep::settingsFileName)); }
-
-    QString archive_;
-    QString output_;
 };
 
 TEST_F(ActionTest, PlotWarningsDrawsEveryStepAndWritesChartAndSettings)

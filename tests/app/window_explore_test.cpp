@@ -23,10 +23,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        startWindow();
-        archive_ = writeArchive();
-        ASSERT_TRUE(QDir(workDir_.path()).mkdir(QStringLiteral("out")));
-        fillInForm(archive_, inWorkDir(QStringLiteral("out")));
+        startFilledIn();
     }
 
     QList<ChartExplorer*> explorers() const { return window_->findChildren<ChartExplorer*>(); }
@@ -47,8 +44,6 @@ protected:
             line->actionInterface()->doAction(run);
         return line->actionInterface()->actionNames();
     }
-
-    QString archive_;
 };
 
 const QString hint = QStringLiteral("Double-click to explore the chart");

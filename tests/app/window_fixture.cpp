@@ -118,6 +118,15 @@ QString WindowTest::writeArchive()
     return folder;
 }
 
+void WindowTest::startFilledIn()
+{
+    startWindow();
+    archive_ = writeArchive();
+    ASSERT_TRUE(QDir(workDir_.path()).mkdir(QStringLiteral("out")));
+    output_ = inWorkDir(QStringLiteral("out"));
+    fillInForm(archive_, output_);
+}
+
 PaintedTexts::PaintedTexts(QLabel* label) : label_(label)
 {
     label_->installEventFilter(this);

@@ -51,6 +51,13 @@ protected:
     // window of 5 March: 5 km, 12 km (with a second one at 30 km) and 25 km.
     QString writeArchive();
 
+    // Starts the window and fills it in with a new archive (writeArchive)
+    // and a new, empty output folder "out".
+    void startFilledIn();
+
+    QString archive_;  // set by startFilledIn
+    QString output_;
+
     QTemporaryDir workDir_;
     std::unique_ptr<kep::ChartMaker> charts_;
     std::unique_ptr<kep::MainWindow> window_;
