@@ -4,26 +4,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
-# The libraries without a window (archive, settings, export, report, actions) and
-# their tests under AddressSanitizer and UndefinedBehaviorSanitizer, with the
-# fuzz targets replaying their seeds and regression inputs. The chart and
-# window code stays out: built with the sanitizers it would double the time
-# of this script.
-sanitized=(archive/archive_tests settings/settings_tests export/export_tests report/report_tests actions/actions_tests)
+# Every program and test under AddressSanitizer and UndefinedBehaviorSanitizer,
+# charts and window included, the fuzz targets replaying their seeds and
+# regression inputs; CTest hands the tests the one LeakSanitizer suppression
+# (tests/lsan-suppressions.txt). Three stay out of this tree: the day file past
+# 4 GiB (a quarter of an hour and twice the memory under the sanitizers), the
+# long session (its memory figure would measure the sanitizer's quarantine of
+# freed blocks, not the program) and the benchmark's smoke run (a Python
+# driver around the same programs). The timed fuzzing is tools/fuzz.sh, run by
+# hand before a release and after every change to a parser.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_SANITIZE=ON -DKEP_WERROR=ON
-cmake --build build-asan --target "${sanitized[@]##*/}" fuzz_record_parser fuzz_settings_loader fuzz_selection \
-  fuzz_number_format
-for test in "${sanitized[@]}"; do
-  QT_QPA_PLATFORM=offscreen "build-asan/tests/$test" --gtest_brief=1
-done
-ctest --test-dir build-asan -R '^fuzz_replay_' --output-on-failure
-
-# Each fuzz target for a short while, after replaying every known input.
-tools/fuzz.sh 20
+cmake --build build-asan
+ctest --test-dir build-asan --output-on-failure -j2 -LE 'large_file|long_session' -E '^bench_smoke$'
 
 # Everything, last, so that its summary closes the output.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_WERROR=ON
 cmake --build build
 # The Debian package of that tree, its metadata and the unpacked programs.
 tools/check-package.sh build
-ctest --test-dir build --output-on-failure -j2
+# The day file past 4 GiB runs when the disk and the memory have room for it,
+# and otherwise says what it lacked.
+ctest --test-dir build --output-on-failure -L large_file
+grep -h 'SKIPPED \]\|needs [0-9]* MB' build/Testing/Temporary/LastTest.log || true
+ctest --test-dir build --output-on-failure -j2 -LE large_file

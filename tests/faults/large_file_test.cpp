@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,6 +134,7 @@ TEST_F(LargeFile, DayPastFourGiBReadsCountsAndPlotsLikeTheSameDayAtOneReadingASe
     const QString large = dir.filePath("large/" + dayFile);
     const std::uintmax_t size = std::filesystem::file_size(large.toStdString());
     ASSERT_GT(size, fourGiB) << "the day file must lie past 4 GiB";
+    std::cout << "day file past 4 GiB: " << size << " bytes" << std::endl;
 
     // The whole day: each reading stands 330 times, so each flash counts 330
     // times and each detail row repeats 330 times.
