@@ -17,10 +17,16 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The ISO-8859-1 locale the encoding tests run under. Without it they make
+# one of their own in the build tree, which glibc then finds through LOCPATH
+# (and keeps a small allocation for, which LeakSanitizer reports).
+locale -a | grep -qix 'en_US.iso88591' || "${as_root[@]}" localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1

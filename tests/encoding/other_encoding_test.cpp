@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <locale.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,12 +33,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The locale of the whole program, set before any test reads it.
+// The locale of the whole program, set before any test reads it: the
+// system's when it has one (tools/install-deps.sh makes it), otherwise the
+// fixture's.
 class Latin1Locale : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        setenv("LOCPATH", KEP_LOCALES, 1);
+        if (locale_t system = newlocale(LC_CTYPE_MASK, "en_US.ISO-8859-1", locale_t(0)))
+            freelocale(system);
+        else
+            setenv("LOCPATH", KEP_LOCALES, 1);
         setenv("LC_ALL", "en_US.ISO-8859-1", 1);
     }
 };
