@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -181,6 +182,12 @@ TEST_F(KilledRun, LeavesThePreviousFilesAndOnlyTemporariesThatSayWhatTheyAre)
             << all.join(", ").toStdString();
     }
     EXPECT_EQ(caught, std::size(moments));
+    // A run killed while its detail file was written may have put its chart
+    // in place first, which removes the chart's leftovers: leave one again.
+    const Moment& chartMade = *std::find_if(std::begin(moments), std::end(moments),
+                                            [](const Moment& m) { return m.output == &chartName; });
+    for (int attempt = 0; attempt < 5 && temporariesOf(out, chartName).isEmpty(); ++attempt)
+        killAt(chartMade, folder("archive"), out, newChart.size());
     EXPECT_FALSE(temporariesOf(out, detailName).isEmpty());
     EXPECT_FALSE(temporariesOf(out, chartName).isEmpty());
 
