@@ -7,16 +7,15 @@ bash tools/install-deps.sh
 # Every program and test under AddressSanitizer and UndefinedBehaviorSanitizer,
 # charts and window included, the fuzz targets replaying their seeds and
 # regression inputs; CTest hands the tests the one LeakSanitizer suppression
-# (tests/lsan-suppressions.txt). Four stay out of this tree: the day file past
+# (tests/lsan-suppressions.txt). Three stay out of this tree: the day file past
 # 4 GiB (a quarter of an hour and twice the memory under the sanitizers), the
 # long session (its memory figure would measure the sanitizer's quarantine of
-# freed blocks, not the program), the benchmark's smoke run (a Python driver
-# around the same programs) and the killed runs (their kill moments are timed
-# for the normal build and missed under the sanitizers). The timed fuzzing is tools/fuzz.sh, run by
+# freed blocks, not the program) and the benchmark's smoke run (a Python
+# driver around the same programs). The timed fuzzing is tools/fuzz.sh, run by
 # hand before a release and after every change to a parser.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_SANITIZE=ON -DKEP_WERROR=ON
 cmake --build build-asan
-ctest --test-dir build-asan --output-on-failure -j2 -LE 'large_file|long_session' -E '^(bench_smoke|KilledRun\..*)$'
+ctest --test-dir build-asan --output-on-failure -j2 -LE 'large_file|long_session' -E '^bench_smoke$'
 
 # Everything, last, so that its summary closes the output.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_WERROR=ON
