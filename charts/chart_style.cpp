@@ -17,6 +17,10 @@ QFont chartFont(int pixelSize)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixelSize);
+    // Any letter spacing, even this one that changes no advance, makes Qt
+    // shape Latin text without ligatures: "fl" stays two letters, which a
+    // PDF viewer's search and text extraction find as written.
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
 }
 
@@ -62,6 +66,23 @@ void styleFrameAxis(QCPAxis& axis)
     axis.grid()->setVisible(false);
 }
 
+// A chart title whose box spans the plot area beneath it: it shares the
+// panels' left and right margins, so its text is centred over the plot area
+// rather than over the page, whose left part holds the y axis's labels.
+class PlotAreaTitle : public QCPTextElement {
+public:
+    using QCPTextElement::QCPTextElement;
+
+protected:
+    // The group's margin alone: by default an element offers the group the
+    // margin it has already, so a title would keep the widest margin it ever
+    // had when the labels of a redrawn chart narrow.
+    int calculateAutoMargin(QCP::MarginSide side) override
+    {
+        return QCP::getMarginValue(minimumMargins(), side);
+    }
+};
+
 } // namespace
 
 void requireChartFont()
@@ -96,10 +117,17 @@ void stylePanel(QCPAxisRect& panel)
     styleFrameAxis(*panel.axis(QCPAxis::atRight));
 }
 
-QCPTextElement* addChartTitle(QCustomPlot& plot, const QString& text)
+QCPTextElement* addChartTitle(QCustomPlot& plot, const QString& text, QCPAxisRect& over)
 {
+    QCPMarginGroup* edges = over.marginGroup(QCP::msLeft);
+    if (!edges) {
+        edges = new QCPMarginGroup(&plot);
+        over.setMarginGroup(QCP::msLeft | QCP::msRight, edges);
+    }
+    auto* title = new PlotAreaTitle(&plot, text, chartFont(chartTitleFontPixels));
+    title->setAutoMargins(QCP::msLeft | QCP::msRight);
+    title->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
     plot.plotLayout()->insertRow(0);
-    auto* title = new QCPTextElement(&plot, text, chartFont(chartTitleFontPixels));
     plot.plotLayout()->addElement(0, 0, title);
     return title;
 }

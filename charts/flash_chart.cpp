@@ -3,6 +3,7 @@
 #include "charts/chart_style.h"
 #include "charts/flash_axis.h"
 #include "chart_marks/point_layer.h"
+#include "even_label_ticker.h"
 #include "mark_search.h"
 #include "time_axis.h"
 
@@ -105,13 +106,14 @@ FlashChart::FlashChart(SharedSeries series, Instant t_start, Instant t_end, cons
 
     QCPAxis& distance = *distanceAxis();
     distance.setRange(0, distanceAxisTop(*series_, options.fixedTop));
+    distance.setTicker(QSharedPointer<EvenLabelTicker>::create());
     distance.ticker()->setTickCount(8);
     distance.setLabel(QStringLiteral("Distance (km)"));
 
     if (options.thresholds)
         addReferenceLines(chartPlot, *panel_, t_start, t_end);
 
-    addChartTitle(chartPlot, QStringLiteral("KEP-5XX CSV derived flash distances with time"));
+    addChartTitle(chartPlot, QStringLiteral("KEP-5XX CSV derived flash distances with time"), *panel_);
     showTime(t_start, t_end);
 }
 

@@ -147,7 +147,7 @@ WarningsChart::WarningsChart(SharedSeries series, Instant t_start, Instant t_end
     setLevelAxis(*levels_->axis(QCPAxis::atLeft));
     setFlagAxis(*flags_->axis(QCPAxis::atLeft));
 
-    title_ = addChartTitle(chartPlot, QString());
+    title_ = addChartTitle(chartPlot, QString(), *levels_);
     showTime(t_start, t_end);
 }
 

@@ -31,8 +31,9 @@ void preparePlot(QCustomPlot& plot, QSize canvas);
 // axes, and the dotted light grey grid on their major ticks, beneath the data.
 void stylePanel(QCPAxisRect& panel);
 
-// Puts `text` centred above everything else, on as many lines as it holds;
-// the plot owns the title.
-QCPTextElement* addChartTitle(QCustomPlot& plot, const QString& text);
+// Puts `text` above everything else, on as many lines as it holds, each
+// centred over the plot area of `over` (and of the panels that share its
+// left and right margins); the plot owns the title.
+QCPTextElement* addChartTitle(QCustomPlot& plot, const QString& text, QCPAxisRect& over);
 
 } // namespace kep
