@@ -15,6 +15,7 @@
 #include <QHashSeed>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <qcustomplot.h>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kep {
 namespace {
@@ -176,6 +178,50 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"flashes_tiff", "tiff", "tiff", flashChart},
                     FormatCase{"flashes_pdf", "pdf", nullptr, flashChart}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+struct PdfTextCase {
+    const char* name;
+    std::unique_ptr<Chart> (*draw)();
+    std::vector<const char*> lines;  // each a whole line of the extracted text
+};
+
+void PrintTo(const PdfTextCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PdfText : public testing::TestWithParam<PdfTextCase> {};
+
+// A PDF viewer finds "flags" only where the page holds the letters f and l,
+// not a ligature glyph that poppler extracts as U+FB02.
+TEST_P(PdfText, TitlesAndLabelsExtractAsWritten)
+{
+    const PdfTextCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_EQ(c.draw()->save(path).failure, std::nullopt);
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QStringList lines = text.split('\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    for (const char* expected : c.lines)
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << " in:\n" << text.toStdString();
+    const QRegularExpression ligature(QStringLiteral("[\\x{FB00}-\\x{FB06}]"));
+    EXPECT_FALSE(text.contains(ligature)) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, PdfText,
+    testing::Values(PdfTextCase{"warnings",
+                                warningsChart,
+                                {"KEP-500 Warning levels and flags", "Between 05/03/2014 - 06:30 and 09/03/2014 - 06:30",
+                                 "Warning Level", "Warning Flag", "Time from 06:30 05/03/2014"}},
+                    PdfTextCase{"flashes",
+                                flashChart,
+                                {"KEP-5XX CSV derived flash distances with time", "Distance (km)",
+                                 "Time from 05/03/2014"}}),
+    [](const testing::TestParamInfo<PdfTextCase>& info) { return std::string(info.param.name); });
 
 // The page of `pdf` drawn at 100 dpi as the raster files are, by poppler.
 QImage pdfPage(const QString& pdf, const QTemporaryDir& folder)

@@ -8,7 +8,9 @@
 
 #include <qcustomplot.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kep {
 namespace {
@@ -78,6 +80,51 @@ TEST(FlashChart, FixedRangeSetsTheLimitsAndTheReferenceLinesNeverWidenThem)
     ASSERT_NE(drawn.panel, nullptr);
     EXPECT_EQ(drawn.panel->axis(QCPAxis::atLeft)->range(), QCPRange(0, 20));
 }
+
+struct LabelCase {
+    const char* name;
+    std::vector<FlashReading> readings;
+    FlashChartOptions options;
+    const char* form;  // printf form of every label
+    double step;       // km between ticks, from 0
+    int ticks;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DistanceLabels : public testing::TestWithParam<LabelCase> {};
+
+// Labels of one axis share one form: as many decimals as the step needs,
+// all alike, and plain digits ("1000000", not "1·10⁶") up to 15 digits.
+TEST_P(DistanceLabels, ShareOneForm)
+{
+    const LabelCase& c = GetParam();
+    const DrawnFlashes drawn(c.readings, c.options);
+    ASSERT_NE(drawn.panel, nullptr);
+    std::vector<std::string> expected;
+    for (int k = 0; k < c.ticks; ++k) {
+        char label[64];
+        std::snprintf(label, sizeof label, c.form, k * c.step);
+        expected.emplace_back(label);
+    }
+    std::vector<std::string> labels;
+    for (const QString& label : drawn.panel->axis(QCPAxis::atLeft)->tickVectorLabels())
+        labels.push_back(label.toStdString());
+    EXPECT_EQ(labels, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, DistanceLabels,
+    testing::Values(LabelCase{"automatic_17_5_km", {{windowStart, {1250, 0, 0, 0}}}, {}, "%.0f", 2, 9},
+                    LabelCase{"automatic_5_km_without_slot_one", {{windowStart, {0, 700, 0, 0}}}, {}, "%.1f", 0.5, 11},
+                    LabelCase{"fixed_20_km", {}, fixedRange(20), "%.1f", 2.5, 9},
+                    LabelCase{"fixed_million_km", {}, fixedRange(1e6), "%.0f", 100000, 11},
+                    LabelCase{"fixed_3_metres", {}, fixedRange(0.003), "%.5f", 0.00025, 13},
+                    LabelCase{"fixed_1e20_km", {}, fixedRange(1e20), "%.1e", 1e19, 11}),
+    [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 struct LineCase {
     const char* name;
