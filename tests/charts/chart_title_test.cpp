@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kep {
 namespace {
@@ -29,9 +30,20 @@ std::unique_ptr<Chart> flashes(std::optional<double> fixedTop)
         windowStart, windowEnd, FlashChartOptions{fixedTop, true});
 }
 
+std::unique_ptr<Chart> warnings(Instant start = windowStart, Instant end = windowEnd)
+{
+    return makeChartMaker()->drawWarnings(
+        std::make_shared<const ArchiveSeries>(test::warningSeries({{at(2014, 3, 6, 1, 0), 3, 8}})), start, end);
+}
+
+const std::pair<Instant, Instant> tenMinutes{at(2014, 3, 6, 1, 0), at(2014, 3, 6, 1, 10)};
+
 struct TitleCase {
     const char* name;
     std::function<std::unique_ptr<Chart>()> draw;
+    // For a chart shown again: the same view drawn afresh, whose layout it
+    // takes once more, with no margin kept from the earlier view.
+    std::function<std::unique_ptr<Chart>()> drawnAfresh = nullptr;
 };
 
 void PrintTo(const TitleCase& c, std::ostream* out)
@@ -43,7 +55,8 @@ class ChartTitle : public testing::TestWithParam<TitleCase> {};
 
 // The y axis's labels and title take the left part of the page, and their
 // width varies with the labels; the title's ink is centred over the plot
-// area all the same, whatever that width.
+// area all the same, whatever that width, and a chart shown again over
+// another range lays out as one drawn afresh.
 TEST_P(ChartTitle, IsCentredOverThePlotArea)
 {
     const std::unique_ptr<Chart> chart = GetParam().draw();
@@ -69,20 +82,44 @@ TEST_P(ChartTitle, IsCentredOverThePlotArea)
     const double halfBlank = QFontMetricsF(title->font()).horizontalAdvance(QLatin1Char(' ')) / 2;
     EXPECT_NEAR(inkCentre, plotCentre, halfBlank + 1) << "ink " << ink.left() << " to " << ink.right() << ", plot area "
                                             << plotArea.left() << " to " << plotArea.right();
+
+    if (GetParam().drawnAfresh) {
+        const std::unique_ptr<Chart> fresh = GetParam().drawnAfresh();
+        auto& freshChart = dynamic_cast<PlotChart&>(*fresh);
+        freshChart.render();
+        const QRect freshArea = freshChart.plot().axisRect()->rect();
+        EXPECT_EQ(plotArea.left(), freshArea.left());
+        EXPECT_EQ(plotArea.right(), freshArea.right());
+        EXPECT_EQ(plotArea.top(), freshArea.top());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Charts, ChartTitle,
-    testing::Values(TitleCase{"warnings",
-                              [] {
-                                  return makeChartMaker()->drawWarnings(
-                                      std::make_shared<const ArchiveSeries>(
-                                          test::warningSeries({{at(2014, 3, 6, 1, 0), 3, 8}})),
-                                      windowStart, windowEnd);
-                              }},
+    testing::Values(TitleCase{"warnings", [] { return warnings(); }},
                     TitleCase{"flashes_automatic_range", [] { return flashes(std::nullopt); }},
                     TitleCase{"flashes_with_seven_digit_labels", [] { return flashes(1e6); }},
-                    TitleCase{"flashes_with_five_decimals", [] { return flashes(0.003); }}),
+                    TitleCase{"flashes_with_five_decimals", [] { return flashes(0.003); }},
+                    // As the chart explorer shows a chart again: drawn once,
+                    // then over another range with labels of another width.
+                    TitleCase{"flashes_redrawn_with_narrower_labels",
+                              [] {
+                                  std::unique_ptr<Chart> chart = flashes(1e6);
+                                  auto& plotChart = dynamic_cast<PlotChart&>(*chart);
+                                  plotChart.render();
+                                  plotChart.distanceAxis()->setRangeUpper(10);
+                                  return chart;
+                              },
+                              [] { return flashes(10); }},
+                    TitleCase{"warnings_redrawn_over_ten_minutes",
+                              [] {
+                                  std::unique_ptr<Chart> chart = warnings();
+                                  auto& plotChart = dynamic_cast<PlotChart&>(*chart);
+                                  plotChart.render();
+                                  plotChart.showTime(tenMinutes.first, tenMinutes.second);
+                                  return chart;
+                              },
+                              [] { return warnings(tenMinutes.first, tenMinutes.second); }}),
     [](const testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <qcustomplot.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,8 @@ struct LabelCase {
     const char* name;
     std::vector<FlashReading> readings;
     FlashChartOptions options;
-    const char* form;  // printf form of every label
+    std::optional<double> shownTop;  // km: the axis shown again up to it, as the chart explorer zooms
+    const char* form;                // printf form of every label
     double step;       // km between ticks, from 0
     int ticks;
 };
@@ -102,8 +104,12 @@ class DistanceLabels : public testing::TestWithParam<LabelCase> {};
 TEST_P(DistanceLabels, ShareOneForm)
 {
     const LabelCase& c = GetParam();
-    const DrawnFlashes drawn(c.readings, c.options);
+    DrawnFlashes drawn(c.readings, c.options);
     ASSERT_NE(drawn.panel, nullptr);
+    if (c.shownTop) {
+        drawn.panel->axis(QCPAxis::atLeft)->setRangeUpper(*c.shownTop);
+        drawn.chart->render();
+    }
     std::vector<std::string> expected;
     for (int k = 0; k < c.ticks; ++k) {
         char label[64];
@@ -118,12 +124,15 @@ TEST_P(DistanceLabels, ShareOneForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, DistanceLabels,
-    testing::Values(LabelCase{"automatic_17_5_km", {{windowStart, {1250, 0, 0, 0}}}, {}, "%.0f", 2, 9},
-                    LabelCase{"automatic_5_km_without_slot_one", {{windowStart, {0, 700, 0, 0}}}, {}, "%.1f", 0.5, 11},
-                    LabelCase{"fixed_20_km", {}, fixedRange(20), "%.1f", 2.5, 9},
-                    LabelCase{"fixed_million_km", {}, fixedRange(1e6), "%.0f", 100000, 11},
-                    LabelCase{"fixed_3_metres", {}, fixedRange(0.003), "%.5f", 0.00025, 13},
-                    LabelCase{"fixed_1e20_km", {}, fixedRange(1e20), "%.1e", 1e19, 11}),
+    testing::Values(
+        LabelCase{"automatic_17_5_km", {{windowStart, {1250, 0, 0, 0}}}, {}, {}, "%.0f", 2, 9},
+        LabelCase{"automatic_5_km_without_slot_one", {{windowStart, {0, 700, 0, 0}}}, {}, {}, "%.1f", 0.5, 11},
+        LabelCase{"fixed_20_km", {}, fixedRange(20), {}, "%.1f", 2.5, 9},
+        LabelCase{"fixed_million_km", {}, fixedRange(1e6), {}, "%.0f", 100000, 11},
+        LabelCase{"fixed_3_metres", {}, fixedRange(0.003), {}, "%.5f", 0.00025, 13},
+        LabelCase{"fixed_1e20_km", {}, fixedRange(1e20), {}, "%.1e", 1e19, 11},
+        LabelCase{"million_km_shown_up_to_20_km", {}, fixedRange(1e6), 20, "%.1f", 2.5, 9},
+        LabelCase{"20_km_shown_up_to_5_km", {}, fixedRange(20), 5, "%.1f", 0.5, 11}),
     [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 struct LineCase {
