@@ -13,7 +13,11 @@ bash tools/install-deps.sh
 # freed blocks, not the program) and the benchmark's smoke run (a Python
 # driver around the same programs). The timed fuzzing is tools/fuzz.sh, run by
 # hand before a release and after every change to a parser.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_SANITIZE=ON -DKEP_WERROR=ON
+# Built at -O1 with line tables only and assertions on: half the compile time
+# of an optimised build with full debug information, and reports still name
+# file and line.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DKEP_SANITIZE=ON -DKEP_WERROR=ON
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j2 -LE 'large_file|long_session' -E '^bench_smoke$'
 

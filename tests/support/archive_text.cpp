@@ -55,7 +55,7 @@ std::string dataLine(const Reading& reading, int flash1At, std::string_view end)
 std::string busyDay(const std::string& date, int shift)
 {
     std::string day = headerLine();
-    char time[9];
+    char time[16];  // "hh:mm:ss"; room for any int so that no compiler sees a cut
     for (int second = 0; second < 86400; ++second) {
         std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
         Reading reading{date, time, std::to_string(second / 600 % 4), "0"};
