@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -164,13 +165,15 @@ void ChartExplorer::saveView()
 void ChartExplorer::writeStormReport()
 {
     reportTotal_->hide();
-    const QCursor busy(Qt::WaitCursor);
-    QApplication::setOverrideCursor(busy);
-    const StormReportResult result = reportForChart(drawn_, [this](const QString& status) {
-        tell(status);
-        message_->repaint();
-    });
-    QApplication::restoreOverrideCursor();
+    const StormReportResult result = [this] {
+        // The busy cursor, put back however the report ends.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto ended = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        return reportForChart(drawn_, [this](const QString& status) {
+            tell(status);
+            message_->repaint();
+        });
+    }();
 
     // The status the action ended on, then what else it had to say.
     QStringList lines{message_->text()};
