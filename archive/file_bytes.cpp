@@ -2,7 +2,6 @@
 
 #include "archive/file_names.h"
 #include "archive/failure.h"
-#include "archive/text_encoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +24,10 @@ void FileBuffer::grow(std::size_t size, std::size_t kept)
 {
     if (size <= size_)
         return;
+    // Half again as much: the day files differ in size by a few lines, and a
+    // new block for each slightly larger file would have every page of it
+    // faulted in afresh. Pages never written take no memory from the system.
+    size += size / 2;
     auto bigger = std::make_unique_for_overwrite<char[]>(size);
     if (const std::size_t keep = std::min(kept, size_); keep > 0)
         std::memcpy(bigger.get(), bytes_.get(), keep);
@@ -32,7 +35,7 @@ void FileBuffer::grow(std::size_t size, std::size_t kept)
     size_ = size;
 }
 
-FileBytes readFileBytes(const QString& path, FileBuffer& buffer)
+std::string_view readFileBytes(const QString& path, FileBuffer& buffer)
 {
     const std::filesystem::path file = fsPath(path);
     std::error_code error;
@@ -50,23 +53,18 @@ FileBytes readFileBytes(const QString& path, FileBuffer& buffer)
         cannotRead(path, std::strerror(errno));
     // The size is only a hint: the file may change while it is read, so read until the end.
     const std::size_t hint = std::size_t(std::filesystem::file_size(file, error)) + 1;
-    // A sixteenth more: the day files of an archive differ in size by a few lines.
     if (!error)
-        buffer.grow(hint + hint / 16, 0);
-    constexpr std::size_t piece = 1 << 18;  // well within a core's second-level cache
+        buffer.grow(hint, 0);
     std::size_t used = 0;
-    bool ascii = true;
     while (in) {
         if (used == buffer.size())
-            buffer.grow(std::max<std::size_t>(buffer.size() * 2, std::size_t(1) << 20), used);
-        in.read(buffer.data() + used, std::streamsize(std::min(piece, buffer.size() - used)));
-        const auto got = std::size_t(in.gcount());
-        ascii = ascii && isAscii({buffer.data() + used, got});
-        used += got;
+            buffer.grow(std::max<std::size_t>(used + 1, std::size_t(1) << 20), used);
+        in.read(buffer.data() + used, std::streamsize(buffer.size() - used));
+        used += std::size_t(in.gcount());
     }
     if (in.bad())
         cannotRead(path, std::strerror(errno));
-    return {{buffer.data(), used}, ascii};
+    return {buffer.data(), used};
 }
 
 } // namespace kep

@@ -23,16 +23,10 @@ private:
     std::size_t size_ = 0;
 };
 
-struct FileBytes {
-    std::string_view bytes;
-    bool ascii = false;  // every byte is below 0x80
-};
-
 // Reads the regular file at `path` into `buffer` and returns the file's
-// bytes. Whether they are all ASCII is found piece by piece as they arrive,
-// while each piece is still in the processor's cache. Anything else (a folder,
+// bytes. Anything else (a folder,
 // a FIFO that would block, a device, a dangling link) and any read error throw
 // Failure naming the path and the reason.
-FileBytes readFileBytes(const QString& path, FileBuffer& buffer);
+std::string_view readFileBytes(const QString& path, FileBuffer& buffer);
 
 } // namespace kep

@@ -115,20 +115,40 @@ std::uint64_t bytesEqualTo(std::uint64_t word, char c)
     return ~(((x & low7) + low7) | x | low7);
 }
 
-// The fields of a line up to index `last` at most, split at every comma.
-class FieldSplitter {
+// The lines of a file one after the other, each split at its commas up to
+// field `last`. Each line is walked once, a word at a time, for its commas
+// and its line feed, and every byte walked is kept in mind for whether the
+// file is plain ASCII: the bytes are gone over once, not three times.
+class LineSplitter {
 public:
-    explicit FieldSplitter(std::size_t last) : ends_(last + 1) {}
+    LineSplitter(std::string_view bytes, std::size_t last) : rest_(bytes), ends_(last + 1) {}
 
-    // Splits `line`; the fields stay valid as long as its bytes.
-    void split(std::string_view line)
+    // Splits the next line; false after the last one. Lines end at line
+    // feeds; after the last feed, the rest of the bytes is a line too.
+    bool next()
     {
         // A byte's index in a word read with memcpy is its bit position / 8 only on little-endian machines.
         static_assert(std::endian::native == std::endian::little);
-        line_ = line;
-        count_ = endsOfFields(line);
+        if (done_)
+            return false;
+        ++number_;
+        const std::size_t length = walk();
+        line_ = rest_.substr(0, length);
+        if (length == rest_.size())
+            done_ = true;
+        else
+            rest_.remove_prefix(length + 1);
+        if (count_ < ends_.size())
+            ends_[count_++] = length; // the line's end closes its last field
+        return true;
     }
 
+    std::string_view line() const { return line_; }
+    std::int64_t number() const { return number_; }
+    // Whether every byte of the lines split so far is below 0x80.
+    bool ascii() const { return (seen_ & 0x8080808080808080u) == 0; }
+
+    // The fields of the line.
     std::size_t size() const { return count_; }
     std::string_view operator[](std::size_t index) const
     {
@@ -137,47 +157,60 @@ public:
     }
 
 private:
-    // Fills `ends_` and gives the number of fields. Locals only in the loops:
-    // a member could be changed by a store into `ends_` as far as the compiler
-    // knows, and would be stored and read again for every comma.
-    std::size_t endsOfFields(std::string_view line)
+    // Notes the commas of the next line in `ends_` (those past its room are
+    // dropped) and gives the line's length. Locals only in the loops: a member
+    // could be changed by a store into `ends_` as far as the compiler knows,
+    // and would be stored and read again for every comma.
+    std::size_t walk()
     {
+        const char* const bytes = rest_.data();
+        const std::size_t size = rest_.size();
         std::size_t* const ends = ends_.data();
         const std::size_t room = ends_.size();
         std::size_t count = 0;
-        // Eight bytes at a time: this runs over most bytes of every data line.
+        std::uint64_t seen = seen_;
+        // Eight bytes at a time: this runs over every byte of every file.
         std::size_t i = 0;
-        for (; i + 8 <= line.size(); i += 8) {
+        for (; i + 8 <= size; i += 8) {
             std::uint64_t word;
-            std::memcpy(&word, line.data() + i, 8);
-            for (std::uint64_t commas = bytesEqualTo(word, ','); commas != 0; commas &= commas - 1) {
+            std::memcpy(&word, bytes + i, 8);
+            seen |= word;
+            std::uint64_t commas = bytesEqualTo(word, ',');
+            const std::uint64_t feeds = bytesEqualTo(word, '\n');
+            if (feeds != 0)
+                commas &= (feeds & -feeds) - 1; // those after the feed are the next line's
+            for (; commas != 0 && count < room; commas &= commas - 1)
                 ends[count++] = i + std::size_t(std::countr_zero(commas)) / 8;
-                if (count == room)
-                    return count;
+            if (feeds != 0) {
+                count_ = count;
+                seen_ = seen;
+                return i + std::size_t(std::countr_zero(feeds)) / 8;
             }
         }
-        for (; i < line.size(); ++i) {
-            if (line[i] != ',')
-                continue;
-            ends[count++] = i;
-            if (count == room)
-                return count;
+        for (; i < size && bytes[i] != '\n'; ++i) {
+            seen |= static_cast<unsigned char>(bytes[i]);
+            if (bytes[i] == ',' && count < room)
+                ends[count++] = i;
         }
-        // The line's end closes its last field.
-        ends[count++] = line.size();
-        return count;
+        count_ = count;
+        seen_ = seen;
+        return i;
     }
 
-    std::vector<std::size_t> ends_; // the position of the comma (or line end) after each field
+    std::string_view rest_;
     std::string_view line_;
+    std::int64_t number_ = 0;
+    bool done_ = false;
+    std::vector<std::size_t> ends_; // the position of the comma (or line end) after each field
     std::size_t count_ = 0;
+    std::uint64_t seen_ = 0; // every byte walked, or-ed together
 };
 
 // Whether `line`, split into `fields`, holds ",DATA:," anywhere. A marker
 // that starts at a comma the split found is a field "DATA:" followed by
 // another comma, as on every usual data line; only the rest of the line after
 // the split fields is searched as text.
-bool holdsDataMarker(std::string_view line, const FieldSplitter& fields)
+bool holdsDataMarker(std::string_view line, const LineSplitter& fields)
 {
     const char* const lineEnd = line.data() + line.size();
     for (std::size_t i = 1; i < fields.size(); ++i) {
@@ -258,7 +291,7 @@ struct LastDate {
     std::optional<Instant> midnight;
 };
 
-Instant readingTime(const FieldSplitter& fields, std::int64_t line, const TextEncoding& encoding, LastDate& last)
+Instant readingTime(const LineSplitter& fields, std::int64_t line, const TextEncoding& encoding, LastDate& last)
 {
     if (fields.size() < 2)
         fail(line, "the time field is missing");
@@ -296,7 +329,7 @@ Instant readingTime(const FieldSplitter& fields, std::int64_t line, const TextEn
 }
 
 // Inline (a hint GCC follows here): it runs for every requested field of every line.
-inline double numberField(const FieldSplitter& fields, std::int64_t index, const char* name, std::int64_t line)
+inline double numberField(const LineSplitter& fields, std::int64_t index, const char* name, std::int64_t line)
 {
     if (index < 0 || std::uint64_t(index) >= fields.size())
         failField(line, name, index, std::nullopt);
@@ -330,10 +363,8 @@ void appendToRuns(std::vector<LevelRun>& runs, Instant time, std::int32_t level)
     runs.push_back({time, 1, 0, kind});
 }
 
-void checkDecodes(std::string_view bytes, const TextEncoding& encoding, bool knownAscii)
+void checkDecodes(std::string_view bytes, const TextEncoding& encoding)
 {
-    if (knownAscii && encoding.takesAscii())
-        return;
     if (encoding.isUtf8() && encoding.canDecode(bytes))
         return; // UTF-8 never spans a line feed, so the whole file decoding means every line does
     LineCursor lines(bytes);
@@ -343,13 +374,11 @@ void checkDecodes(std::string_view bytes, const TextEncoding& encoding, bool kno
             fail(lines.number(), "the text is not valid " + encoding.name());
 }
 
-} // namespace
-
-ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                           Instant t_end, bool knownAscii)
+// The readings of parseRecords, leaving the check of the text to it; `ascii`
+// tells whether every byte of the file is below 0x80.
+ArchiveSeries readingsOf(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
+                         Instant t_end, bool& ascii)
 {
-    checkDecodes(bytes, encoding, knownAscii);
-
     std::optional<std::int64_t> F1_loc;
     {
         LineCursor lines(bytes);
@@ -366,15 +395,13 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
     const std::int64_t lastField
         = std::max<std::int64_t>(1, *F1_loc + (warnings ? lastOffset(warningColumns) : lastOffset(flashColumns)));
     ArchiveSeries series;
-    FieldSplitter fields{std::size_t(lastField)};
     LastDate lastDate;
-    LineCursor lines(bytes);
-    std::string_view line;
-    while (lines.next(line)) {
-        fields.split(line);
+    LineSplitter fields(bytes, std::size_t(lastField));
+    while (fields.next()) {
+        const std::string_view line = fields.line();
         if (!holdsDataMarker(line, fields))
             continue;
-        const std::int64_t number = lines.number();
+        const std::int64_t number = fields.number();
         const Instant time = readingTime(fields, number, encoding, lastDate);
         // The requested sets, in the order of the fields: the storm report asks for both.
         std::int32_t level = 0;
@@ -415,7 +442,29 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
             series.direction4.push_back(truncateToWhole(values[7]));
         }
     }
+    ascii = fields.ascii();
     return series;
+}
+
+} // namespace
+
+ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
+                           Instant t_end)
+{
+    // The text is checked after the readings are read, which finds on the
+    // way whether it is plain ASCII (as it almost always is, and then needs
+    // no check). A line that does not decode is still the fault reported
+    // before any other, as if the text had been checked first.
+    try {
+        bool ascii = false;
+        ArchiveSeries series = readingsOf(bytes, encoding, columns, t_start, t_end, ascii);
+        if (!ascii || !encoding.takesAscii())
+            checkDecodes(bytes, encoding);
+        return series;
+    } catch (const Failure&) {
+        checkDecodes(bytes, encoding);
+        throw;
+    }
 }
 
 } // namespace kep

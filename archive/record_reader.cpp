@@ -19,9 +19,9 @@ namespace {
 ArchiveSeries readOneFile(const QString& folderPath, const QString& name, FileBuffer& buffer,
                           const TextEncoding& encoding, ColumnSet columns, Instant t_start, Instant t_end)
 {
-    const FileBytes file = readFileBytes(folderPath + name, buffer);
+    const std::string_view bytes = readFileBytes(folderPath + name, buffer);
     try {
-        ArchiveSeries part = parseRecords(file.bytes, encoding, columns, t_start, t_end, file.ascii);
+        ArchiveSeries part = parseRecords(bytes, encoding, columns, t_start, t_end);
         shrinkSeries(part);
         return part;
     } catch (const Failure& failure) {

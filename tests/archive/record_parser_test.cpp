@@ -280,6 +280,12 @@ TEST(RecordParser, FaultsEndTheReadWithTheLineAndField)
         {"too few fields", headerLine() + "05/03/14,10:15:30,DATA:,1,2\r\n", true, true, "missing"},
         {"flash 1 at index 3", headerLine(3) + dataLine(Reading{}, 3), true, false, "warning level (field -2)"},
         {"bad UTF-8 in a comment line", headerLine() + "\xff\xfe comment\r\n" + good, true, true, "line 2: the text"},
+        // The text is checked before anything else, wherever the undecodable line is.
+        {"bad UTF-8 after a bad number",
+         headerLine() + with([](Reading& r) { r.distance[0] = "abc"; }) + "\xff\r\n", true, true, "line 3: the text"},
+        {"bad UTF-8 and no header", good + "\xc3(\r\n", true, true, "line 2: the text"},
+        {"bad UTF-8 in the last word of a line", headerLine() + good + "12345678,\xff\n" + good, true, true,
+         "line 3: the text"},
         {"huge level truncates", headerLine() + with([](Reading& r) { r.level = "1e300"; }), false, false, ""},
     };
     for (const FaultRow& row : rows) {

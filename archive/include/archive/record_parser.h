@@ -14,8 +14,9 @@ namespace kep {
 // line); every line must decode in `encoding`; the first line holding
 // ",Flash1 Distance," is the header; every line holding ",DATA:," is a reading
 // and is converted, inside the window or not. Throws Failure (archive/failure.h)
-// at the first fault in file order, naming the line and the field. `knownAscii`: the caller found every byte below 0x80.
+// at the first fault in file order, naming the line and the field; a line
+// that does not decode comes before any other fault.
 ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                           Instant t_end, bool knownAscii = false);
+                           Instant t_end);
 
 } // namespace kep
