@@ -1,5 +1,6 @@
 #include "archive/record_parser.h"
 
+#include "byte_marks.h"
 #include "archive/failure.h"
 #include "archive/text_numbers.h"
 
@@ -106,17 +107,8 @@ std::int64_t flash1Location(std::string_view header)
     return commas + 1;
 }
 
-// Bit 7 of every byte of `word` that equals `c`, and no other bit. The high
-// bit is masked off before the addition, so no carry crosses into the next byte.
-std::uint64_t bytesEqualTo(std::uint64_t word, char c)
-{
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
-    const std::uint64_t x = word ^ (0x0101010101010101u * static_cast<unsigned char>(c));
-    return ~(((x & low7) + low7) | x | low7);
-}
-
 // The lines of a file one after the other, each split at its commas up to
-// field `last`. Each line is walked once, a word at a time, for its commas
+// field `last`. Each line is walked once, a block at a time, for its commas
 // and its line feed, and every byte walked is kept in mind for whether the
 // file is plain ASCII: the bytes are gone over once, not three times.
 class LineSplitter {
@@ -127,8 +119,6 @@ public:
     // feeds; after the last feed, the rest of the bytes is a line too.
     bool next()
     {
-        // A byte's index in a word read with memcpy is its bit position / 8 only on little-endian machines.
-        static_assert(std::endian::native == std::endian::little);
         if (done_)
             return false;
         ++number_;
@@ -146,7 +136,7 @@ public:
     std::string_view line() const { return line_; }
     std::int64_t number() const { return number_; }
     // Whether every byte of the lines split so far is below 0x80.
-    bool ascii() const { return (seen_ & 0x8080808080808080u) == 0; }
+    bool ascii() const { return high_ == 0; }
 
     // The fields of the line.
     std::size_t size() const { return count_; }
@@ -168,32 +158,30 @@ private:
         std::size_t* const ends = ends_.data();
         const std::size_t room = ends_.size();
         std::size_t count = 0;
-        std::uint64_t seen = seen_;
-        // Eight bytes at a time: this runs over every byte of every file.
+        std::uint32_t high = high_;
+        // A block at a time: this runs over every byte of every file.
         std::size_t i = 0;
-        for (; i + 8 <= size; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            seen |= word;
-            std::uint64_t commas = bytesEqualTo(word, ',');
-            const std::uint64_t feeds = bytesEqualTo(word, '\n');
-            if (feeds != 0)
-                commas &= (feeds & -feeds) - 1; // those after the feed are the next line's
+        for (; i + markedBlock <= size; i += markedBlock) {
+            const ByteMarks marks = marksOf(bytes + i);
+            high |= marks.high;
+            std::uint32_t commas = marks.commas;
+            if (marks.feeds != 0)
+                commas &= (marks.feeds & -marks.feeds) - 1; // those after the feed are the next line's
             for (; commas != 0 && count < room; commas &= commas - 1)
-                ends[count++] = i + std::size_t(std::countr_zero(commas)) / 8;
-            if (feeds != 0) {
+                ends[count++] = i + std::size_t(std::countr_zero(commas));
+            if (marks.feeds != 0) {
                 count_ = count;
-                seen_ = seen;
-                return i + std::size_t(std::countr_zero(feeds)) / 8;
+                high_ = high;
+                return i + std::size_t(std::countr_zero(marks.feeds));
             }
         }
         for (; i < size && bytes[i] != '\n'; ++i) {
-            seen |= static_cast<unsigned char>(bytes[i]);
+            high |= static_cast<unsigned char>(bytes[i]) >> 7;
             if (bytes[i] == ',' && count < room)
                 ends[count++] = i;
         }
         count_ = count;
-        seen_ = seen;
+        high_ = high;
         return i;
     }
 
@@ -203,7 +191,7 @@ private:
     bool done_ = false;
     std::vector<std::size_t> ends_; // the position of the comma (or line end) after each field
     std::size_t count_ = 0;
-    std::uint64_t seen_ = 0; // every byte walked, or-ed together
+    std::uint32_t high_ = 0; // the marks of bytes at 0x80 or above walked, or-ed together
 };
 
 // Whether `line`, split into `fields`, holds ",DATA:," anywhere. A marker
