@@ -24,10 +24,10 @@ void FileBuffer::grow(std::size_t size, std::size_t kept)
 {
     if (size <= size_)
         return;
-    // Half again as much: the day files differ in size by a few lines, and a
+    // An eighth more: the day files differ in size by a few per cent, and a
     // new block for each slightly larger file would have every page of it
     // faulted in afresh. Pages never written take no memory from the system.
-    size += size / 2;
+    size += size / 8;
     auto bigger = std::make_unique_for_overwrite<char[]>(size);
     if (const std::size_t keep = std::min(kept, size_); keep > 0)
         std::memcpy(bigger.get(), bytes_.get(), keep);
@@ -58,7 +58,7 @@ std::string_view readFileBytes(const QString& path, FileBuffer& buffer)
     std::size_t used = 0;
     while (in) {
         if (used == buffer.size())
-            buffer.grow(std::max<std::size_t>(used + 1, std::size_t(1) << 20), used);
+            buffer.grow(std::max<std::size_t>(buffer.size() * 2, std::size_t(1) << 20), used);
         in.read(buffer.data() + used, std::streamsize(buffer.size() - used));
         used += std::size_t(in.gcount());
     }
