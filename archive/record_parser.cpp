@@ -443,16 +443,17 @@ ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding,
     // way whether it is plain ASCII (as it almost always is, and then needs
     // no check). A line that does not decode is still the fault reported
     // before any other, as if the text had been checked first.
+    bool ascii = false;
+    ArchiveSeries series;
     try {
-        bool ascii = false;
-        ArchiveSeries series = readingsOf(bytes, encoding, columns, t_start, t_end, ascii);
-        if (!ascii || !encoding.takesAscii())
-            checkDecodes(bytes, encoding);
-        return series;
+        series = readingsOf(bytes, encoding, columns, t_start, t_end, ascii);
     } catch (const Failure&) {
         checkDecodes(bytes, encoding);
         throw;
     }
+    if (!ascii || !encoding.takesAscii())
+        checkDecodes(bytes, encoding);
+    return series;
 }
 
 } // namespace kep
