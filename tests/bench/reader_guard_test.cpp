@@ -194,8 +194,11 @@ std::string expectedDetailBytes(const std::vector<PlainReading>& window)
             row.push_back(r.distance[slot]);
             row.push_back(wholeDirection(r.direction[slot]));
         }
-        for (std::size_t i = 0; i < row.size(); ++i)
-            bytes += (i ? "," : "") + detailField(row[i]);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                bytes += ',';
+            bytes += detailField(row[i]);
+        }
         bytes += "\r\n";
     }
     return bytes;

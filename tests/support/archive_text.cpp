@@ -28,7 +28,7 @@ std::string headerLine(int flash1At, std::string_view end)
 {
     std::vector<std::string> fields;
     for (int i = 0; i <= lastField(flash1At); ++i)
-        fields.push_back("F" + std::to_string(i));
+        fields.push_back(std::string("F").append(std::to_string(i)));
     fields[0] = "Date";
     fields[1] = "Time";
     fields[std::size_t(flash1At)] = "Flash1 Distance";
