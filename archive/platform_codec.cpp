@@ -116,9 +116,44 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return handle_; }
+
+    // Converts `bytes`, handing each piece of the result to `take`; false at
+    // an invalid or incomplete sequence, or at a character without a form in
+    // the target encoding.
+    template <typename Take>
+    bool convert(std::string_view bytes, Take take)
+    {
+        // iconv never writes its input; the pointer is not const for old reasons.
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t inLeft = bytes.size();
+        char buffer[pieceSize];
+        while (inLeft > 0) {
+            char* out = buffer;
+            std::size_t outLeft = sizeof buffer;
+            const std::size_t result = iconv(handle_, &in, &inLeft, &out, &outLeft);
+            take(std::string_view(buffer, std::size_t(out - buffer)));
+            if (result == std::size_t(-1) && errno != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
+    // Hands `take` what brings an encoding with shifts back to its initial
+    // state, as its text must end; false if it cannot.
+    template <typename Take>
+    bool finish(Take take)
+    {
+        char buffer[pieceSize];
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        if (iconv(handle_, nullptr, nullptr, &out, &outLeft) == std::size_t(-1))
+            return false;
+        take(std::string_view(buffer, std::size_t(out - buffer)));
+        return true;
+    }
 
 private:
+    static constexpr std::size_t pieceSize = 4096;
     iconv_t handle_;
 };
 
@@ -149,20 +184,14 @@ std::optional<std::u32string> decodeWithCodec(const std::string& name, std::stri
     if (!converter.valid())
         return std::nullopt;
     std::u32string text;
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t result = iconv(converter.get(), &in, &inLeft, &out, &outLeft);
-        for (const char* p = buffer; p + 4 <= out; p += 4) {
-            const auto* b = reinterpret_cast<const unsigned char*>(p);
+    const bool whole = converter.convert(bytes, [&text](std::string_view piece) {
+        for (std::size_t i = 0; i + 4 <= piece.size(); i += 4) {
+            const auto* b = reinterpret_cast<const unsigned char*>(piece.data() + i);
             text += char32_t(b[0] | b[1] << 8 | b[2] << 16 | char32_t(b[3]) << 24);
         }
-        if (result == std::size_t(-1) && errno != E2BIG)
-            return std::nullopt;  // an invalid or incomplete sequence
-    }
+    });
+    if (!whole)
+        return std::nullopt;
     return text;
 }
 
@@ -172,23 +201,9 @@ std::optional<std::string> encodeWithCodec(const std::string& name, std::string_
     if (!converter.valid())
         return std::nullopt;
     std::string bytes;
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t result = iconv(converter.get(), &in, &inLeft, &out, &outLeft);
-        bytes.append(buffer, std::size_t(out - buffer));
-        if (result == std::size_t(-1) && errno != E2BIG)
-            return std::nullopt;  // a character without a form in `name`
-    }
-    // Encodings with shifts end in their initial state.
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    if (iconv(converter.get(), nullptr, nullptr, &out, &outLeft) == std::size_t(-1))
+    const auto append = [&bytes](std::string_view piece) { bytes += piece; };
+    if (!converter.convert(utf8, append) || !converter.finish(append))
         return std::nullopt;
-    bytes.append(buffer, std::size_t(out - buffer));
     return bytes;
 }
 
