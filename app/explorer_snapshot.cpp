@@ -6,17 +6,15 @@
 // the current folder, as the program writes it.
 
 #include "program.h"
+#include "snapshot.h"
 #include "status_line.h"
 
 #include "charts/chart_factory.h"
 #include "explorer/chart_explorer.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTextStream>
-#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -30,13 +28,11 @@ int main(int argc, char* argv[])
 
     const std::unique_ptr<kep::ChartMaker> charts = kep::makeChartMaker();
     kep::MainWindow window(kep::startupSetup(), *charts);
-    const struct { const char* entry; QString text; } fields[] = {
+    kep::fillIn(window, {
         {"Ilocval", QString::fromLocal8Bit(argv[1])}, {"Olocval", QString::fromLocal8Bit(argv[2])},
         {"st_yyyyval", "2014"}, {"st_mmval", "03"}, {"st_ddval", "04"}, {"st_hhval", "00"}, {"st_mnval", "00"},
         {"ed_yyyyval", "2014"}, {"ed_mmval", "03"}, {"ed_ddval", "07"}, {"ed_hhval", "00"}, {"ed_mnval", "00"},
-    };
-    for (const auto& field : fields)
-        window.findChild<QLineEdit*>(QLatin1String(field.entry))->setText(field.text);
+    });
     window.show();
     window.findChild<QPushButton*>(QStringLiteral("plotF"))->click();
     if (!window.findChild<kep::StatusLine*>(QStringLiteral("Fstatus"))->explore()) {
@@ -46,12 +42,5 @@ int main(int argc, char* argv[])
     auto* explorer = window.findChild<kep::ChartExplorer*>();
     explorer->canvas().showTime({*kep::instantOf({2014, 3, 6, 14, 30, 0}), *kep::instantOf({2014, 3, 6, 23, 30, 0})});
 
-    // Give the window system a moment to map and draw the window.
-    QTimer::singleShot(500, explorer, [explorer, picture] {
-        const bool saved = explorer->grab().save(picture);
-        if (!saved)
-            QTextStream(stderr) << "Cannot write " << picture << "\n";
-        QApplication::exit(saved ? 0 : 1);
-    });
-    return QApplication::exec();
+    return kep::savePictureWhenShown(*explorer, picture);
 }

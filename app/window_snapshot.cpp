@@ -5,15 +5,13 @@
 // Run it from a folder that holds the icon and the logo, as the program is run.
 
 #include "program.h"
+#include "snapshot.h"
 
 #include "charts/chart_factory.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTextStream>
-#include <QTimer>
 
 #include <string_view>
 
@@ -30,13 +28,11 @@ int main(int argc, char* argv[])
 
     const std::unique_ptr<kep::ChartMaker> charts = kep::makeChartMaker();
     kep::MainWindow window(kep::startupSetup(), *charts);
-    const struct { const char* entry; const char* text; } example[] = {
+    kep::fillIn(window, {
         {"Ilocval", "C:/KEP/archive"}, {"Olocval", "C:/KEP/graphs"},
         {"st_yyyyval", "2014"}, {"st_mmval", "03"}, {"st_ddval", "05"}, {"st_hhval", "10"}, {"st_mnval", "00"},
         {"ed_yyyyval", "2014"}, {"ed_mmval", "03"}, {"ed_ddval", "05"}, {"ed_hhval", "12"}, {"ed_mnval", "00"},
-    };
-    for (const auto& field : example)
-        window.findChild<QLineEdit*>(QLatin1String(field.entry))->setText(QLatin1String(field.text));
+    });
     window.form().Wstatus = QStringLiteral("Plotting complete");
     window.form().Fstatus = QStringLiteral("Plotting and csv file complete (1234 flashes, 1234 plotted)");
     window.show();
@@ -45,12 +41,5 @@ int main(int argc, char* argv[])
     if (failed)
         window.findChild<QPushButton*>(QStringLiteral("plotW"))->click();
 
-    // Give the window system a moment to map and draw the window.
-    QTimer::singleShot(500, &window, [&window, picture] {
-        const bool saved = window.grab().save(picture);
-        if (!saved)
-            QTextStream(stderr) << "Cannot write " << picture << "\n";
-        QApplication::exit(saved ? 0 : 1);
-    });
-    return QApplication::exec();
+    return kep::savePictureWhenShown(window, picture);
 }

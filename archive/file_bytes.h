@@ -24,9 +24,9 @@ private:
 };
 
 // Reads the regular file at `path` into `buffer` and returns the file's
-// bytes. Anything else (a folder,
-// a FIFO that would block, a device, a dangling link) and any read error throw
-// Failure naming the path and the reason.
+// bytes. Anything else (a folder, a FIFO that would block, a device, a
+// dangling link) and any read error throw Failure naming the path and the
+// reason.
 std::string_view readFileBytes(const QString& path, FileBuffer& buffer);
 
 } // namespace kep

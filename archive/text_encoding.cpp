@@ -9,6 +9,22 @@ namespace kep {
 
 namespace {
 
+// Whether every byte of `bytes` is below 0x80: such text reads alike in
+// every encoding that takes ASCII as it is.
+bool isAscii(std::string_view bytes)
+{
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        any |= static_cast<unsigned char>(bytes[i]);
+    return (any & 0x8080808080808080u) == 0;
+}
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 // Calls `onCodePoint` for every code point; false at the first invalid sequence.
 template <typename OnCodePoint>
@@ -144,21 +160,6 @@ std::string TextEncoding::encodeLenient(const QString& text) const
     for (char32_t c : text.toStdU32String())
         bytes += encode(QString::fromStdU32String(std::u32string(1, c))).value_or("?");
     return bytes;
-}
-
-bool isAscii(std::string_view bytes)
-{
-    // Eight bytes at a time: this runs over every byte of every archive file.
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        any |= word;
-    }
-    for (; i < bytes.size(); ++i)
-        any |= static_cast<unsigned char>(bytes[i]);
-    return (any & 0x8080808080808080u) == 0;
 }
 
 } // namespace kep

@@ -3,23 +3,23 @@
 #include "chart_report.h"
 
 #include "actions/plot_actions.h"
-#include "chart_interface/chart_format.h"
 #include "archive/text_encoding.h"
+#include "chart_interface/chart_format.h"
 #include "report/storm_report_file.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QScopeGuard>
-#include <QScrollBar>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QHeaderView>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 

@@ -20,9 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>  // newlocale, which <clocale> does not declare
+
 #include <algorithm>
 #include <cctype>
-#include <locale.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

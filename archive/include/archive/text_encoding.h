@@ -45,7 +45,4 @@ private:
     bool utf8_;
 };
 
-// Whether every byte of `bytes` is below 0x80.
-bool isAscii(std::string_view bytes);
-
 } // namespace kep
