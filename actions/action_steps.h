@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the actions share: their status line, the common front part and the
 // frame that turns an unexpected failure into a result.

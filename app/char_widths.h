@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Widget widths given in characters. A character is the width of "0" in the
 // widget's font, so a width of 8 holds eight digits.

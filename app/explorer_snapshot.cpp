@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plots the flashes of an archive through the window, opens the chart
 // explorer from the status line and saves a picture of it zoomed in:
 //   kep-explorer-snapshot <archive folder> <output folder> <picture.png>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Push buttons drawn in one flat colour, their palette's Button colour, over
 // the application's style: some styles draw a gradient from that colour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program entry: start-up, the event loop, and the end when the window closes.
 

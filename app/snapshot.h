@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the picture tools share: typing a form into the window, and saving a
 // picture of a widget once it is on screen.

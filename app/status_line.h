@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A status line of the form (`Wstatus`, `Fstatus`): one line of text on its
 // own background in a sunken frame; it takes no focus. After an unexpected

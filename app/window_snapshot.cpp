@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the window filled in with an example and saves a picture of it:
 //   kep-window-snapshot [--failed] <picture.png>
 // With --failed, "Plot warnings" is pressed first: the example's archive

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the commas and line feeds of a block of text are, and whether it is
 // all ASCII: what the record parser asks of every byte of every file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few calls into the operating system that text decoding needs, behind
 // one interface: POSIX (nl_langinfo, iconv) and Windows (code pages).

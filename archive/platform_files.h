@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few calls into the operating system that replacing a file needs,
 // behind one interface: POSIX (open, flock, fsync, rename) and Windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/record_reader.h"
 
 #include "file_bytes.h"

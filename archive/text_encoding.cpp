@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/text_encoding.h"
 
 #include "platform_codec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the window icon "KEP_archive_icon.ico", the same icon as PNG files for
 // the desktop's menu ("KEP_archive_icon_64.png", "KEP_archive_icon_128.png")
 // and the logo "Morvane logo 15pct trans.png" into the folder given as the

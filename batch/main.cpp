@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kep-plot: the plot actions from the command line, for scheduled reports and scripts.
 
 #include "batch/batch_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Phase times of one kep-plot run, for the benchmark: scanning, reading,
 // drawing and saving, told apart by the status messages and the chart calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_table.h"
 
 #include "report/storm_report_file.h"

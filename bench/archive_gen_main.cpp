@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kep-archive-gen: writes a made-up detector archive, one file a day, for
 // benchmarks, tests and the sample archive.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the chart explorer: the repaint after each wheel step, the search
 // for the mark under the pointer, and the memory an open explorer adds.
 //   kep-explorer-bench warnings|flashes --archive DIR --output DIR --start "..." --end "..."

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kep-floor-scan: the least work any archive reader must do, as a yardstick
 // for kep-plot. Each file is read with one large read and scanned once for
 // its line feeds and once for the data line marker ",DATA:,"; nothing is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of one archive file as the detector writes it: a few preamble
 // lines, the header line and one data line per reading, each ended by CRLF.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times kep-plot on a made-up one-second archive against the floor.
 
 For windows of 2 hours to 365 days, both chart actions in PNG and PDF and

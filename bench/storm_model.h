@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A made-up but plausible detector site: thunderstorms that drift across the
 // detection range, the flashes, warnings and flags they cause, and the

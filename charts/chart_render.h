@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Off-screen rendering of a laid-out plot, and the box its content covers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plot drawn in two parts, beneath its marks and above them, with the marks
 // handed to a sink instead of drawn: the state the PDF writer needs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The time axis of both charts: the window as x limits, labelled by its band.
 

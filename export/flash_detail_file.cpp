@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/flash_detail_file.h"
 
 #include "archive/failure.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of what `cmake --install` installs, built with
 #   cpack --config build/CPackConfig.cmake -B build/package
 # Its dependencies are worked out by dpkg-shlibdeps from the libraries the

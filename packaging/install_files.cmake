@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts beside the two programs: the window's images, the
 # desktop's menu entry, icon and AppStream metadata, the manual pages and the
 # package's copyright and changelog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/npy_header.h"
 
 #include "archive/failure.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from an already built tree and checks it: its
 # control data and file list, the desktop entry, the AppStream metadata,
 # lintian, the manual pages, and the programs unpacked into a temporary root:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the project needs, only those that are missing.
 # Runs unattended: as root directly, otherwise through sudo.
 set -euo pipefail

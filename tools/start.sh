@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the program and starts it.
 # It runs in run/, which holds its icon, its logo and its settings file.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "explorer/chart_canvas.h"
 
 #include "explorer/reading_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "explorer/chart_explorer.h"
 
 #include "chart_report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The storm report for the window a chart shows, offered by the explorer:
 // the archive the chart's readings came from is read again with both the

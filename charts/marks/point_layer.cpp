@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_marks/point_layer.h"
 
 #include "chart_marks/mark_painter.h"

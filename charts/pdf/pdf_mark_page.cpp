@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_pdf/pdf_mark_page.h"
 
 #include <qpdf/Buffer.hh>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/storm_report.h"
 
 #include "time_order.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/plot_actions.h"
 #include "settings/settings_file.h"
 #include "test_support/archive_text.h"

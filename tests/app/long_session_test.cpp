@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window left open for a long session: 300 actions in turn through its
 // buttons and the real charts, both actions, every chart format, with and
 // without the flash detail file, some refused and some failing. Once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The action buttons run the plot actions on a small archive: every step's
 // message is drawn while the action runs under a busy cursor, presses during
 // an action are ignored, a close request waits for the action, failures are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The way from the main window to the chart explorer: a double-click on a
 // status line, or its accessible action, after a success and only then.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixture that starts the real window with its settings file in a fresh
 // folder and drives it with QTest events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widgets are bound to the form: typing, option buttons and Browse.
 
 #include "window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window's icon and logo come from: the first folder that holds a
 // readable image of the name, else the copy built into the program.
 

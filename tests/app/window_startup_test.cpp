@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the settings file, icon and logo the window is given; the grid,
 // the Tab order and what assistive tools see.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A replaced file is the old one or the whole new one; its temporary file
 // says what it is, and the next replacement removes the temporaries that
 // killed runs left for the same file, and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/failure.h"
 #include "archive/record_reader.h"
 #include "test_support/archive_text.h"

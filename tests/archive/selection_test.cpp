@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/failure.h"
 #include "archive/selection.h"
 #include "test_support/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names, arguments and messages spelled in an encoding and read back: the
 // bytes of ISO-8859-1 and ISO-8859-15 as their code charts give them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kep-plot as a whole process: its printed messages and exit status.
 
 #include "test_support/archive_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual page kep-plot(1) names every option the usage text names, and no other.
 
 #include "batch/batch_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kep-plot run again and again on one input: the same files every time.
 
 #include "test_support/archive_text.h"

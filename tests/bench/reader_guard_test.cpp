@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Guards the fast record reader: on a generated one-second archive it must
 // give exactly what a plain reading of the record rules gives, reading by
 // reading, with the same counts and the same flash detail file. The plain

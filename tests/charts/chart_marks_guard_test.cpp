@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Guards the charts' fast marks on a real archive: the sample archive read as
 // the actions read it, both charts drawn and rendered, and every mark compared
 // with a plain drawing of a disc at each reading's place. Every reading's mark

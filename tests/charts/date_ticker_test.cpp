@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/date_ticker.h"
 
 #include "chart_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/flash_axis.h"
 
 #include "chart_test_support.h"

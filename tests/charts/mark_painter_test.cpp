@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast ways of drawing marks against the plain one: a pre-drawn sprite on
 // raster pages, merged round dots on vector pages.
 

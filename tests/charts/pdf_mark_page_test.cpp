@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joining the two pages Qt's PDF writer draws into one page with placed marks,
 // read back with poppler's tools and with qpdf.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Under an ISO-8859-1 locale (made by the CTest fixture latin1_locale with
 // localedef, and set for this program and the programs it starts), an archive folder whose
 // name and preamble hold ISO-8859-1 bytes reads and plots, through kep-plot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explorer driven as a user does: wheel, drag, keys, the pointer
 // resting on a mark, the buttons. The expected ranges, ticks and labels are
 // worked out here from the rules as stated, with Qt's own UTC date

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry for the explorer: a QApplication for the whole run.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zooming and panning: plain arithmetic on whole seconds, checked against
 // the rules as a user would state them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever a detector, a USB stick or a person left in the archive folder,
 // kep-plot ends the action with its message, or keeps the last progress
 // message and names the reason on standard error, and never crashes or hangs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kep-plot killed (SIGKILL, as a shutdown does) at several moments while it
 // writes a chart of 345,600 marks and a detail file of 345,600 rows: the
 // files there before stay byte for byte, what the killed run leaves is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One day file past 4 GiB, made by the archive generator at 330 readings a
 // second: kep-plot reads, counts and plots it as it does the same day at one
 // reading a second, so no size or offset on the read path wraps at 32 bits.

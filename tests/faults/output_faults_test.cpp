@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full disk, a missing output folder or a folder standing where a file
 // should go: the action ends with the message its rules give, and a good
 // chart, detail file or settings file is never replaced by a broken one.

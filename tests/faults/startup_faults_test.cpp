@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up with whatever stands in the working directory under the names of
 // the settings file, the icon and the logo: the window always starts, with
 // the defaults or the fields that could be read, and never waits on a FIFO.

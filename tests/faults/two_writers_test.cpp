@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two kep-plot runs started at the same moment write the same chart and
 // detail file names in one folder, from two archives of the same day: both
 // succeed, each file is whole and the one of either run, and no temporary

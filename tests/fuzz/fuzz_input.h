@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Takes typed values off the front of a fuzz input; once the bytes run out,
 // every value reads as zero, so each input means something.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail file's number format: formatShortest then parseReal gives back
 // the same double, bit for bit, for every finite double, in the layout the
 // file promises; and no text makes parseReal or parseInteger misbehave.

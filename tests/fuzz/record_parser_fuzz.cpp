@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record reader on one archive file's bytes: any bytes give readings or a
 // Failure, nothing else, and the readings keep the reader's promises.
 //

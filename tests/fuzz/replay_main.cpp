@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target once on every file of the folders (or the files) named on
 // the command line: the seed corpus and the inputs that once made it fail.
 // Used where libFuzzer is not available, so that the normal build replays them.

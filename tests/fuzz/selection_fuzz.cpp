@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The candidate scan and the selection on any folder listing and any window:
 // the result is the candidates' own names in listing order, or Failure
 // for a candidate whose date key is no number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings loader on any bytes: it never fails, gives values the form
 // can show, and what it gives survives a store and a second load unchanged.
 // The detail flag may be any integer: only 1 writes the detail file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kep-plot and the window run as a user without privileges: a test run as
 // root drops to nobody with setpriv. A read-only output folder, an unreadable
 // archive file, an unreadable settings file and an unwritable working

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window as a program of its own, for tests that run it as another
 // user. Started like the program, in the working directory with the settings
 // file there, it sets each entry given as name=text, presses each button given

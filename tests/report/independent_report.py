@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The storm report of kep-plot against an independent reading, cell for cell.
 
 Generates a small archive with kep-archive-gen, cuts gaps into it (one inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The storm report on a small hand-made archive whose every cell is worked
 // out on paper below, for three gap lengths.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's counting on readings given directly: edge cases of the rules,
 // and random runs against a plain second-by-second reading of the rules.
 

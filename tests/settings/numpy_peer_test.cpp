@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files exchanged with numpy, the reference reader and writer of the format.
 
 #include "archive/failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The storm and coverage report as an action of its own, for the batch
 // command (and a window of its own): the plot actions' checks and reading,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one window (`root`): the form with its folder fields and
 // Browse buttons, the time window, the option buttons, the two action buttons

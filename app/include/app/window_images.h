@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window icon and the logo, looked for at start-up in the working
 // directory, then in the program's installed data folder. When neither holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a step could not be done: the one error of the libraries. It is thrown
 // where the step cannot go on and returned where the caller may go on without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The form's path texts as the file system spells them, and back: bytes in
 // the locale's encoding (TextEncoding::fromLocale) on POSIX systems, so that

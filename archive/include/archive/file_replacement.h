@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replacing a file so that its name always leads to the old file or to the
 // whole new one. The new bytes go to a temporary file beside it, named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text encoding archive lines are decoded with: the operating system's
 // default locale encoding, determined once at start-up. On POSIX systems

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows of kep-plot's --day and --last, worked out from a "now" given as
 // calendar fields by plain calendar arithmetic: no time zone takes part, so a

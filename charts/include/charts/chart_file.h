@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a chart to a PNG, JPEG, TIFF or PDF file, trimmed to its content.
 

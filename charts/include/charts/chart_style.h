@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look both charts share: page, fonts, panel frame, ticks and grid.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A chart drawn off screen on a plot of its own, saved on request, and shown
 // again over any part of its time window.

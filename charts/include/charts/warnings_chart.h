@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart of "Plot warnings": warning levels above, warning flags below,
 // over one shared time axis.

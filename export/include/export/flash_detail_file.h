@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The flash detail file: one CSV row per reading of the window with a flash in slot 1.
 

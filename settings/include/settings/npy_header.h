@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The header of an NPY array file: magic, version, header length and the
 // dictionary text that describes the array.

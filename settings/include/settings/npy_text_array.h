@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-dimensional NPY array of fixed-width Unicode text: what numpy saves
 // for a list of str.

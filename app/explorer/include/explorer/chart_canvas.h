@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart of the explorer: drawn as the chart file is, over the part of
 // the window the user zooms and pans to with the mouse or the keyboard.

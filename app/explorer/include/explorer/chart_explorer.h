@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart explorer: a window of its own showing the chart an action has
 // just drawn, live. The wheel zooms, a drag pans, the pointer tells the

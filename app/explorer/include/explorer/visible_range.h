@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What part of a chart's window the explorer shows, and how zooming and
 // panning change it.

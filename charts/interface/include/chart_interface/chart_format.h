@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart file formats, each with its file extension (also the form's
 // plot_type) and the text of its option button in the window.

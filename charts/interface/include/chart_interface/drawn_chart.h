@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a plot action drew and where it wrote it: enough to draw the same
 // chart again, on screen, without reading the archive again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Folding of marks that no output can tell apart: centres in the same cell of
 // a fine grid are drawn as one mark.

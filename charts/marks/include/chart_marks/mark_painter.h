@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing of round point marks, apart from where the marks come from, so
 // that faster ways of drawing many marks can replace this one in one place.

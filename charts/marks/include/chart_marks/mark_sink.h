@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Marks handed over instead of painted, for a writer that places each as a
 // reference to one drawn mark (a PDF page).

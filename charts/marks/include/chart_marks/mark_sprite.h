@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Raster drawing of many equal marks: the mark is drawn once per sub-pixel
 // offset into a small image, which is then blended onto the page at every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A point series of a panel: round marks at (x, y), drawn in the order they
 // come, never sorted, thinned or joined.

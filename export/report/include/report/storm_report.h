@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The storm and coverage report: for each calendar day of a window, how long
 // the detector was logging and at which warning level, and how many flashes

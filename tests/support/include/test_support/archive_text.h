@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Archive file text for tests: a header line and data lines laid out around
 // the "Flash1 Distance" column, as the detector writes them.

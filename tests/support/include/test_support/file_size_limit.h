@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // While it lives, every write of this process to a file fails past a few
 // bytes: the way to make a write fail midway when the tests run as root, for

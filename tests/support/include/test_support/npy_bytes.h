@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // NPY file bytes for tests, framed by hand so that any header, sound or not,
 // can be written.
