@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flash_chart.h"
 
+#include "archive/reference_distances.h"
 #include "charts/chart_style.h"
 #include "charts/flash_axis.h"
 #include "chart_marks/point_layer.h"
@@ -20,20 +21,20 @@ namespace {
 constexpr int canvasOverflow = 300;
 
 struct ReferenceLine {
-    double km;
+    std::size_t distance;  // index in referenceDistancesKm
     double widthPoints;
     bool dashed;
     QColor colour;
 };
 
-// 5, 10, 20, 30 and 45 nautical miles; at 20 a yellow dashed line over a grey solid one.
+// One line per reference distance; at the third a yellow dashed line over a grey solid one.
 const ReferenceLine referenceLineTable[] = {
-    {9.26, 2, false, QColor(0xFF, 0x00, 0x00)},   // red
-    {18.52, 2, false, QColor(0xFF, 0xA5, 0x00)},  // orange
-    {37.04, 1, false, QColor(0x69, 0x69, 0x69)},  // dim grey
-    {37.04, 1, true, QColor(0xFF, 0xFF, 0x00)},   // yellow
-    {55.56, 2, false, QColor(0xFF, 0xFF, 0x00)},  // yellow
-    {83.34, 1, false, QColor(0x00, 0x00, 0xFF)},  // blue
+    {0, 2, false, QColor(0xFF, 0x00, 0x00)},  // red
+    {1, 2, false, QColor(0xFF, 0xA5, 0x00)},  // orange
+    {2, 1, false, QColor(0x69, 0x69, 0x69)},  // dim grey
+    {2, 1, true, QColor(0xFF, 0xFF, 0x00)},   // yellow
+    {3, 2, false, QColor(0xFF, 0xFF, 0x00)},  // yellow
+    {4, 1, false, QColor(0x00, 0x00, 0xFF)},  // blue
 };
 constexpr double referenceLineOpacity = 0.4;
 
@@ -73,8 +74,9 @@ void addReferenceLines(QCustomPlot& plot, QCPAxisRect& panel, Instant t_start, I
         item->setPen(pen);
         for (QCPItemPosition* end : {item->point1, item->point2})
             end->setAxes(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft));
-        item->point1->setCoords(static_cast<double>(t_start.seconds), line.km);
-        item->point2->setCoords(static_cast<double>(t_end.seconds), line.km);
+        const double km = referenceDistancesKm.at(line.distance);
+        item->point1->setCoords(static_cast<double>(t_start.seconds), km);
+        item->point2->setCoords(static_cast<double>(t_end.seconds), km);
     }
 }
 

@@ -140,8 +140,8 @@ std::optional<std::size_t> ringOf(double km)
 {
     if (!(km > 0))
         return std::nullopt;
-    const auto edge = std::lower_bound(ringEdgesKm.begin(), ringEdgesKm.end(), km);
-    return std::size_t(edge - ringEdgesKm.begin());
+    const auto edge = std::lower_bound(referenceDistancesKm.begin(), referenceDistancesKm.end(), km);
+    return std::size_t(edge - referenceDistancesKm.begin());
 }
 
 // Whether `candidate` is closer than `best`, or as close and earlier; of one

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <tuple>
 
 namespace kep {
 
@@ -26,20 +27,41 @@ std::string wholeText(double whole)
 
 StormReportCells cellsOf(const StormDay& row, std::string day, const char* closestTimePattern)
 {
+    const std::array<std::int64_t, stormCountColumns> counts{row.readings,    row.covered_s,   row.gaps,
+                                                             row.longest_gap_s, row.level_s[0], row.level_s[1],
+                                                             row.level_s[2],  row.flashes};
+    static_assert(std::tuple_size_v<decltype(row.rings)> == ringCount);
     StormReportCells cells;
-    std::size_t c = 0;
-    cells[c++] = std::move(day);
-    for (std::int64_t n : {row.readings, row.covered_s, row.gaps, row.longest_gap_s, row.level_s[0], row.level_s[1],
-                           row.level_s[2], row.flashes})
-        cells[c++] = std::to_string(n);
+    auto cell = cells.begin();
+    *cell++ = std::move(day);
+    for (std::int64_t n : counts)
+        *cell++ = std::to_string(n);
     for (std::int64_t n : row.rings)
-        cells[c++] = std::to_string(n);
+        *cell++ = std::to_string(n);
     if (row.closest) {
-        cells[c++] = formatShortest(row.closest->km);
-        cells[c++] = formatInstant(row.closest->time, closestTimePattern).toStdString();
-        cells[c++] = wholeText(row.closest->direction);
+        *cell++ = formatShortest(row.closest->km);
+        *cell++ = formatInstant(row.closest->time, closestTimePattern).toStdString();
+        *cell++ = wholeText(row.closest->direction);
     }
     return cells;
+}
+
+// "km_0_9.26", "km_9.26_18.52" ... "km_83.34_up": each ring named by its edges.
+StormReportCells columnNames()
+{
+    StormReportCells names{"day", "readings", "covered_s", "gaps", "longest_gap_s", "caution_s", "warning_s",
+                           "alert_s", "flashes"};
+    auto name = names.begin() + 1 + stormCountColumns;
+    std::string inner = "0";
+    for (double edge : referenceDistancesKm) {
+        const std::string outer = formatShortest(edge);
+        *name++ = "km_" + inner + '_' + outer;
+        inner = outer;
+    }
+    *name++ = "km_" + inner + "_up";
+    for (const char* closest : {"closest_km", "closest_time", "closest_direction"})
+        *name++ = closest;
+    return names;
 }
 
 void appendRow(std::string& text, const StormReportCells& cells)
@@ -70,10 +92,7 @@ void writeRows(const StormReport& report, FileReplacement& file)
 
 } // namespace
 
-const StormReportCells stormReportColumns{
-    "day", "readings", "covered_s", "gaps", "longest_gap_s", "caution_s", "warning_s", "alert_s", "flashes",
-    "km_0_9.26", "km_9.26_18.52", "km_18.52_37.04", "km_37.04_55.56", "km_55.56_83.34", "km_83.34_up",
-    "closest_km", "closest_time", "closest_direction"};
+const StormReportCells stormReportColumns = columnNames();
 
 StormReportCells stormDayCells(const StormDay& day)
 {

@@ -6,6 +6,7 @@
 
 #include "archive/archive_series.h"
 #include "archive/instant.h"
+#include "archive/reference_distances.h"
 
 #include <array>
 #include <cstdint>
@@ -14,9 +15,9 @@
 
 namespace kep {
 
-// Upper edges of the flash rings, km: 5, 10, 20, 30 and 45 nautical miles,
-// the flash chart's reference distances. Each edge belongs to the ring below it.
-inline constexpr std::array<double, 5> ringEdgesKm{9.26, 18.52, 37.04, 55.56, 83.34};
+// The flash rings are bounded by the reference distances: each distance is
+// the upper edge of the ring below it, and the last ring lies beyond them all.
+inline constexpr std::size_t ringCount = referenceDistanceCount + 1;
 
 // Gaps: intervals between readings longer than this many minutes (1 to 1440).
 inline constexpr int defaultGapMinutes = 5;
@@ -39,7 +40,7 @@ struct StormDay {
     std::int64_t longest_gap_s = 0;  // 0 without a gap
     std::array<std::int64_t, 3> level_s{};  // held by readings at level 1 (caution), 2 (warning), 3 (alert)
     std::int64_t flashes = 0;
-    std::array<std::int64_t, ringEdgesKm.size() + 1> rings{};  // flashes per ring, the last beyond 83.34 km
+    std::array<std::int64_t, ringCount> rings{};  // flashes per ring, the last beyond the farthest distance
     std::optional<ClosestFlash> closest;
 
     bool operator==(const StormDay&) const = default;

@@ -14,7 +14,10 @@
 
 namespace kep {
 
-inline constexpr std::size_t stormReportColumnCount = 18;
+// The day, its eight counts (readings to flashes), one column per flash ring,
+// and the closest flash's distance, time and direction.
+inline constexpr std::size_t stormCountColumns = 8;
+inline constexpr std::size_t stormReportColumnCount = 1 + stormCountColumns + ringCount + 3;
 using StormReportCells = std::array<std::string, stormReportColumnCount>;
 
 // The header row's names, in column order.
