@@ -7,6 +7,7 @@
 #include "actions/status_messages.h"
 #include "archive/failure.h"
 #include "archive/file_names.h"
+#include "archive/output_names.h"
 #include "archive/record_reader.h"
 #include "archive/selection.h"
 #include "archive/text_numbers.h"
@@ -272,9 +273,7 @@ ActionResult plotF(ActionContext& context)
 
 QString chartFileStem(ChartKind kind, Instant t_start)
 {
-    return (kind == ChartKind::Warnings ? QLatin1String("KEP5XX_warning_flags_")
-                                        : QLatin1String("KEP5XX_csv_flashes_with_time_"))
-           + formatInstant(t_start, "%d-%m-%Y");
+    return outputStem(kind == ChartKind::Warnings ? OutputFile::WarningsChart : OutputFile::FlashesChart, t_start);
 }
 
 QString actionName(Side side)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/flash_detail_file.h"
 
+#include "archive/csv_rows.h"
 #include "archive/failure.h"
 #include "archive/file_replacement.h"
-#include "archive/text_numbers.h"
+#include "archive/output_names.h"
 
-#include <initializer_list>
-#include <string>
+#include <functional>
 #include <string_view>
 
 namespace kep {
@@ -16,25 +16,8 @@ namespace {
 constexpr char header[] =
     "YYYY,MM,DD,HH,MN,SS,Distance,Direction,Distance2,Direction2,Distance3,Direction3,Distance4,Direction4,\r\n";
 
-// Rows are handed on in pieces of about this many bytes, so that a
-// year of flashes never sits in memory as one text.
-constexpr std::size_t pieceSize = 1 << 20;
-
-// Every field is written as a double, whole numbers included ("2014.0").
-void appendRow(std::string& bytes, std::initializer_list<double> fields)
-{
-    const char* separator = "";
-    for (double field : fields) {
-        bytes += separator;
-        appendShortest(bytes, field);
-        separator = ",";
-    }
-    bytes += "\r\n";
-}
-
 // Hands the whole file's bytes to `write`, piece by piece.
-template <typename Write>
-void writeFlashDetail(const ArchiveSeries& series, Write write)
+void writeFlashDetail(const ArchiveSeries& series, const std::function<void(std::string_view)>& write)
 {
     const std::size_t n = series.size();
     for (std::size_t columnSize : {series.distance.size(), series.distance2.size(), series.distance3.size(),
@@ -43,30 +26,26 @@ void writeFlashDetail(const ArchiveSeries& series, Write write)
         if (columnSize != n)
             throw Failure("flash detail rows need a series read with the flash columns");
 
-    std::string piece(header);
-    piece.reserve(pieceSize + 1024);
+    CsvRows rows(write);
+    rows.raw(header);
     for (std::size_t i = 0; i < n; ++i) {
         if (series.distance[i] == 0)
             continue;
+        // Every field is written as a double, whole numbers included ("2014.0").
         const CalendarTime t = calendarOf(series.datelist[i]);
-        appendRow(piece, {double(t.year), double(t.month), double(t.day), double(t.hour), double(t.minute),
-                          double(t.second), series.distance[i], series.direction[i], series.distance2[i],
-                          series.direction2[i], series.distance3[i], series.direction3[i], series.distance4[i],
-                          series.direction4[i]});
-        if (piece.size() >= pieceSize) {
-            write(std::string_view(piece));
-            piece.clear();
-        }
+        rows.numberRow({double(t.year), double(t.month), double(t.day), double(t.hour), double(t.minute),
+                        double(t.second), series.distance[i], series.direction[i], series.distance2[i],
+                        series.direction2[i], series.distance3[i], series.direction3[i], series.distance4[i],
+                        series.direction4[i]});
     }
-    write(std::string_view(piece));
+    rows.finish();
 }
 
 } // namespace
 
 QString flashDetailPath(const QString& Olocval, Instant t_start)
 {
-    return Olocval + QStringLiteral("/KEP5XX CSV extracted flashes ") + formatInstant(t_start, "%d-%m-%Y")
-           + QStringLiteral(".csv");
+    return outputPath(Olocval, OutputFile::FlashDetail, t_start, u"csv");
 }
 
 QByteArray flashDetailBytes(const ArchiveSeries& series)

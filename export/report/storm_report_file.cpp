@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/storm_report_file.h"
 
+#include "archive/csv_rows.h"
 #include "archive/file_replacement.h"
+#include "archive/output_names.h"
 #include "archive/text_numbers.h"
 
 #include <array>
@@ -12,10 +14,6 @@
 namespace kep {
 
 namespace {
-
-// Rows go to the file in pieces of about this many bytes: a window of
-// centuries never sits in memory as one text.
-constexpr std::size_t pieceSize = 1 << 20;
 
 // A whole number without a decimal point, every digit of it ("90", "100000000000000000000").
 std::string wholeText(double whole)
@@ -64,30 +62,14 @@ StormReportCells columnNames()
     return names;
 }
 
-void appendRow(std::string& text, const StormReportCells& cells)
-{
-    const char* separator = "";
-    for (const std::string& cell : cells) {
-        text += separator;
-        text += cell;
-        separator = ",";
-    }
-    text += "\r\n";
-}
-
 void writeRows(const StormReport& report, FileReplacement& file)
 {
-    std::string piece;
-    appendRow(piece, stormReportColumns);
-    for (std::int64_t i = 0; i < report.dayCount(); ++i) {
-        appendRow(piece, stormDayCells(report.day(i)));
-        if (piece.size() >= pieceSize) {
-            file.write(piece);
-            piece.clear();
-        }
-    }
-    appendRow(piece, stormTotalCells(report.total()));
-    file.write(piece);
+    CsvRows rows([&file](std::string_view piece) { file.write(piece); });
+    rows.row(stormReportColumns);
+    for (std::int64_t i = 0; i < report.dayCount(); ++i)
+        rows.row(stormDayCells(report.day(i)));
+    rows.row(stormTotalCells(report.total()));
+    rows.finish();
 }
 
 } // namespace
@@ -106,8 +88,7 @@ StormReportCells stormTotalCells(const StormDay& total)
 
 QString stormReportPath(const QString& Olocval, Instant t_start)
 {
-    return Olocval + QStringLiteral("/KEP5XX_storm_report_") + formatInstant(t_start, "%d-%m-%Y")
-           + QStringLiteral(".csv");
+    return outputPath(Olocval, OutputFile::StormReport, t_start, u"csv");
 }
 
 void writeStormReportFile(const StormReport& report, const QString& path)

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The names of every file the tool writes into an output folder: a fixed
+// prefix per kind of output, the day the window starts on as DD-MM-YYYY and
+// the extension. Only that day is in the name, so a later window starting on
+// the same day replaces the earlier file of the same kind and format.
+
+#include "instant.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace kep {
+
+enum class OutputFile {
+    WarningsChart,   // "KEP5XX_warning_flags_"
+    FlashesChart,    // "KEP5XX_csv_flashes_with_time_"
+    FlashDetail,     // "KEP5XX CSV extracted flashes "
+    StormReport,     // "KEP5XX_storm_report_"
+    FlashMap,        // "KEP5XX_flash_map_"
+    StopEpisodes,    // "KEP5XX_stop_episodes_"
+    WarningPeriods,  // "KEP5XX_warning_periods_"
+};
+
+// The output's prefix followed by `t_start` as DD-MM-YYYY, without extension.
+QString outputStem(OutputFile file, Instant t_start);
+
+// `Olocval` + "/" + outputStem + "." + `extension`.
+QString outputPath(const QString& Olocval, OutputFile file, Instant t_start, QStringView extension);
+
+} // namespace kep

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "archive/output_names.h"
+
+#include <QLatin1String>
+
+namespace kep {
+
+namespace {
+
+QLatin1String prefixOf(OutputFile file)
+{
+    switch (file) {
+    case OutputFile::WarningsChart: return QLatin1String("KEP5XX_warning_flags_");
+    case OutputFile::FlashesChart: return QLatin1String("KEP5XX_csv_flashes_with_time_");
+    case OutputFile::FlashDetail: return QLatin1String("KEP5XX CSV extracted flashes ");
+    case OutputFile::StormReport: return QLatin1String("KEP5XX_storm_report_");
+    case OutputFile::FlashMap: return QLatin1String("KEP5XX_flash_map_");
+    case OutputFile::StopEpisodes: return QLatin1String("KEP5XX_stop_episodes_");
+    case OutputFile::WarningPeriods: return QLatin1String("KEP5XX_warning_periods_");
+    }
+    return {};
+}
+
+} // namespace
+
+QString outputStem(OutputFile file, Instant t_start)
+{
+    return prefixOf(file) + formatInstant(t_start, "%d-%m-%Y");
+}
+
+QString outputPath(const QString& Olocval, OutputFile file, Instant t_start, QStringView extension)
+{
+    return Olocval + u'/' + outputStem(file, t_start) + u'.' + extension.toString();
+}
+
+} // namespace kep
