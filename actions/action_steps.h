@@ -1,38 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the actions share: their status line, the common front part and the
-// frame that turns an unexpected failure into a result.
+// What the actions' steps share: one run's context, the common front part in
+// its two forms, and each action's own steps after it.
 
 #include "actions/plot_actions.h"
 
-#include "archive/archive_series.h"
 #include "archive/instant.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
 
 namespace kep {
 
-class Status {
-public:
-    Status(FormHost& host, Side side) : host_(host), side_(side) {}
-
-    void set(const QString& text)
-    {
-        statusLine(host_.form(), side_) = text;
-        host_.statusChanged(side_);
-    }
-
-private:
-    FormHost& host_;
-    Side side_;
+// One run of an action.
+struct ActionRun {
+    StatusSink& status;
+    const ActionTools& tools;
+    ActionResult& result;
+    OptionsSource options;               // read when the action's chart is drawn
+    std::function<void()> storeSettings;  // the window's settings store; does nothing elsewhere
 };
 
-// What the common front part hands to the tail of an action.
-struct Window {
+// What the front part hands to an action's own steps.
+struct WindowReadings {
     QString Ilocval;
     QString Olocval;
     Instant t_start;
@@ -40,14 +32,23 @@ struct Window {
     SharedSeries series;
 };
 
-// Steps 1 to 9, common to every action: the checks of the form, the files of
-// the window and their readings, with the fields of `columns`. Nothing when a
-// check ended the action with its message; throws on an unexpected failure.
-std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSet columns);
+// Steps 1 to 9 on a typed request: its folders, its candidates, the order of
+// its window, then the files of the window and their readings with the
+// fields of `columns`. Nothing when a check ended the action with its
+// message; throws Failure on an unexpected failure.
+std::optional<WindowReadings> readRequest(ActionRun& run, const PlotRequest& request, ColumnSet columns);
 
-// Runs `action` on the status line of `side`. An unexpected failure ends it
-// where it happens; the status keeps its last progress message and the
-// reason goes back to the caller.
-ActionResult runAction(ActionContext& context, Side side, const std::function<Outcome(Status&, ActionResult&)>& action);
+// Steps 1 to 9 on the form: the folders read once, here; the candidates;
+// then the ten date fields, each checked with its message; then as above.
+std::optional<WindowReadings> readForm(ActionRun& run, const Form& form, ColumnSet columns);
+
+// Each action's steps after the front part, ending on its last message.
+Outcome warningsSteps(ActionRun& run, const WindowReadings& window);
+Outcome flashesSteps(ActionRun& run, const WindowReadings& window);
+Outcome reportSteps(ActionRun& run, const WindowReadings& window);
+
+// What the user is told beside "Plot save denied. Check folder permissions"
+// when the output folder is missing or is not a folder; nothing otherwise.
+std::optional<QString> outputFolderNote(const QString& Olocval);
 
 } // namespace kep

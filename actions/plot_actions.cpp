@@ -8,14 +8,12 @@
 #include "archive/failure.h"
 #include "archive/file_names.h"
 #include "archive/output_names.h"
-#include "archive/record_reader.h"
-#include "archive/selection.h"
 #include "archive/text_numbers.h"
 #include "export/flash_detail_file.h"
 #include "settings/settings_file.h"
 
+#include <QFileInfo>
 
-#include <array>
 #include <memory>
 #include <new>
 
@@ -23,209 +21,101 @@ namespace kep {
 
 namespace {
 
-// The five date fields of one end of the window, as integers.
-using DateNumbers = std::array<std::int64_t, 5>;
-
-std::optional<Instant> instantOfNumbers(const DateNumbers& n)
+QString chartPath(const WindowReadings& window, ChartKind kind, const QString& plot_type)
 {
-    // Beyond any calendar range; also keeps the narrowing to int well defined.
-    for (std::int64_t value : n)
-        if (value < -100000 || value > 100000)
-            return std::nullopt;
-    return instantOf({int(n[0]), int(n[1]), int(n[2]), int(n[3]), int(n[4]), 0});
+    return outputPath(window.Olocval, kind == ChartKind::Warnings ? OutputFile::WarningsChart : OutputFile::FlashesChart,
+                      window.t_start, plot_type);
 }
 
-QString chartPath(const Window& window, ChartKind kind, const QString& plot_type)
-{
-    return window.Olocval + u'/' + chartFileStem(kind, window.t_start) + u'.' + plot_type;
-}
-
-// After a success: what the chart showed, for the window to show it again.
-DrawnChart drawnChart(const Window& window, ChartKind kind, const QString& path, FlashChartOptions flashOptions = {})
+// After a success: what the chart showed, for a window to show it again.
+DrawnChart drawnChart(const WindowReadings& window, ChartKind kind, const QString& path,
+                      FlashChartOptions flashOptions = {})
 {
     return {kind, window.series, window.t_start, window.t_end, flashOptions, path, window.Ilocval};
 }
 
+ChartMaker& chartsOf(const ActionRun& run)
+{
+    if (!run.tools.charts)
+        throw Failure("this action draws a chart, and no chart maker was given");
+    return *run.tools.charts;
+}
+
 // Saves `chart` to `path`; why it failed, or what else is worth telling, goes
-// to `notes`. True when the file was written.
-bool saveChart(Chart& chart, const QString& path, QStringList& notes)
+// to the notes. True when the file was written.
+bool saveChart(ActionRun& run, Chart& chart, const QString& path, const QString& Olocval)
 {
     const SaveReport report = chart.save(path);
-    if (report.failure)
-        notes.append(*report.failure);
+    if (report.failure) {
+        run.result.notes.append(*report.failure);
+        if (const auto note = outputFolderNote(Olocval))
+            run.result.notes.append(*note);
+    }
     if (report.note)
-        notes.append(*report.note);
+        run.result.notes.append(*report.note);
     return !report.failure;
 }
 
-void storeFormSettings(ActionContext& context, const Window& window)
+// 10. Each chart is drawn by its action's own steps, on a fresh chart object.
+void startPlotting(ActionRun& run)
 {
-    if (!context.settingsPath)
-        return;
-    // A failed store leaves no message: the action's own message stands.
-    storeSettings(settingsOf(context.host.form(), window.Ilocval, window.Olocval), *context.settingsPath);
+    run.status.show(messages::plotting);
 }
 
 } // namespace
 
-std::optional<Window> frontPart(ActionContext& context, Status& status, ColumnSet columns)
+Outcome warningsSteps(ActionRun& run, const WindowReadings& window)
 {
-    FormHost& host = context.host;
-    Window window;
-    // 1. Both folder texts are read once, here, and used for every later step.
-    window.Ilocval = host.form().Ilocval;
-    window.Olocval = host.form().Olocval;
-    if (window.Ilocval.isEmpty() || window.Olocval.isEmpty()) {
-        status.set(messages::folderPathsMissing);
-        return std::nullopt;
-    }
-
-    // 2, 3. Candidates come before any look at the dates.
-    status.set(messages::searching);
-    const QString folderPath = window.Ilocval + u'/';
-    const Candidates candidates = scanCandidates(folderPath);
-    if (candidates.CSVfiles.isEmpty()) {
-        status.set(messages::noCandidates);
-        return std::nullopt;
-    }
-
-    // 4. Completeness: a field of blanks is not empty here.
-    const Form& form = host.form();
-    const std::array<const QString*, 10> fields{&form.st_yyyyval, &form.st_mmval, &form.st_ddval, &form.st_hhval,
-                                                &form.st_mnval,   &form.ed_yyyyval, &form.ed_mmval, &form.ed_ddval,
-                                                &form.ed_hhval,   &form.ed_mnval};
-    for (const QString* field : fields) {
-        if (field->isEmpty()) {
-            status.set(messages::dateFieldMissing);
-            return std::nullopt;
-        }
-    }
-
-    // 5. All ten fields are parsed, in order, before either date is built.
-    static constexpr std::array<const char*, 10> fieldNames{"start year", "start month", "start day", "start hour",
-                                                            "start minute", "end year", "end month", "end day",
-                                                            "end hour", "end minute"};
-    std::array<DateNumbers, 2> numbers{};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const auto value = parseInteger(fields[i]->toStdString());
-        if (!value) {
-            if (i == 1 || i == 6) {
-                status.set(i == 1 ? messages::startMonthInvalid : messages::endMonthInvalid);
-                return std::nullopt;
-            }
-            throw Failure(std::string("The ") + fieldNames[i] + " \"" + fields[i]->toStdString()
-                                + "\" is not a whole number");
-        }
-        numbers[i / 5][i % 5] = *value;
-    }
-
-    // 6. The window's ends, seconds 0.
-    const auto t_start = instantOfNumbers(numbers[0]);
-    if (!t_start) {
-        status.set(messages::startDateInvalid);
-        return std::nullopt;
-    }
-    const auto t_end = instantOfNumbers(numbers[1]);
-    if (!t_end) {
-        status.set(messages::endDateInvalid);
-        return std::nullopt;
-    }
-    window.t_start = *t_start;
-    window.t_end = *t_end;
-
-    // 7.
-    if (window.t_end == window.t_start) {
-        status.set(messages::emptyWindow);
-        return std::nullopt;
-    }
-    if (window.t_end < window.t_start) {
-        status.set(messages::reversedWindow);
-        return std::nullopt;
-    }
-
-    // 8.
-    const QStringList wanted_filelist = selectFiles(candidates, window.t_start, window.t_end);
-    if (wanted_filelist.isEmpty()) {
-        status.set(messages::noFilesForWindow);
-        return std::nullopt;
-    }
-
-    // 9.
-    status.set(messages::processing);
-    window.series = std::make_shared<const ArchiveSeries>(
-        readArchive(folderPath, wanted_filelist, context.encoding, columns, window.t_start, window.t_end));
-    return window;
-}
-
-namespace {
-
-// 10. Each chart is drawn by its action's tail, on a fresh chart object.
-void startPlotting(Status& status)
-{
-    status.set(messages::plotting);
-}
-
-Outcome warningsAction(ActionContext& context, Status& status, ActionResult& result)
-{
-    const auto window = frontPart(context, status, ColumnSet::Warnings);
-    if (!window)
-        return Outcome::Refused;
-    startPlotting(status);
-    std::unique_ptr<Chart> chart = context.charts.drawWarnings(window->series, window->t_start, window->t_end);
+    startPlotting(run);
+    const PlotOptions options = *run.options();
+    std::unique_ptr<Chart> chart = chartsOf(run).drawWarnings(window.series, window.t_start, window.t_end);
 
     // 11.
-    const QString path = chartPath(*window, ChartKind::Warnings, context.host.form().plot_type);
-    const bool saved = saveChart(*chart, path, result.notes);
+    const QString path = chartPath(window, ChartKind::Warnings, options.plot_type);
+    const bool saved = saveChart(run, *chart, path, window.Olocval);
     chart.reset();
 
     // 12. A save that fails outright still stores the settings; a missing file does not.
     if (!saved) {
-        status.set(messages::saveDenied);
-        storeFormSettings(context, *window);
+        run.status.show(messages::saveDenied);
+        run.storeSettings();
         return Outcome::Refused;
     }
     if (!pathExists(path)) {
-        status.set(messages::saveDenied);
+        run.status.show(messages::saveDenied);
         return Outcome::Refused;
     }
-    status.set(messages::plottingComplete);
-    result.drawn = drawnChart(*window, ChartKind::Warnings, path);
+    run.status.show(messages::plottingComplete);
+    run.result.drawn = drawnChart(window, ChartKind::Warnings, path);
 
     // 13.
-    storeFormSettings(context, *window);
+    run.storeSettings();
     return Outcome::Succeeded;
 }
 
-Outcome flashesAction(ActionContext& context, Status& status, ActionResult& result)
+Outcome flashesSteps(ActionRun& run, const WindowReadings& window)
 {
-    const auto window = frontPart(context, status, ColumnSet::Flashes);
-    if (!window)
-        return Outcome::Refused;
-    startPlotting(status);
+    startPlotting(run);
 
-    // 11. The range fields are read as the chart is drawn.
-    const Form& form = context.host.form();
-    std::optional<double> fixedTop;
-    if (form.maxrange == 1) {
-        fixedTop = parseReal(form.maxrangeval.toStdString());
-        if (!fixedTop) {
-            status.set(messages::rangeInvalid);
-            return Outcome::Refused;
-        }
+    // 11. The range is read as the chart is drawn.
+    const auto options = run.options();
+    if (!options) {
+        run.status.show(messages::rangeInvalid);
+        return Outcome::Refused;
     }
-    const FlashCounts counts = countFlashes(*window->series, fixedTop);
-    const FlashChartOptions options{fixedTop, form.deflines == 1};
-    std::unique_ptr<Chart> chart = context.charts.drawFlashes(window->series, window->t_start, window->t_end, options);
+    const FlashCounts counts = countFlashes(*window.series, options->flash.fixedTop);
+    std::unique_ptr<Chart> chart =
+        chartsOf(run).drawFlashes(window.series, window.t_start, window.t_end, options->flash);
 
     // 12. Without a chart file, no settings are stored, and no detail file:
     // it is written on the second core while the chart is saved, and put in
     // place only after the chart (13).
     std::optional<FlashDetailDraft> detail;
-    if (context.host.form().plot_csv == 1)
-        detail.emplace(*window->series, window->t_start, window->Olocval);
-    const QString path = chartPath(*window, ChartKind::Flashes, context.host.form().plot_type);
-    if (!saveChart(*chart, path, result.notes) || !pathExists(path)) {
-        status.set(messages::saveDenied);
+    if (options->detailFile)
+        detail.emplace(*window.series, window.t_start, window.Olocval);
+    const QString path = chartPath(window, ChartKind::Flashes, options->plot_type);
+    if (!saveChart(run, *chart, path, window.Olocval) || !pathExists(path)) {
+        run.status.show(messages::saveDenied);
         return Outcome::Refused;
     }
 
@@ -233,66 +123,167 @@ Outcome flashesAction(ActionContext& context, Status& status, ActionResult& resu
     chart.reset();
     if (detail)
         detail->commit();
-    status.set(messages::flashesComplete(counts, detail.has_value()));
-    result.drawn = drawnChart(*window, ChartKind::Flashes, path, options);
+    run.status.show(messages::flashesComplete(counts, detail.has_value()));
+    run.result.drawn = drawnChart(window, ChartKind::Flashes, path, options->flash);
 
     // 14.
-    storeFormSettings(context, *window);
+    run.storeSettings();
     return Outcome::Succeeded;
 }
 
-} // namespace
-
-ActionResult runAction(ActionContext& context, Side side, const std::function<Outcome(Status&, ActionResult&)>& action)
+std::optional<QString> outputFolderNote(const QString& Olocval)
 {
-    Status status(context.host, side);
+    const QFileInfo folder(Olocval);
+    if (!folder.exists())
+        return QLatin1String("the output folder ") + Olocval + QLatin1String(" does not exist");
+    if (!folder.isDir())
+        return QLatin1String("the output folder ") + Olocval + QLatin1String(" is not a folder");
+    return std::nullopt;
+}
+
+namespace {
+
+ColumnSet columnsOf(ActionKind kind)
+{
+    switch (kind) {
+    case ActionKind::Warnings: return ColumnSet::Warnings;
+    case ActionKind::Flashes: return ColumnSet::Flashes;
+    case ActionKind::Report: return ColumnSet::Both;
+    }
+    return ColumnSet::Both;
+}
+
+Outcome actionSteps(ActionKind kind, ActionRun& run, const WindowReadings& window)
+{
+    switch (kind) {
+    case ActionKind::Warnings: return warningsSteps(run, window);
+    case ActionKind::Flashes: return flashesSteps(run, window);
+    case ActionKind::Report: return reportSteps(run, window);
+    }
+    return Outcome::Refused;
+}
+
+// Runs an action from its front part to its end. An unexpected failure ends
+// it where it happens; the status keeps its last progress message and the
+// reason goes back to the caller.
+ActionResult runSteps(ActionKind kind, StatusSink& status, const ActionTools& tools, OptionsSource options,
+                      std::function<void()> storeSettings,
+                      const std::function<std::optional<WindowReadings>(ActionRun&)>& front)
+{
     ActionResult result;
+    ActionRun run{status, tools, result, std::move(options), std::move(storeSettings)};
     try {
-        result.outcome = action(status, result);
+        const auto window = front(run);
+        result.outcome = window ? actionSteps(kind, run, *window) : Outcome::Refused;
         return result;
     } catch (const std::bad_alloc&) {
         result.reason = QStringLiteral("Out of memory");
     } catch (const std::exception& error) {
         result.reason = QString::fromStdString(error.what());
     }
+    result.drawn.reset();
+    result.report.reset();
     result.outcome = Outcome::Failed;
     return result;
 }
 
+// A status line of the window: the form's field, then the window shows it.
+class FormStatus : public StatusSink {
+public:
+    FormStatus(FormHost& host, Side side) : host_(host), side_(side) {}
+    void show(const QString& text) override
+    {
+        statusLine(host_.form(), side_) = text;
+        host_.statusChanged(side_);
+    }
+
+private:
+    FormHost& host_;
+    Side side_;
+};
+
+ActionResult runWindowAction(ActionContext& context, Side side)
+{
+    FormStatus status(context.host, side);
+    const ActionKind kind = actionOf(side);
+    const Form& form = context.host.form();
+    // The folders stored are those read at the action's start.
+    const QString Ilocval = form.Ilocval;
+    const QString Olocval = form.Olocval;
+    const auto store = [&] {
+        // A failed store leaves no message: the action's own message stands.
+        if (context.settingsPath)
+            storeSettings(settingsOf(context.host.form(), Ilocval, Olocval), *context.settingsPath);
+    };
+    return runSteps(kind, status, {&context.charts, context.encoding}, formOptions(form, kind), store,
+                    [&](ActionRun& run) { return readForm(run, form, columnsOf(kind)); });
+}
+
+} // namespace
+
+ActionResult runAction(ActionKind kind, const PlotRequest& request, StatusSink& status, const ActionTools& tools)
+{
+    return runSteps(
+        kind, status, tools, [&request] { return std::optional(request.options); }, [] {},
+        [&](ActionRun& run) { return readRequest(run, request, columnsOf(kind)); });
+}
+
+OptionsSource formOptions(const Form& form, ActionKind kind)
+{
+    return [&form, kind]() -> std::optional<PlotOptions> {
+        PlotOptions options;
+        options.plot_type = form.plot_type;
+        options.detailFile = form.plot_csv == 1;
+        options.flash.thresholds = form.deflines == 1;
+        // Only the flash chart reads the range, and only it refuses a range that is no number.
+        if (kind == ActionKind::Flashes && form.maxrange == 1) {
+            options.flash.fixedTop = parseReal(form.maxrangeval.toStdString());
+            if (!options.flash.fixedTop)
+                return std::nullopt;
+        }
+        return options;
+    };
+}
+
+ActionResult runFormAction(ActionKind kind, const Form& form, const OptionsSource& options, StatusSink& status,
+                           const ActionTools& tools)
+{
+    return runSteps(kind, status, tools, options, [] {},
+                    [&](ActionRun& run) { return readForm(run, form, columnsOf(kind)); });
+}
+
 ActionResult plotW(ActionContext& context)
 {
-    return runAction(context, Side::W,
-                     [&](Status& status, ActionResult& result) { return warningsAction(context, status, result); });
+    return runWindowAction(context, Side::W);
 }
 
 ActionResult plotF(ActionContext& context)
 {
-    return runAction(context, Side::F,
-                     [&](Status& status, ActionResult& result) { return flashesAction(context, status, result); });
+    return runWindowAction(context, Side::F);
 }
 
-QString chartFileStem(ChartKind kind, Instant t_start)
+QString actionName(ActionKind kind)
 {
-    return outputStem(kind == ChartKind::Warnings ? OutputFile::WarningsChart : OutputFile::FlashesChart, t_start);
+    switch (kind) {
+    case ActionKind::Warnings: return QStringLiteral("Plot warnings");
+    case ActionKind::Flashes: return QStringLiteral("Plot flashes");
+    case ActionKind::Report: return QStringLiteral("Storm report");
+    }
+    return {};
 }
 
-QString actionName(Side side)
+QString failureLine(ActionKind kind, const QString& reason)
 {
-    return side == Side::W   ? QStringLiteral("Plot warnings")
-           : side == Side::F ? QStringLiteral("Plot flashes")
-                             : QStringLiteral("Storm report");
+    return actionName(kind) + QLatin1String(" failed: ") + reason;
 }
 
-QString failureLine(Side side, const QString& reason)
+QStringList standardErrorLines(ActionKind kind, const ActionResult& result)
 {
-    return actionName(side) + QLatin1String(" failed: ") + reason;
-}
-
-QStringList standardErrorLines(Side side, const ActionResult& result)
-{
-    QStringList lines = result.notes;
+    QStringList lines;
+    for (const QString& note : result.notes)
+        lines.append(QLatin1String("note: ") + note);
     if (result.outcome == Outcome::Failed)
-        lines.append(failureLine(side, result.reason));
+        lines.append(failureLine(kind, result.reason));
     return lines;
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "actions/storm_report_action.h"
+// The storm and coverage report as an action: after the common front part,
+// read with both the warning and the flash fields, the report file.
 
 #include "action_steps.h"
 
@@ -9,26 +10,22 @@
 
 namespace kep {
 
-StormReportResult stormReport(ActionContext& context, int gapMinutes)
+Outcome reportSteps(ActionRun& run, const WindowReadings& window)
 {
-    std::optional<StormReport> written;
-    const ActionResult action = runAction(context, Side::R, [&](Status& status, ActionResult& result) {
-        const auto window = frontPart(context, status, ColumnSet::Both);
-        if (!window)
-            return Outcome::Refused;
-        StormReport report = countStorm(*window->series, window->t_start, window->t_end, gapMinutes);
-        try {
-            writeStormReportFile(report, stormReportPath(window->Olocval, window->t_start));
-        } catch (const Failure& failure) {
-            result.notes.append(QString::fromStdString(failure.what()));
-            status.set(messages::saveDenied);
-            return Outcome::Refused;
-        }
-        status.set(messages::reportComplete(report.dayCount()));
-        written = std::move(report);
-        return Outcome::Succeeded;
-    });
-    return {action, std::move(written)};
+    const PlotOptions options = *run.options();
+    StormReport report = countStorm(*window.series, window.t_start, window.t_end, options.report.gapMinutes);
+    try {
+        writeStormReportFile(report, stormReportPath(window.Olocval, window.t_start));
+    } catch (const Failure& failure) {
+        run.result.notes.append(QString::fromStdString(failure.what()));
+        if (const auto note = outputFolderNote(window.Olocval))
+            run.result.notes.append(*note);
+        run.status.show(messages::saveDenied);
+        return Outcome::Refused;
+    }
+    run.status.show(messages::reportComplete(report.dayCount()));
+    run.result.report = std::move(report);
+    return Outcome::Succeeded;
 }
 
 } // namespace kep

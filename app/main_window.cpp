@@ -172,11 +172,11 @@ MainWindow::MainWindow(WindowSetup setup, ChartMaker& charts)
     addOptionGroup(grid, "deflines", "Plot standard distance thresholds?", noYes, zeroOne, flagField(&Form::deflines),
                    8);
 
-    QPushButton* plotW = makeButton(vis, "plotW", actionName(Side::W), yellow, flat);
+    QPushButton* plotW = makeButton(vis, "plotW", actionName(ActionKind::Warnings), yellow, flat);
     setWidthInChars(plotW, actionButtonChars);
     connect(plotW, &QPushButton::clicked, this, [this] { runAction(Side::W); });
     addPadded(grid, plotW, 9, 1, QMargins(0, 5, 0, 5));
-    QPushButton* plotF = makeButton(vis, "plotF", actionName(Side::F), lightSkyBlue, flat);
+    QPushButton* plotF = makeButton(vis, "plotF", actionName(ActionKind::Flashes), lightSkyBlue, flat);
     setWidthInChars(plotF, actionButtonChars);
     connect(plotF, &QPushButton::clicked, this, [this] { runAction(Side::F); });
     grid->addWidget(plotF, 10, 1, left);
@@ -293,11 +293,11 @@ void MainWindow::runAction(Side side)
         ActionContext context{*this, charts_, encoding_, settingsPath_};
         result = side == Side::W ? plotW(context) : plotF(context);
     }
-    for (const QString& line : standardErrorLines(side, result))
+    for (const QString& line : standardErrorLines(actionOf(side), result))
         std::cerr << encoding_.encodeLenient(line) << std::endl;
     // The line keeps its last progress message, marked as failed.
     if (result.outcome == Outcome::Failed)
-        status->markFailed(failureLine(side, result.reason));
+        status->markFailed(failureLine(actionOf(side), result.reason));
     if (result.outcome == Outcome::Succeeded)
         status->holdChart(result.drawn);
     if (closeRequested_)

@@ -3,6 +3,7 @@
 
 #include "batch/relative_window.h"
 
+#include "archive/text_numbers.h"
 #include "chart_interface/chart_format.h"
 
 #include <QStringList>
@@ -70,8 +71,8 @@ written.
 
 namespace {
 
-// Fills the five fields from the five words of `value`, each a whole number
-// of plain digits as typed; false for any other text.
+// The five words of `value` into `fields`, each a whole number of plain
+// digits, as typed; false for any other text.
 bool fillDateFields(const std::string& value, const std::array<QString*, 5>& fields)
 {
     const QStringList words = QString::fromStdString(value).split(u' ', Qt::SkipEmptyParts);
@@ -83,6 +84,15 @@ bool fillDateFields(const std::string& value, const std::array<QString*, 5>& fie
     for (std::size_t i = 0; i < fields.size(); ++i)
         *fields[i] = words[qsizetype(i)];
     return true;
+}
+
+// Years a detector may have logged in. The window takes any year, but a
+// two-digit year on the command line is a habit that would draw an empty
+// chart of the year 14.
+bool plausibleYear(const QString& year)
+{
+    const auto value = parseInteger(year.toStdString());
+    return value && *value >= 1900 && *value <= 2099;
 }
 
 // The usage error for a line that gives the window more than one way, or
@@ -103,11 +113,11 @@ std::string windowAndFolderError(const std::set<std::string>& given)
     return {};
 }
 
-bool yesNo(const std::string& value, int& flag)
+bool yesNo(const std::string& value, bool& flag)
 {
     if (value != "yes" && value != "no")
         return false;
-    flag = value == "yes" ? 1 : 0;
+    flag = value == "yes";
     return true;
 }
 
@@ -131,7 +141,8 @@ bool chartOnly(const std::string& option)
 BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, const CalendarTime& now)
 {
     BatchCommand command;
-    Form& form = command.form;
+    PlotRequest& request = command.request;
+    PlotOptions& options = request.options;
     if (arguments.empty()) {
         command.error = "name the action: warnings, flashes or report";
         return command;
@@ -146,15 +157,16 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
         command.error = "the first word must be warnings, flashes or report, not \"" + arguments[0] + "\"";
         return command;
     }
-    command.action = arguments[0] == "warnings" ? BatchAction::Warnings
-                     : arguments[0] == "flashes" ? BatchAction::Flashes
-                                                 : BatchAction::Report;
-    const bool report = command.action == BatchAction::Report;
+    command.action = arguments[0] == "warnings" ? ActionKind::Warnings
+                     : arguments[0] == "flashes" ? ActionKind::Flashes
+                                                 : ActionKind::Report;
+    const bool report = command.action == ActionKind::Report;
 
-    const std::array<QString*, 5> startFields{&form.st_yyyyval, &form.st_mmval, &form.st_ddval, &form.st_hhval,
-                                              &form.st_mnval};
-    const std::array<QString*, 5> endFields{&form.ed_yyyyval, &form.ed_mmval, &form.ed_ddval, &form.ed_hhval,
-                                            &form.ed_mnval};
+    Form fields;
+    const std::array<QString*, 5> startFields{&fields.st_yyyyval, &fields.st_mmval, &fields.st_ddval,
+                                              &fields.st_hhval, &fields.st_mnval};
+    const std::array<QString*, 5> endFields{&fields.ed_yyyyval, &fields.ed_mmval, &fields.ed_ddval,
+                                            &fields.ed_hhval, &fields.ed_mnval};
     std::set<std::string> given;  // the options on the line
 
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
@@ -176,34 +188,47 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
         given.insert(option);
         bool sound = true;
         if (option == "--archive") {
-            form.Ilocval = QString::fromStdString(value);
+            request.Ilocval = QString::fromStdString(value);
             sound = !value.empty();
         } else if (option == "--output") {
-            form.Olocval = QString::fromStdString(value);
+            request.Olocval = QString::fromStdString(value);
             sound = !value.empty();
         } else if (option == "--start" || option == "--end") {
-            if (!fillDateFields(value, option == "--start" ? startFields : endFields)) {
+            const auto& dateFields = option == "--start" ? startFields : endFields;
+            if (!fillDateFields(value, dateFields)) {
                 command.error = "the option " + option + " takes the date and time as five whole numbers separated "
                                 "by spaces, year month day hour minute, as in \"2014 03 05 10 00\", not \"" + value + "\"";
                 return command;
             }
+            if (!plausibleYear(*dateFields[0])) {
+                command.error = "the year " + dateFields[0]->toStdString() + " of " + option
+                                + " is not one a detector logged in: give the year with four digits, 1900 to 2099";
+                return command;
+            }
         } else if (option == "--day" || option == "--last") {
             const auto window = option == "--day" ? dayWindow(value, now) : lastWindow(value, now);
-            sound = window && fillDateFields(window->start, startFields) && fillDateFields(window->end, endFields);
+            sound = window.has_value();
+            if (window) {
+                request.t_start = window->t_start;
+                request.t_end = window->t_end;
+            }
         } else if (option == "--format") {
             sound = std::ranges::any_of(chartFormats, [&value](const ChartFormatName& name) {
                 return QLatin1String(value.data(), qsizetype(value.size())) == name.extension;
             });
-            form.plot_type = QString::fromStdString(value);
+            options.plot_type = QString::fromStdString(value);
         } else if (option == "--csv") {
-            sound = yesNo(value, form.plot_csv);
+            sound = yesNo(value, options.detailFile);
         } else if (option == "--max-range") {
-            form.maxrange = 1;
-            form.maxrangeval = QString::fromStdString(value);
+            options.flash.fixedTop = parseReal(value);
+            if (!options.flash.fixedTop || !(*options.flash.fixedTop > 0)) {
+                command.error = "\"" + value + "\" is no value for --max-range: give a distance in km above 0";
+                return command;
+            }
         } else if (option == "--thresholds") {
-            sound = yesNo(value, form.deflines);
+            sound = yesNo(value, options.flash.thresholds);
         } else if (option == "--gap-minutes") {
-            sound = wholeNumber(value, minGapMinutes, maxGapMinutes, command.gapMinutes);
+            sound = wholeNumber(value, minGapMinutes, maxGapMinutes, options.report.gapMinutes);
         } else {
             command.error = "unknown option \"" + option + "\"";
             return command;
@@ -214,6 +239,11 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
         }
     }
     command.error = windowAndFolderError(given);
+    if (given.contains("--start")) {
+        fields.Ilocval = request.Ilocval;
+        fields.Olocval = request.Olocval;
+        command.dateFields = std::move(fields);
+    }
     return command;
 }
 

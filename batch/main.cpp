@@ -8,7 +8,6 @@
 
 #include "actions/plot_actions.h"
 #include "actions/status_messages.h"
-#include "actions/storm_report_action.h"
 #include "archive/text_encoding.h"
 #include "charts/chart_factory.h"
 
@@ -21,15 +20,12 @@
 namespace {
 
 // Prints each status message on its own line the moment it is set.
-class PrintingHost : public kep::FormHost {
+class PrintingStatus : public kep::StatusSink {
 public:
-    PrintingHost(kep::Form form, kep::PhaseTimer* timer) : form_(std::move(form)), timer_(timer) {}
+    explicit PrintingStatus(kep::PhaseTimer* timer) : timer_(timer) {}
 
-    kep::Form& form() override { return form_; }
-
-    void statusChanged(kep::Side side) override
+    void show(const QString& status) override
     {
-        const QString& status = kep::statusLine(form_, side);
         std::cout << kep::TextEncoding::fromLocale().encodeLenient(status) << std::endl;
         if (!timer_)
             return;
@@ -40,7 +36,6 @@ public:
     }
 
 private:
-    kep::Form form_;
     kep::PhaseTimer* timer_;
 };
 
@@ -88,29 +83,20 @@ int main(int argc, char* argv[])
     QLoggingCategory::setFilterRules(QString());
 
     kep::PhaseTimer timer;
-    PrintingHost host(command.form, command.timings ? &timer : nullptr);
+    PrintingStatus status(command.timings ? &timer : nullptr);
     const auto charts = kep::makeChartMaker();
     kep::TimedChartMaker timedCharts(*charts, timer);
-    kep::ActionContext context{host, command.timings ? timedCharts : *charts, encoding, std::nullopt};
-    kep::Side side = kep::Side::W;
-    kep::ActionResult result;
-    switch (command.action) {
-    case kep::BatchAction::Warnings: result = kep::plotW(context); break;
-    case kep::BatchAction::Flashes:
-        side = kep::Side::F;
-        result = kep::plotF(context);
-        break;
-    case kep::BatchAction::Report: {
-        side = kep::Side::R;
-        const kep::StormReportResult report = kep::stormReport(context, command.gapMinutes);
-        result = report.action;
-        // The table comes after the status lines.
-        if (report.report)
-            kep::printStormTable(*report.report, std::cout);
-        break;
-    }
-    }
-    for (const QString& line : kep::standardErrorLines(side, result))
+    const kep::ActionTools tools{command.timings ? &timedCharts : charts.get(), encoding};
+    const kep::ActionKind kind = command.action;
+    const kep::PlotOptions& options = command.request.options;
+    const kep::ActionResult result =
+        command.dateFields
+            ? kep::runFormAction(kind, *command.dateFields, [&options] { return std::optional(options); }, status, tools)
+            : kep::runAction(kind, command.request, status, tools);
+    // The table comes after the status lines.
+    if (result.report)
+        kep::printStormTable(*result.report, std::cout);
+    for (const QString& line : kep::standardErrorLines(kind, result))
         std::cerr << encoding.encodeLenient(line) << std::endl;
     if (command.timings)
         timer.report(std::cerr);

@@ -12,36 +12,13 @@ namespace {
 // the arithmetic below cannot overflow.
 constexpr std::int64_t longestSpan = 10000LL * 366 * secondsPerDay;
 
-void appendPadded(std::string& out, int value, int width)
+// The window from `start` to `end`, both given in seconds from the epoch of
+// Instant, when both ends lie within the years 1 to 9999.
+std::optional<TimeWindow> windowOf(std::int64_t start, std::int64_t end)
 {
-    char digits[12];  // any int
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const std::string_view text(digits, std::size_t(end - digits));
-    if (int(text.size()) < width)
-        out.append(std::size_t(width) - text.size(), '0');
-    out += text;
-}
-
-// "YYYY MM DD hh mn", the words --start and --end take.
-std::string dateWords(const CalendarTime& t)
-{
-    std::string out;
-    appendPadded(out, t.year, 4);
-    for (const int field : {t.month, t.day, t.hour, t.minute}) {
-        out += ' ';
-        appendPadded(out, field, 2);
-    }
-    return out;
-}
-
-// The window from `start` to `end`, both given in seconds from the epoch of Instant.
-std::optional<WindowText> windowOf(std::int64_t start, std::int64_t end)
-{
-    const CalendarTime first = calendarOf(Instant{start});
-    const CalendarTime last = calendarOf(Instant{end});
-    if (!instantOf(first) || !instantOf(last))
+    if (!instantOf(calendarOf(Instant{start})) || !instantOf(calendarOf(Instant{end})))
         return std::nullopt;
-    return WindowText{dateWords(first), dateWords(last)};
+    return TimeWindow{Instant{start}, Instant{end}};
 }
 
 // The whole of `text` as a number written with digits only.
@@ -71,7 +48,7 @@ std::optional<Instant> isoDay(std::string_view text)
 
 } // namespace
 
-std::optional<WindowText> dayWindow(std::string_view day, const CalendarTime& now)
+std::optional<TimeWindow> dayWindow(std::string_view day, const CalendarTime& now)
 {
     std::optional<Instant> midnight;
     if (day == "today" || day == "yesterday") {
@@ -86,7 +63,7 @@ std::optional<WindowText> dayWindow(std::string_view day, const CalendarTime& no
     return windowOf(midnight->seconds, midnight->seconds + secondsPerDay);
 }
 
-std::optional<WindowText> lastWindow(std::string_view duration, const CalendarTime& now)
+std::optional<TimeWindow> lastWindow(std::string_view duration, const CalendarTime& now)
 {
     if (duration.empty())
         return std::nullopt;

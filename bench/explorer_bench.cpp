@@ -27,16 +27,6 @@
 
 namespace {
 
-class SilentHost : public kep::FormHost {
-public:
-    explicit SilentHost(kep::Form form) : form_(std::move(form)) {}
-    kep::Form& form() override { return form_; }
-    void statusChanged(kep::Side) override {}
-
-private:
-    kep::Form form_;
-};
-
 // Resident memory of this process, in bytes (Linux).
 double residentBytes()
 {
@@ -73,11 +63,10 @@ int main(int argc, char* argv[])
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const kep::BatchCommand command = kep::parseBatchArguments(arguments, kep::CalendarTime{});
-    if (!command.error.empty() || command.help || command.action == kep::BatchAction::Report) {
+    if (!command.error.empty() || command.help || command.action == kep::ActionKind::Report) {
         std::cerr << "kep-explorer-bench takes kep-plot's arguments for a chart: " << command.error << "\n";
         return 64;
     }
-    const bool warnings = command.action == kep::BatchAction::Warnings;
     int qtArgc = 3;
     char platformOption[] = "-platform";
     char platformName[] = "offscreen";
@@ -85,10 +74,15 @@ int main(int argc, char* argv[])
     QApplication application(qtArgc, qtArgv);
     QApplication::setStyle(QStringLiteral("Fusion"));
 
-    SilentHost host(command.form);
     const auto charts = kep::makeChartMaker();
-    kep::ActionContext context{host, *charts, kep::TextEncoding::fromLocale(), std::nullopt};
-    kep::ActionResult result = warnings ? kep::plotW(context) : kep::plotF(context);
+    const kep::ActionTools tools{charts.get(), kep::TextEncoding::fromLocale()};
+    kep::StatusFunction silent([](const QString&) {});
+    const kep::PlotOptions& options = command.request.options;
+    kep::ActionResult result =
+        command.dateFields
+            ? kep::runFormAction(command.action, *command.dateFields, [&options] { return std::optional(options); },
+                                 silent, tools)
+            : kep::runAction(command.action, command.request, silent, tools);
     if (!result.drawn) {
         std::cerr << "kep-explorer-bench: the action did not succeed: " << result.reason.toStdString() << "\n";
         return 1;
@@ -142,7 +136,7 @@ int main(int argc, char* argv[])
     std::printf("explorer %s: %zu readings; wheel step repaint median %.1f ms, first %.1f ms, max %.1f ms "
                 "(cpu median %.1f ms, max %.1f ms); mark search median %.2f ms (%zu of 20 found); "
                 "memory added %.1f MB, screen image %.1f MB\n",
-                warnings ? "warnings" : "flashes", drawn.series->size(), median(steps), steps.front(),
+                command.action == kep::ActionKind::Warnings ? "warnings" : "flashes", drawn.series->size(), median(steps), steps.front(),
                 *std::max_element(steps.begin(), steps.end()), median(stepsCpu),
                 *std::max_element(stepsCpu.begin(), stepsCpu.end()), median(hovers), found, added / 1e6,
                 screenImageBytes / 1e6);

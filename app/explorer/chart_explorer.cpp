@@ -4,6 +4,7 @@
 #include "chart_report.h"
 
 #include "actions/plot_actions.h"
+#include "archive/output_names.h"
 #include "archive/text_encoding.h"
 #include "chart_interface/chart_format.h"
 #include "report/storm_report_file.h"
@@ -147,7 +148,7 @@ QString ChartExplorer::proposedViewPath() const
 {
     const QFileInfo chart(drawn_.path);
     const Instant from = canvas_->visibleTime().from;
-    return chart.path() + u'/' + chartFileStem(drawn_.kind, from) + formatInstant(from, "_%H%M%S") + u'.'
+    return chart.path() + u'/' + outputStem(drawn_.kind == ChartKind::Warnings ? OutputFile::WarningsChart : OutputFile::FlashesChart, from) + formatInstant(from, "_%H%M%S") + u'.'
            + chart.suffix();
 }
 
@@ -166,7 +167,7 @@ void ChartExplorer::saveView()
 void ChartExplorer::writeStormReport()
 {
     reportTotal_->hide();
-    const StormReportResult result = [this] {
+    const ActionResult result = [this] {
         // The busy cursor, put back however the report ends.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto ended = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -180,7 +181,7 @@ void ChartExplorer::writeStormReport()
     QStringList lines{message_->text()};
     if (result.report)
         lines.append(stormReportPath(QFileInfo(drawn_.path).path(), drawn_.t_start));
-    const QStringList errors = standardErrorLines(Side::R, result.action);
+    const QStringList errors = standardErrorLines(ActionKind::Report, result);
     for (const QString& line : errors)
         std::cerr << TextEncoding::fromLocale().encodeLenient(line) << std::endl;
     lines.append(errors);

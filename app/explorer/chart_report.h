@@ -6,7 +6,7 @@
 
 #include "chart_interface/drawn_chart.h"
 
-#include "actions/storm_report_action.h"
+#include "actions/plot_actions.h"
 
 #include <QString>
 
@@ -14,9 +14,8 @@
 
 namespace kep {
 
-// Runs the storm report action on the action's window and folders, with the
-// default gap; `showStatus` gets each status line as it is set. The settings
-// are not stored.
-StormReportResult reportForChart(const DrawnChart& drawn, const std::function<void(const QString&)>& showStatus);
+// Runs the storm report on the chart's window and folders, with the default
+// gap; `showStatus` gets each status line as it is set.
+ActionResult reportForChart(const DrawnChart& drawn, const std::function<void(const QString&)>& showStatus);
 
 } // namespace kep

@@ -401,23 +401,101 @@ TEST_F(PlotActions, NoSettingsPathStoresNothing)
     EXPECT_FALSE(QFile::exists(settingsPath()));
 }
 
+// A typed request goes straight to the reading: the same messages from
+// "Searching for CSV files" on, the same files, no settings.
+TEST_F(PlotActions, ATypedRequestReachesWhatTheFormReaches)
+{
+    const PlotRequest request{archive(), output(), *instantOf({2014, 3, 5, 10, 0, 0}), *instantOf({2014, 3, 5, 12, 0, 0}),
+                              {}};
+    for (const ActionKind kind : {ActionKind::Warnings, ActionKind::Flashes, ActionKind::Report}) {
+        const QString name = actionName(kind);
+        QDir(output()).removeRecursively();
+        SetUp();
+        QStringList typed;
+        StatusFunction status([&typed](const QString& text) { typed.append(text); });
+        const ActionResult byRequest = runAction(kind, request, status, {&charts, TextEncoding::utf8()});
+        const QStringList typedFiles = QDir(output()).entryList(QDir::Files);
+        const ArchiveSeries typedReadings = charts.drawn;
+        QDir(output()).removeRecursively();
+        QDir().mkpath(output());
+
+        QStringList fromForm;
+        StatusFunction formStatus([&fromForm](const QString& text) { fromForm.append(text); });
+        const ActionResult byForm = runFormAction(kind, host.fields, formOptions(host.fields, kind), formStatus,
+                                                  {&charts, TextEncoding::utf8()});
+        EXPECT_EQ(byRequest.outcome, Outcome::Succeeded) << name.toStdString() << byRequest.reason.toStdString();
+        EXPECT_EQ(typed, fromForm) << name.toStdString();
+        EXPECT_EQ(typedFiles, QDir(output()).entryList(QDir::Files)) << name.toStdString();
+        EXPECT_FALSE(typedFiles.isEmpty()) << name.toStdString();
+        EXPECT_EQ(typedReadings.datelist, charts.drawn.datelist) << name.toStdString();
+        EXPECT_EQ(byRequest.report.has_value(), kind == ActionKind::Report) << name.toStdString();
+        EXPECT_EQ(byRequest.drawn.has_value(), kind != ActionKind::Report) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(settingsPath())) << name.toStdString();
+    }
+}
+
+TEST_F(PlotActions, ATypedRequestIsCheckedWithTheFormsMessages)
+{
+    const Instant ten = *instantOf({2014, 3, 5, 10, 0, 0});
+    const Instant noon = *instantOf({2014, 3, 5, 12, 0, 0});
+    const struct {
+        const char* name;
+        PlotRequest request;
+        Outcome outcome;
+        QString lastStatus;
+    } rows[] = {
+        {"archive folder empty", {"", output(), ten, noon, {}}, Outcome::Refused, "Please complete folder paths"},
+        {"output folder empty", {archive(), "", ten, noon, {}}, Outcome::Refused, "Please complete folder paths"},
+        {"no candidates", {output(), output(), ten, noon, {}}, Outcome::Refused, "No KEP data CSV files in this folder"},
+        {"archive folder missing", {archive() + "/nowhere", output(), ten, noon, {}}, Outcome::Failed,
+         "Searching for CSV files"},
+        {"start equals end", {archive(), output(), ten, ten, {}}, Outcome::Refused, "Start time = End time!"},
+        {"end before start", {archive(), output(), noon, ten, {}}, Outcome::Refused, "End date before start date!"},
+        {"no file for the window",
+         {archive(), output(), *instantOf({2015, 3, 5, 10, 0, 0}), *instantOf({2015, 3, 5, 12, 0, 0}), {}},
+         Outcome::Refused, "Requested dates not found in this folder"},
+    };
+    for (const auto& row : rows) {
+        QStringList statuses;
+        StatusFunction status([&statuses](const QString& text) { statuses.append(text); });
+        const ActionResult result = runAction(ActionKind::Flashes, row.request, status, {&charts, TextEncoding::utf8()});
+        EXPECT_EQ(result.outcome, row.outcome) << row.name;
+        EXPECT_EQ(statuses.value(statuses.size() - 1), row.lastStatus) << row.name;
+        EXPECT_TRUE(QDir(output()).entryList(QDir::Files).isEmpty()) << row.name;
+    }
+}
+
+// Beside "Requested dates not found in this folder": which window was searched
+// and which days the folder's files are named after.
+TEST_F(PlotActions, NoFileForTheWindowSaysWhatWasSearched)
+{
+    setWindow("2015 03 05 10 00", "2015 03 06 00 00");
+    const ActionResult result = plotW(context);
+    EXPECT_EQ(result.notes, QStringList({"searched 2015-03-05 10:00 to 2015-03-06 00:00; the folder's day files cover "
+                                         "2014-03-04 to 2014-03-05"}));
+}
+
 TEST(StandardErrorLines, NotesThenTheReasonOfAnUnexpectedFailure)
 {
     const struct {
         const char* name;
-        Side side;
+        ActionKind kind;
         ActionResult result;
         QStringList lines;
     } rows[] = {
-        {"success, nothing to tell", Side::W, {Outcome::Succeeded, {}, {}}, {}},
-        {"success with a note", Side::F, {Outcome::Succeeded, {}, {"drawn the slow way"}}, {"drawn the slow way"}},
-        {"refused with the save's reason", Side::W, {Outcome::Refused, {}, {"disk full"}}, {"disk full"}},
-        {"warnings failed", Side::W, {Outcome::Failed, "line 2: bad", {}}, {"Plot warnings failed: line 2: bad"}},
-        {"flashes failed after a note", Side::F, {Outcome::Failed, "no room", {"drawn the slow way"}},
-         {"drawn the slow way", "Plot flashes failed: no room"}},
+        {"success, nothing to tell", ActionKind::Warnings, {Outcome::Succeeded, {}, {}}, {}},
+        {"success with a note", ActionKind::Flashes, {Outcome::Succeeded, {}, {"drawn the slow way"}},
+         {"note: drawn the slow way"}},
+        {"refused with the save's reason", ActionKind::Warnings, {Outcome::Refused, {}, {"disk full"}},
+         {"note: disk full"}},
+        {"warnings failed", ActionKind::Warnings, {Outcome::Failed, "line 2: bad", {}},
+         {"Plot warnings failed: line 2: bad"}},
+        {"flashes failed after a note", ActionKind::Flashes, {Outcome::Failed, "no room", {"drawn the slow way"}},
+         {"note: drawn the slow way", "Plot flashes failed: no room"}},
+        {"report failed", ActionKind::Report, {Outcome::Failed, "line 9: bad", {}}, {"Storm report failed: line 9: bad"}},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(standardErrorLines(row.side, row.result), row.lines) << row.name;
+        EXPECT_EQ(standardErrorLines(row.kind, row.result), row.lines) << row.name;
 }
 
 } // namespace

@@ -15,68 +15,68 @@ namespace {
 
 const CalendarTime now{2024, 3, 1, 8, 30, 15};
 
-TEST(BatchOptions, FillsTheFormAsTyped)
+TEST(BatchOptions, StartAndEndAreTheDateFieldsAsTyped)
 {
     const BatchCommand c = parseBatchArguments({"flashes", "--archive", "in", "--output", "out dir", "--start",
                                                 "2014 03 05 10 00", "--end", " 2014  3 5 012 0 ", "--format", "pdf",
-                                                "--csv", "no", "--max-range", " 12,5", "--thresholds", "no"},
+                                                "--csv", "no", "--max-range", " 12.5", "--thresholds", "no"},
                                                now);
     ASSERT_EQ(c.error, "");
-    EXPECT_EQ(c.action, BatchAction::Flashes);
-    EXPECT_EQ(c.form.Ilocval, "in");
-    EXPECT_EQ(c.form.Olocval, "out dir");
-    EXPECT_EQ(c.form.st_yyyyval, "2014");
-    EXPECT_EQ(c.form.st_mmval, "03");
-    EXPECT_EQ(c.form.st_mnval, "00");
+    EXPECT_EQ(c.action, ActionKind::Flashes);
+    EXPECT_EQ(c.request.Ilocval, "in");
+    EXPECT_EQ(c.request.Olocval, "out dir");
+    ASSERT_TRUE(c.dateFields);
+    EXPECT_EQ(c.dateFields->Ilocval, "in");
+    EXPECT_EQ(c.dateFields->Olocval, "out dir");
+    EXPECT_EQ(c.dateFields->st_yyyyval, "2014");
+    EXPECT_EQ(c.dateFields->st_mmval, "03");
+    EXPECT_EQ(c.dateFields->st_mnval, "00");
     // Any run of blanks separates the numbers; each keeps its leading zeros.
-    EXPECT_EQ(c.form.ed_mmval, "3");
-    EXPECT_EQ(c.form.ed_hhval, "012");
-    EXPECT_EQ(c.form.ed_mnval, "0");
-    EXPECT_EQ(c.form.plot_type, "pdf");
-    EXPECT_EQ(c.form.plot_csv, 0);
-    EXPECT_EQ(c.form.maxrange, 1);
-    EXPECT_EQ(c.form.maxrangeval, " 12,5");
-    EXPECT_EQ(c.form.deflines, 0);
+    EXPECT_EQ(c.dateFields->ed_mmval, "3");
+    EXPECT_EQ(c.dateFields->ed_hhval, "012");
+    EXPECT_EQ(c.dateFields->ed_mnval, "0");
+    const PlotOptions& options = c.request.options;
+    EXPECT_EQ(options.plot_type, "pdf");
+    EXPECT_FALSE(options.detailFile);
+    EXPECT_EQ(options.flash.fixedTop, 12.5);
+    EXPECT_FALSE(options.flash.thresholds);
 }
 
 TEST(BatchOptions, DefaultsAreTheWindowsInitialValues)
 {
     const BatchCommand c = parseBatchArguments({"warnings", "--archive", "in", "--output", "out", "--day", "today"}, now);
     ASSERT_EQ(c.error, "");
-    EXPECT_EQ(c.action, BatchAction::Warnings);
-    EXPECT_EQ(c.form.plot_type, "png");
-    EXPECT_EQ(c.form.plot_csv, 1);
-    EXPECT_EQ(c.form.maxrange, 0);
-    EXPECT_EQ(c.form.deflines, 1);
+    EXPECT_EQ(c.action, ActionKind::Warnings);
+    const PlotOptions& options = c.request.options;
+    EXPECT_EQ(options.plot_type, "png");
+    EXPECT_TRUE(options.detailFile);
+    EXPECT_FALSE(options.flash.fixedTop);
+    EXPECT_TRUE(options.flash.thresholds);
+    EXPECT_EQ(options.report.gapMinutes, 5);
 }
 
-// --day and --last fill the date fields exactly as the equivalent --start and --end.
-TEST(BatchOptions, RelativeWindowsFillTheFormLikeStartAndEnd)
+// --day and --last give the request its window as instants, no date fields to check.
+TEST(BatchOptions, RelativeWindowsAreTypedWindows)
 {
     const struct {
         std::vector<std::string> relative;
-        const char* start;
-        const char* end;
+        CalendarTime start;
+        CalendarTime end;
     } rows[] = {
-        {{"--day", "yesterday"}, "2024 02 29 00 00", "2024 03 01 00 00"},
-        {{"--day", "2014-03-04"}, "2014 03 04 00 00", "2014 03 05 00 00"},
-        {{"--last", "90m"}, "2024 03 01 07 00", "2024 03 01 08 30"},
+        {{"--day", "yesterday"}, {2024, 2, 29, 0, 0, 0}, {2024, 3, 1, 0, 0, 0}},
+        {{"--day", "2014-03-04"}, {2014, 3, 4, 0, 0, 0}, {2014, 3, 5, 0, 0, 0}},
+        {{"--last", "90m"}, {2024, 3, 1, 7, 0, 0}, {2024, 3, 1, 8, 30, 0}},
     };
     for (const auto& row : rows) {
-        std::vector<std::string> line{"warnings", "--archive", "in", "--output", "out"};
+        std::vector<std::string> line{"report", "--archive", "in", "--output", "out"};
         line.insert(line.end(), row.relative.begin(), row.relative.end());
-        const BatchCommand relative = parseBatchArguments(line, now);
-        const BatchCommand absolute =
-            parseBatchArguments({"warnings", "--archive", "in", "--output", "out", "--start", row.start, "--end", row.end},
-                                now);
+        const BatchCommand c = parseBatchArguments(line, now);
         const std::string name = ::testing::PrintToString(row.relative);
-        EXPECT_EQ(relative.error, "") << name;
-        const auto fields = [](const Form& f) {
-            return QStringList{f.st_yyyyval, f.st_mmval, f.st_ddval, f.st_hhval, f.st_mnval,
-                               f.ed_yyyyval, f.ed_mmval, f.ed_ddval, f.ed_hhval, f.ed_mnval};
-        };
-        EXPECT_EQ(fields(relative.form), fields(absolute.form)) << name;
-        EXPECT_EQ(relative.form.Ilocval, "in") << name;
+        EXPECT_EQ(c.error, "") << name;
+        EXPECT_FALSE(c.dateFields) << name;
+        EXPECT_EQ(c.request.t_start, instantOf(row.start)) << name;
+        EXPECT_EQ(c.request.t_end, instantOf(row.end)) << name;
+        EXPECT_EQ(c.request.Ilocval, "in") << name;
     }
 }
 
@@ -109,6 +109,16 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
         {"unknown option", without({}, {"--colour", "red"}), "unknown option \"--colour\""},
         {"format", without({}, {"--format", "gif"}), "\"gif\" is no value for --format"},
         {"csv", without({}, {"--csv", "maybe"}), "\"maybe\" is no value for --csv"},
+        {"range of zero", without({}, {"--max-range", "0"}),
+         "\"0\" is no value for --max-range: give a distance in km above 0"},
+        {"negative range", without({}, {"--max-range", "-5"}),
+         "\"-5\" is no value for --max-range: give a distance in km above 0"},
+        {"range with a decimal comma", without({}, {"--max-range", "12,5"}),
+         "\"12,5\" is no value for --max-range: give a distance in km above 0"},
+        {"two-digit year", without({"--start"}, {"--start", "14 03 04 00 00"}),
+         "the year 14 of --start is not one a detector logged in: give the year with four digits, 1900 to 2099"},
+        {"year past 2099", without({"--end"}, {"--end", "2114 03 04 00 00"}),
+         "the year 2114 of --end is not one a detector logged in: give the year with four digits, 1900 to 2099"},
         {"archive missing", without({"--archive"}), "the option --archive is missing"},
         {"archive empty", without({}, {"--archive", ""}), "\"\" is no value for --archive"},
         {"output missing", without({"--output"}), "the option --output is missing"},

@@ -95,8 +95,8 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
     };
     const QStringList folders{"--archive", dir.filePath("archive"), "--output", dir.filePath("out")};
     const Row rows[] = {
-        {"invalid range", QStringList{"flashes"} + window() + QStringList{"--max-range", "abc"}, 1,
-         "Please enter valid max range or set default", ""},
+        {"invalid range", QStringList{"flashes"} + window() + QStringList{"--max-range", "abc"}, 64, "",
+         "kep-plot: \"abc\" is no value for --max-range: give a distance in km above 0\n"},
         {"month 13", QStringList{"warnings"} + window("2014 13 05 10 00"), 1, "Invalid start date", ""},
         {"archive folder missing",
          QStringList{"warnings", "--archive", dir.filePath("none"), "--output", dir.filePath("out"), "--start",
@@ -113,7 +113,7 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
          "kep-plot: give the window one way only"},
         // The archive holds 2014 only.
         {"last hours", QStringList{"warnings"} + folders + QStringList{"--last", "24h"}, 1,
-         "Requested dates not found in this folder", ""},
+         "Requested dates not found in this folder", "note: searched "},
         {"report, archive folder missing",
          QStringList{"report", "--archive", dir.filePath("none"), "--output", dir.filePath("out"), "--start",
                      "2014 03 05 10 00", "--end", "2014 03 05 12 00"},
@@ -121,7 +121,7 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
         {"report, output folder missing",
          QStringList{"report", "--archive", dir.filePath("archive"), "--output", dir.filePath("missing"), "--start",
                      "2014 03 05 10 00", "--end", "2014 03 05 12 00"},
-         1, "Plot save denied. Check folder permissions", "Cannot write the storm report \""},
+         1, "Plot save denied. Check folder permissions", "note: Cannot write the storm report \""},
         {"report, gap of 0 minutes", QStringList{"report"} + window() + QStringList{"--gap-minutes", "0"}, 64, "",
          "kep-plot: \"0\" is no value for --gap-minutes"},
         {"report, gap of 1441 minutes", QStringList{"report"} + window() + QStringList{"--gap-minutes", "1441"}, 64,
@@ -144,6 +144,39 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
             EXPECT_EQ(r.errors.toStdString(), "") << row.name;
         if (row.exitCode == 2)
             EXPECT_EQ(r.errors.count(QLatin1Char('\n')), 1) << row.name << ": " << r.errors.toStdString();
+    }
+}
+
+// The status lines stay the action's; what to do about them is on standard error.
+TEST_F(KepPlot, NotesSayWhatToDo)
+{
+    kep::test::writeFile(dir.filePath("a file"), "not a folder");
+    const QString archive = dir.filePath("archive");
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QString lastLine;
+        QString errors;
+    } rows[] = {
+        {"no file for the window",
+         {"warnings", "--archive", archive, "--output", dir.filePath("out"), "--day", "2015-01-01"},
+         "Requested dates not found in this folder",
+         "note: searched 2015-01-01 00:00 to 2015-01-02 00:00; the folder's day files cover 2014-03-05 to "
+         "2014-03-05\n"},
+        {"output folder missing",
+         {"report", "--archive", archive, "--output", dir.filePath("missing"), "--day", "2014-03-05"},
+         "Plot save denied. Check folder permissions",
+         "note: the output folder " + dir.filePath("missing") + " does not exist\n"},
+        {"output folder is a file",
+         {"warnings", "--archive", archive, "--output", dir.filePath("a file"), "--day", "2014-03-05"},
+         "Plot save denied. Check folder permissions",
+         "note: the output folder " + dir.filePath("a file") + " is not a folder\n"},
+    };
+    for (const auto& row : rows) {
+        const ChildRun r = run(row.arguments);
+        EXPECT_EQ(r.exitCode, 1) << row.name;
+        EXPECT_EQ(r.lastLine().toStdString(), row.lastLine.toStdString()) << row.name;
+        EXPECT_TRUE(r.errors.endsWith(row.errors)) << row.name << ": " << r.errors.toStdString();
     }
 }
 

@@ -14,21 +14,28 @@ struct Row {
     const char* end;
 };
 
+// The window's ends as --start and --end would give them, "YYYY MM DD hh mn".
+QString words(Instant t)
+{
+    return formatInstant(t, "%Y %m %d %H %M");
+}
+
 void expectWindows(const std::vector<Row>& rows,
-                   std::optional<WindowText> (*window)(std::string_view, const CalendarTime&))
+                   std::optional<TimeWindow> (*window)(std::string_view, const CalendarTime&))
 {
     for (const Row& row : rows) {
-        const std::optional<WindowText> got = window(row.option, row.now);
+        const std::optional<TimeWindow> got = window(row.option, row.now);
         if (!row.start) {
-            EXPECT_FALSE(got) << row.name << ": gave " << got->start << " to " << got->end;
+            EXPECT_FALSE(got) << row.name << ": gave " << words(got->t_start).toStdString() << " to "
+                              << words(got->t_end).toStdString();
             continue;
         }
         if (!got) {
             ADD_FAILURE() << row.name << ": refused";
             continue;
         }
-        EXPECT_EQ(got->start, row.start) << row.name;
-        EXPECT_EQ(got->end, row.end) << row.name;
+        EXPECT_EQ(words(got->t_start), row.start) << row.name;
+        EXPECT_EQ(words(got->t_end), row.end) << row.name;
     }
 }
 

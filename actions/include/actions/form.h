@@ -18,7 +18,6 @@ struct Form : Settings {
     int maxrange = 0;  // flash chart range: 0 no limit, 1 fixed at maxrangeval
     QString Wstatus;   // status line of the warnings action
     QString Fstatus;   // status line of the flashes action
-    QString Rstatus;   // status line of the storm report (not on the main window)
 };
 
 // The form at start-up: the remembered fields from `settings`; the dates
@@ -40,12 +39,12 @@ inline Settings settingsOf(const Form& form, const QString& Ilocval, const QStri
     return settings;
 }
 
-// The action whose status line changes: warnings, flashes, storm report.
-enum class Side { W, F, R };
+// The window's two status lines: of the warnings action and of the flashes action.
+enum class Side { W, F };
 
 inline QString& statusLine(Form& form, Side side)
 {
-    return side == Side::W ? form.Wstatus : side == Side::F ? form.Fstatus : form.Rstatus;
+    return side == Side::W ? form.Wstatus : form.Fstatus;
 }
 
 // What an action talks to: the live form and the status lines. The window,

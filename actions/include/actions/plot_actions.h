@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The two plot actions: "Plot warnings" (plotW) and "Plot flashes" (plotF).
+// The actions: "Plot warnings" (plotW), "Plot flashes" (plotF) and the storm
+// report, each on a typed request or on the form's fields.
 
 #include "chart_interface/chart_maker.h"
 #include "chart_interface/drawn_chart.h"
 #include "form.h"
+#include "plot_request.h"
 
 #include "archive/text_encoding.h"
+#include "report/storm_report.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kep {
+
+enum class ActionKind { Warnings, Flashes, Report };
 
 enum class Outcome {
     Succeeded,   // ended on a success message
@@ -24,39 +30,67 @@ enum class Outcome {
 struct ActionResult {
     Outcome outcome = Outcome::Succeeded;
     QString reason;     // for Failed: what went wrong, with file, line and field where known
-    QStringList notes;  // for the user besides the status: why a chart file was not written, or how it was
-    std::optional<DrawnChart> drawn;  // for Succeeded: the chart, its readings and its file
+    QStringList notes;  // for the user besides the status: why a file was not written, or how it was
+    std::optional<DrawnChart> drawn;    // a chart action's success: the chart, its readings and its file
+    std::optional<StormReport> report;  // the report's success: the report written
 };
 
-// What the actions use besides the form.
+// What the actions use besides their request.
+struct ActionTools {
+    ChartMaker* charts;     // draws the charts; the report needs none
+    TextEncoding encoding;  // archive lines are decoded with it
+};
+
+// Runs `kind` on a typed request: from "Searching for CSV files" on, with
+// the messages of the form's path. An unexpected failure ends the action
+// where it happens: the status keeps its last progress message and the
+// reason is returned, for the window and the batch command to show.
+ActionResult runAction(ActionKind kind, const PlotRequest& request, StatusSink& status, const ActionTools& tools);
+
+// The options of an action on the form's path, read when the action's chart
+// is drawn; nothing when the fixed range text is no finite number.
+using OptionsSource = std::function<std::optional<PlotOptions>()>;
+
+// The options the form's fields hold for `kind`, read at the call.
+OptionsSource formOptions(const Form& form, ActionKind kind);
+
+// Runs `kind` on the form's fields as typed: the folders, read once at the
+// start, and the ten date fields, each checked with its message after the
+// archive folder is scanned; the options from `options`. `form` is read as
+// each step runs, so typing during the action's status changes counts.
+ActionResult runFormAction(ActionKind kind, const Form& form, const OptionsSource& options, StatusSink& status,
+                           const ActionTools& tools);
+
+// What the window's buttons use: the live form, the charts, and where the
+// settings are stored at the end of an action (nothing: not stored).
 struct ActionContext {
     FormHost& host;
     ChartMaker& charts;
     TextEncoding encoding;
-    // Where the settings are stored at the end of an action; nothing: not stored.
     std::optional<QString> settingsPath;
 };
 
-// Each runs its numbered steps in order on the live form and reports through
-// the status line of its side. An unexpected failure ends the action where it
-// happens: the status keeps its last progress message and the reason is
-// returned, for the window and the batch command to show.
+// The window's actions: runFormAction on the host's form and options, on the
+// status line of their side, storing the settings as their rules say.
 ActionResult plotW(ActionContext& context);
 ActionResult plotF(ActionContext& context);
 
-// A chart file's name without its extension: "KEP5XX_warning_flags_" or
-// "KEP5XX_csv_flashes_with_time_", then the day `t_start` as DD-MM-YYYY.
-QString chartFileStem(ChartKind kind, Instant t_start);
+// The action a status line of the window belongs to.
+constexpr ActionKind actionOf(Side side)
+{
+    return side == Side::W ? ActionKind::Warnings : ActionKind::Flashes;
+}
 
-// The action's name, as its button shows it: "Plot warnings" or "Plot
-// flashes"; "Storm report" for the report, which has no button here.
-QString actionName(Side side);
+// The action's name: "Plot warnings" and "Plot flashes", as their buttons
+// show it; "Storm report".
+QString actionName(ActionKind kind);
 
 // An unexpected failure in one line: the action's name, " failed: " and the reason.
-QString failureLine(Side side, const QString& reason);
+QString failureLine(ActionKind kind, const QString& reason);
 
 // What the window and the batch command print on standard error after an
-// action, one line each: its notes, then for an unexpected failure its failure line.
-QStringList standardErrorLines(Side side, const ActionResult& result);
+// action, one line each: its notes after "note: ", then for an unexpected
+// failure its failure line.
+QStringList standardErrorLines(ActionKind kind, const ActionResult& result);
 
 } // namespace kep

@@ -19,6 +19,13 @@ struct Instant {
     auto operator<=>(const Instant&) const = default;
 };
 
+// A time window from `t_start` to `t_end`.
+struct TimeWindow {
+    Instant t_start;
+    Instant t_end;
+    bool operator==(const TimeWindow&) const = default;
+};
+
 struct CalendarTime {
     int year = 1;
     int month = 1;

@@ -1,25 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The command line of kep-plot, turned into a filled-in form.
+// The command line of kep-plot, turned into an action's request.
 
 #include "actions/form.h"
+#include "actions/plot_actions.h"
+#include "actions/plot_request.h"
 #include "archive/instant.h"
-#include "report/storm_report.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kep {
 
-enum class BatchAction { Warnings, Flashes, Report };
-
 struct BatchCommand {
     bool help = false;
-    BatchAction action = BatchAction::Warnings;
-    bool timings = false;                // print the time of each phase to standard error
-    Form form;
-    int gapMinutes = defaultGapMinutes;  // report: gaps are intervals longer than this many minutes
-    std::string error;                   // a usage error, empty when the line is sound
+    ActionKind action = ActionKind::Warnings;
+    bool timings = false;  // print the time of each phase to standard error
+    // The folders and the options; the window too when given with --day or --last.
+    PlotRequest request;
+    // --start and --end: the folders and the ten date fields as typed, which
+    // the action checks with the form's messages.
+    std::optional<Form> dateFields;
+    std::string error;  // a usage error, empty when the line is sound
 };
 
 // `now` is the local date and time that --day and --last count from.

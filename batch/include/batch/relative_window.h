@@ -7,25 +7,18 @@
 #include "archive/instant.h"
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace kep {
 
-// A window as --start and --end take it: "YYYY MM DD hh mn".
-struct WindowText {
-    std::string start;
-    std::string end;
-};
-
 // `day` is today, yesterday or YYYY-MM-DD: that whole calendar day, from its
 // 00:00 to 00:00 of the next day. Nothing for any other text, or a day whose
 // window leaves the years 1 to 9999.
-std::optional<WindowText> dayWindow(std::string_view day, const CalendarTime& now);
+std::optional<TimeWindow> dayWindow(std::string_view day, const CalendarTime& now);
 
 // `duration` is a whole number above 0 followed by m (minutes), h (hours) or
 // d (days): the window of that length ending at the minute of `now`. Nothing
 // for any other text, or a window that starts before the year 1.
-std::optional<WindowText> lastWindow(std::string_view duration, const CalendarTime& now);
+std::optional<TimeWindow> lastWindow(std::string_view duration, const CalendarTime& now);
 
 } // namespace kep

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What an action is asked to do, as typed values: the folders, the window and
+// the options. The window's form is checked field by field, with the form's
+// messages, on its way to the same steps; every other caller (kep-plot's
+// --day and --last, the windows that show charts, the features built on the
+// actions) builds a request directly.
+
+#include "chart_interface/chart_maker.h"
+
+#include "archive/instant.h"
+#include "report/storm_report.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kep {
+
+// The options of the storm report.
+struct ReportOptions {
+    int gapMinutes = defaultGapMinutes;  // intervals between readings longer than this are gaps
+};
+
+struct PlotOptions {
+    QString plot_type = QStringLiteral("png");  // chart format, as its file extension
+    bool detailFile = true;                      // flashes: also write the flash detail file
+    FlashChartOptions flash;                     // flashes: distance range and thresholds
+    ReportOptions report;
+};
+
+struct PlotRequest {
+    QString Ilocval;  // archive folder
+    QString Olocval;  // output folder
+    Instant t_start;  // the window, to the minute
+    Instant t_end;
+    PlotOptions options;
+};
+
+// Where an action's status messages go, each the moment it is set.
+class StatusSink {
+public:
+    virtual ~StatusSink() = default;
+    virtual void show(const QString& text) = 0;
+};
+
+// A status sink that hands each message to a function.
+class StatusFunction : public StatusSink {
+public:
+    explicit StatusFunction(std::function<void(const QString&)> show) : show_(std::move(show)) {}
+    void show(const QString& text) override { show_(text); }
+
+private:
+    std::function<void(const QString&)> show_;
+};
+
+} // namespace kep
