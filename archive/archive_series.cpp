@@ -2,9 +2,9 @@
 #include "archive/archive_series.h"
 
 #include "freed_memory.h"
+#include "archive/failure.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace kep {
 
@@ -67,7 +67,7 @@ std::array<const std::vector<double>*, 4> flashSlots(const ArchiveSeries& series
                                                           &series.distance4};
     for (const std::vector<double>* slot : columns) {
         if (slot->size() != series.size())
-            throw std::invalid_argument("The series does not hold the four flash distances of every reading.");
+            throw Failure("The series does not hold the four flash distances of every reading.");
     }
     return columns;
 }

@@ -119,12 +119,13 @@ SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QSt
         QByteArray twoPages;
         if (auto failure = drawPdf(plot, canvas, box, &sink, twoPages, path))
             return {std::move(failure), {}};
-        if (const auto page = join(twoPages, sink.runs(), 72.0 / chartDotsPerInch))
-            return {putInPlace(path, *page), {}};
-        // Not expected: the page could not be joined. Qt then draws every mark itself.
-        note = QStringLiteral("The chart's marks are drawn one by one in %1: the PDF writer's page could not be "
-                              "read back.")
-                   .arg(path);
+        try {
+            return {putInPlace(path, join(twoPages, sink.runs(), 72.0 / chartDotsPerInch)), {}};
+        } catch (const Failure& failure) {
+            // Not expected: the page could not be joined. Qt then draws every mark itself.
+            note = QStringLiteral("The chart's marks are drawn one by one in %1: %2")
+                       .arg(path, QString::fromStdString(failure.what()));
+        }
     }
     QByteArray onePage;
     if (auto failure = drawPdf(plot, canvas, box, nullptr, onePage, path))

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/chart_style.h"
 
-#include <QFontDatabase>
+#include "archive/failure.h"
 
-#include <stdexcept>
+#include <QFontDatabase>
 
 namespace kep {
 
@@ -89,7 +89,7 @@ protected:
 void requireChartFont()
 {
     if (QFontDatabase::families().isEmpty())
-        throw std::runtime_error("No font is installed, so the chart texts cannot be drawn (install fonts-dejavu-core).");
+        throw Failure("No font is installed, so the chart texts cannot be drawn (install fonts-dejavu-core).");
 }
 
 void preparePlot(QCustomPlot& plot, QSize canvas)

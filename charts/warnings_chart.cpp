@@ -2,13 +2,13 @@
 #include "charts/warnings_chart.h"
 
 #include "charts/chart_style.h"
+#include "archive/failure.h"
 #include "chart_marks/point_layer.h"
 #include "mark_search.h"
 #include "time_axis.h"
 
 #include <qcustomplot.h>
 
-#include <stdexcept>
 
 namespace kep {
 
@@ -104,7 +104,7 @@ void equalizePanelHeights(QCPLayoutGrid& layout, int upperRow, QCPAxisRect& uppe
 void requireWarningColumns(const ArchiveSeries& series)
 {
     if (series.warning_indi.size() != series.size() || series.warning_flag.size() != series.size())
-        throw std::invalid_argument("The warnings chart needs the warning level and flag of every reading.");
+        throw Failure("The warnings chart needs the warning level and flag of every reading.");
 }
 
 // The two panels over one time axis. The series is shared with whoever

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_pdf/pdf_mark_page.h"
 
+#include "archive/failure.h"
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
@@ -218,12 +220,12 @@ QByteArray joinPages(const QByteArray& twoPages, const std::vector<MarkRun>& run
     QPDFPageDocumentHelper document(pdf);
     std::vector<QPDFPageObjectHelper> pages = document.getAllPages();
     if (pages.size() != 2)
-        throw std::runtime_error("not two pages");
+        throw Failure("Qt's PDF writer gave " + std::to_string(pages.size()) + " pages where two were drawn");
     QPDFPageObjectHelper& below = pages[0];
     QPDFPageObjectHelper& above = pages[1];
     QPDFObjectHandle mediaBox = below.getAttribute("/MediaBox", false);
     if (!mediaBox.isRectangle())
-        throw std::runtime_error("no media box");
+        throw Failure("the first page Qt's PDF writer gave has no media box");
 
     MarkContent content = markContent(runs, pointsPerPixel, mediaBox.getArrayAsRectangle().ury);
     QPDFObjectHandle page = below.getObjectHandle().shallowCopy();
@@ -250,15 +252,16 @@ QByteArray joinPages(const QByteArray& twoPages, const std::vector<MarkRun>& run
 
 } // namespace
 
-std::optional<QByteArray> pageWithPlacedMarks(const QByteArray& twoPages, const std::vector<MarkRun>& runs,
-                                              double pointsPerPixel)
+QByteArray pageWithPlacedMarks(const QByteArray& twoPages, const std::vector<MarkRun>& runs, double pointsPerPixel)
 {
     try {
         return joinPages(twoPages, runs, pointsPerPixel);
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception&) {
-        return std::nullopt;
+    } catch (const Failure&) {
+        throw;
+    } catch (const std::exception& qpdfError) {
+        throw Failure(std::string("qpdf could not read Qt's PDF pages back: ") + qpdfError.what());
     }
 }
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "time_order.h"
 
+#include "archive/failure.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
 #include <queue>
-#include <stdexcept>
 
 namespace kep {
 
@@ -31,7 +32,7 @@ struct Later {
 void forEachInTimeOrder(const std::vector<LevelRun>& runs, const std::function<void(const TimeRun&)>& take)
 {
     if (runs.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("more level runs than a report can order");
+        throw Failure("more level runs than a report can order");
     // Runs by their first reading; files mostly hold one day each, in any order.
     std::vector<std::uint32_t> byStart(runs.size());
     std::iota(byStart.begin(), byStart.end(), 0u);

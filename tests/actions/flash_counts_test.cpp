@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/flash_counts.h"
+#include "archive/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(FlashCounts, RefusesASeriesWithoutItsDistanceColumns)
     warningsOnly.datelist.push_back(Instant{});
     warningsOnly.warning_indi.push_back(2);
     warningsOnly.warning_flag.push_back(0);
-    EXPECT_THROW(countFlashes(warningsOnly, std::nullopt), std::invalid_argument);
+    EXPECT_THROW(countFlashes(warningsOnly, std::nullopt), Failure);
 }
 
 } // namespace

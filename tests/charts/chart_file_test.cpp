@@ -17,6 +17,8 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
+#include "archive/failure.h"
+
 #include <QTemporaryDir>
 
 #include <qcustomplot.h>
@@ -366,13 +368,14 @@ TEST(ChartFile, WhenThePageJoinFailsQtDrawsEveryMarkAndANoteSaysSo)
     const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
     ASSERT_EQ(chart->save(png).failure, std::nullopt);
 
-    const PdfPageJoin failingJoin = [](const QByteArray&, const std::vector<MarkRun>&, double) {
-        return std::optional<QByteArray>();
+    const PdfPageJoin failingJoin = [](const QByteArray&, const std::vector<MarkRun>&, double) -> QByteArray {
+        throw Failure("the pages could not be read back");
     };
     const SaveReport report = writeChartFile(plotChart->plot(), plotChart->canvas(), pdf, failingJoin);
     EXPECT_EQ(report.failure, std::nullopt);
     ASSERT_TRUE(report.note);
     EXPECT_TRUE(report.note->contains(pdf)) << report.note->toStdString();
+    EXPECT_TRUE(report.note->endsWith("the pages could not be read back")) << report.note->toStdString();
     EXPECT_GT(QFileInfo(pdf).size(), 200000);  // each mark drawn on its own
     expectOneVectorPage(pdf);
     // Poppler draws the outlines Qt writes for each mark a little smaller at

@@ -4,6 +4,8 @@
 
 #include "chart_pdf/pdf_mark_page.h"
 
+#include "archive/failure.h"
+
 #include <gtest/gtest.h>
 
 #include <qpdf/Buffer.hh>
@@ -69,9 +71,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        const std::optional<QByteArray> joined = pageWithPlacedMarks(qtPdf(2), someRuns, pointsPerPixel);
-        ASSERT_TRUE(joined);
-        bytes = *joined;
+        bytes = pageWithPlacedMarks(qtPdf(2), someRuns, pointsPerPixel);
         QFile file(path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
@@ -137,11 +137,16 @@ struct Malformed {
 
 class PdfMarkPageRefuses : public ::testing::TestWithParam<Malformed> {};
 
-// Anything but two readable pages gives nothing, and the chart writer then
-// lets Qt draw the marks.
+// Anything but two readable pages is refused with the reason, and the chart
+// writer then lets Qt draw the marks.
 TEST_P(PdfMarkPageRefuses, WhatIsNotTwoReadablePages)
 {
-    EXPECT_FALSE(pageWithPlacedMarks(GetParam().pdf(), someRuns, pointsPerPixel));
+    try {
+        pageWithPlacedMarks(GetParam().pdf(), someRuns, pointsPerPixel);
+        ADD_FAILURE() << "joined";
+    } catch (const Failure& failure) {
+        EXPECT_GT(std::string_view(failure.what()).size(), 20u) << failure.what();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

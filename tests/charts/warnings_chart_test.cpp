@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/warnings_chart.h"
+#include "archive/failure.h"
 
 #include "chart_test_support.h"
 
@@ -172,7 +173,7 @@ TEST(WarningsChart, PanelsHaveTheirFixedScalesAndTitles)
 TEST(WarningsChart, RefusesASeriesWithoutItsWarningColumns)
 {
     auto flashesOnly = std::make_shared<const ArchiveSeries>(test::flashSeries({{at(2014, 3, 6, 1, 0), {500, 0, 0, 0}}}));
-    EXPECT_THROW(drawWarningsChart(flashesOnly, windowStart, windowEnd), std::invalid_argument);
+    EXPECT_THROW(drawWarningsChart(flashesOnly, windowStart, windowEnd), Failure);
 }
 
 } // namespace

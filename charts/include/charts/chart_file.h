@@ -21,9 +21,8 @@ namespace kep {
 //
 // A PDF chart with point layers is drawn on two pages that `join` makes one
 // page of, the marks placed between them; should that fail, Qt draws every
-// mark itself, and the report's note says so.
-using PdfPageJoin = std::optional<QByteArray> (*)(const QByteArray& twoPages, const std::vector<MarkRun>& runs,
-                                                  double pointsPerPixel);
+// mark itself, and the report's note says so, with the join's reason.
+using PdfPageJoin = QByteArray (*)(const QByteArray& twoPages, const std::vector<MarkRun>& runs, double pointsPerPixel);
 SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path,
                           PdfPageJoin join = pageWithPlacedMarks);
 

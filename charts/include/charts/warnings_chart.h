@@ -23,7 +23,7 @@ std::optional<QString> warningLevelName(std::int64_t level);
 QString warningsTitle(Instant t_start, Instant t_end);
 
 // Uses the series' datelist, warning_indi and warning_flag columns; throws
-// std::invalid_argument when they do not hold one value per reading.
+// Failure when they do not hold one value per reading.
 std::unique_ptr<PlotChart> drawWarningsChart(SharedSeries series, Instant t_start, Instant t_end);
 
 } // namespace kep

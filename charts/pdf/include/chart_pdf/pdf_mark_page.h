@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 
-#include <optional>
 #include <vector>
 
 namespace kep {
@@ -19,8 +18,8 @@ namespace kep {
 // XObject), then the second page. Page pixels are `pointsPerPixel` PDF
 // points; the page's streams are written compressed.
 //
-// Nothing when `twoPages` is no readable PDF file of two pages.
-std::optional<QByteArray> pageWithPlacedMarks(const QByteArray& twoPages, const std::vector<MarkRun>& runs,
-                                              double pointsPerPixel);
+// Throws Failure (archive/failure.h), with qpdf's reason, when `twoPages` is
+// no readable PDF file of two pages.
+QByteArray pageWithPlacedMarks(const QByteArray& twoPages, const std::vector<MarkRun>& runs, double pointsPerPixel);
 
 } // namespace kep
