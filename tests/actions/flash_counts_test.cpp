@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/flash_counts.h"
 #include "archive/failure.h"
+#include "test_support/series.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,10 @@ using Distances = std::array<double, 4>;  // hundredths of a km per slot, 0: no 
 
 ArchiveSeries seriesOf(const std::vector<Distances>& readings)
 {
-    ArchiveSeries series;
-    for (const Distances& d : readings) {
-        series.datelist.push_back(Instant{});
-        series.distance.push_back(d[0]);
-        series.distance2.push_back(d[1]);
-        series.distance3.push_back(d[2]);
-        series.distance4.push_back(d[3]);
-    }
-    return series;
+    std::vector<test::FlashReading> flashes;
+    for (const Distances& d : readings)
+        flashes.push_back({Instant{}, d});
+    return test::flashSeries(flashes);
 }
 
 TEST(FlashCounts, CountNonZeroDistancesAndThoseBelowTheFixedTop)

@@ -13,44 +13,6 @@
 
 namespace kep::test {
 
-Instant at(int year, int month, int day, int hour, int minute, int second)
-{
-    const std::optional<Instant> t = instantOf({year, month, day, hour, minute, second});
-    if (!t)
-        throw std::invalid_argument("bad test instant");
-    return *t;
-}
-
-ArchiveSeries warningSeries(const std::vector<Warning>& readings)
-{
-    ArchiveSeries series;
-    for (const Warning& r : readings) {
-        ++series.readingCount;
-        series.datelist.push_back(r.t);
-        series.warning_indi.push_back(r.level);
-        series.warning_flag.push_back(r.flag);
-    }
-    return series;
-}
-
-ArchiveSeries flashSeries(const std::vector<Flash>& readings)
-{
-    ArchiveSeries series;
-    for (const Flash& r : readings) {
-        ++series.readingCount;
-        series.largestDistance = std::max(series.largestDistance.value_or(r.distance[0]), r.distance[0]);
-        series.datelist.push_back(r.t);
-        std::vector<double>* distances[] = {&series.distance, &series.distance2, &series.distance3, &series.distance4};
-        std::vector<double>* directions[] = {&series.direction, &series.direction2, &series.direction3,
-                                             &series.direction4};
-        for (std::size_t slot = 0; slot < 4; ++slot) {
-            distances[slot]->push_back(r.distance[slot]);
-            directions[slot]->push_back(r.direction[slot]);
-        }
-    }
-    return series;
-}
-
 void ExplorerTest::TearDown()
 {
     QToolTip::hideText();

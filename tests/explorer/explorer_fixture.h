@@ -6,6 +6,7 @@
 
 #include "archive/archive_series.h"
 #include "archive/instant.h"
+#include "test_support/series.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -19,22 +20,6 @@
 #include <vector>
 
 namespace kep::test {
-
-Instant at(int year, int month, int day, int hour, int minute, int second = 0);
-
-struct Warning {
-    Instant t;
-    std::int32_t level;
-    std::int32_t flag;
-};
-struct Flash {
-    Instant t;
-    std::array<double, 4> distance;        // hundredths of a km, 0: none
-    std::array<std::int64_t, 4> direction;
-};
-
-ArchiveSeries warningSeries(const std::vector<Warning>& readings);
-ArchiveSeries flashSeries(const std::vector<Flash>& readings);
 
 class ExplorerTest : public ::testing::Test {
 protected:

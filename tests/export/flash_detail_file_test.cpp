@@ -2,6 +2,7 @@
 #include "export/flash_detail_file.h"
 #include "archive/failure.h"
 #include "test_support/files.h"
+#include "test_support/series.h"
 
 #ifndef _WIN32
 #include "test_support/file_size_limit.h"
@@ -38,19 +39,10 @@ Instant instant(const CalendarTime& t)
 
 ArchiveSeries flashSeries(const std::vector<Reading>& readings)
 {
-    ArchiveSeries series;
-    for (const Reading& r : readings) {
-        series.datelist.push_back(instant(r.at));
-        series.distance.push_back(r.distances[0]);
-        series.distance2.push_back(r.distances[1]);
-        series.distance3.push_back(r.distances[2]);
-        series.distance4.push_back(r.distances[3]);
-        series.direction.push_back(r.directions[0]);
-        series.direction2.push_back(r.directions[1]);
-        series.direction3.push_back(r.directions[2]);
-        series.direction4.push_back(r.directions[3]);
-    }
-    return series;
+    std::vector<test::FlashReading> flashes;
+    for (const Reading& r : readings)
+        flashes.push_back({instant(r.at), r.distances, r.directions});
+    return test::flashSeries(flashes);
 }
 
 const Reading exampleReading{{2014, 3, 5, 10, 15, 30}, {1234, 0, 0, 0}, {180, 0, 0, 0}};
