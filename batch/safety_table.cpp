@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "safety_table.h"
+#include "batch/safety_table.h"
 
 #include "text_table.h"
 

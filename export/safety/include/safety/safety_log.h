@@ -51,6 +51,8 @@ struct StopEpisode {
     bool open() const { return !allClear; }
     // Seconds from the start to the all-clear; nothing while open.
     std::optional<std::int64_t> durationSeconds() const;
+
+    bool operator==(const StopEpisode&) const = default;
 };
 
 // A maximal stretch held at level 1 (caution), 2 (warning) or 3 (alert).
@@ -59,6 +61,8 @@ struct WarningPeriod {
     Instant end;
     std::uint8_t peakLevel = 1;
     std::array<std::int64_t, 3> level_s{};  // seconds held at levels 1, 2, 3
+
+    bool operator==(const WarningPeriod&) const = default;
 };
 
 struct SafetyLog {

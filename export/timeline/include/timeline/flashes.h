@@ -17,6 +17,8 @@ struct Flash {
     double km = 0;         // hundredths / 100; may be negative, as logged
     Instant time;          // of its reading
     double direction = 0;  // whole, as the reader makes it
+
+    bool operator==(const Flash&) const = default;
 };
 
 // The four flash slots of a series read with both column sets. A flash is a
