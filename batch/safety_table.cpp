@@ -62,13 +62,13 @@ void printEpisodes(const std::vector<StopEpisode>& episodes, const SafetyRule& r
     out << "Stop episodes: flashes within " << formatShortest(rule.radiusKm) << " km, all-clear "
         << rule.waitMinutes << " min after the last\n";
     TextTable table({{"#"},
-                     {"start"},
-                     {"last flash"},
-                     {"all-clear"},
+                     {"start", true},
+                     {"last flash", true},
+                     {"all-clear", true},
                      {"duration"},
                      {"flashes"},
                      {"closest"},
-                     {"at"},
+                     {"at", true},
                      {"dir"},
                      {"from"},
                      {"to"},
@@ -84,6 +84,8 @@ void printEpisodes(const std::vector<StopEpisode>& episodes, const SafetyRule& r
                       formatWhole(e.closest.direction), formatWhole(e.firstDirection), formatWhole(e.lastDirection),
                       e.verified ? "ok" : "gap"});
     }
+    if (episodes.empty())
+        table.addLine("none");
     table.print(out);
     rows.finish(out);
 }
@@ -93,8 +95,8 @@ void printPeriods(const std::vector<WarningPeriod>& periods, const SafetyRule& r
     out << "Warning periods: level 1 to 3, ended by level 0 or a gap over " << rule.gapMinutes << " min\n";
     static const std::array<const char*, 4> levelNames{"none", "caution", "warning", "alert"};
     TextTable table({{"#"},
-                     {"start"},
-                     {"end"},
+                     {"start", true},
+                     {"end", true},
                      {"duration"},
                      {"peak", true},
                      {"caution"},
@@ -107,6 +109,8 @@ void printPeriods(const std::vector<WarningPeriod>& periods, const SafetyRule& r
         table.addRow({std::to_string(i + 1), rows.time(p.start), rows.time(p.end), hms(p.end.seconds - p.start.seconds),
                       levelNames[p.peakLevel], hms(p.level_s[0]), hms(p.level_s[1]), hms(p.level_s[2])});
     }
+    if (periods.empty())
+        table.addLine("none");
     table.print(out);
     rows.finish(out);
 }

@@ -13,7 +13,7 @@ class TextTable {
 public:
     struct Column {
         std::string heading;
-        bool flushLeft = false;  // dates and names; numbers and times flush right
+        bool flushLeft = false;  // texts and times; numbers flush right
     };
 
     explicit TextTable(std::vector<Column> columns);
