@@ -42,8 +42,10 @@ void printBlock(const StormReport& report, std::size_t block, std::ostream& out)
 {
     const std::vector<std::size_t> indexes = blockColumns(block);
     std::vector<TextTable::Column> columns;
-    for (std::size_t c : indexes)
-        columns.push_back({stormReportColumns[c], stormReportColumns[c] == "day" || stormReportColumns[c] == "closest_time"});
+    for (std::size_t c : indexes) {
+        const std::string& name = stormReportColumns[c];
+        columns.push_back({name, name == "day" || name == "closest_time"});
+    }
     TextTable table(std::move(columns));
     const auto add = [&](const StormReportCells& cells) {
         std::vector<std::string> row;

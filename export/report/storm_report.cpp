@@ -72,7 +72,8 @@ public:
             const std::int64_t day = dayOf(run.first);
             enter(day);
             const std::int64_t nextMidnight = (day + 1) * secondsPerDay;
-            const std::int64_t today = run.step == 0 ? 1 : std::min(run.count, (nextMidnight - 1 - run.first) / run.step + 1);
+            const std::int64_t today =
+                run.step == 0 ? 1 : std::min(run.count, (nextMidnight - 1 - run.first) / run.step + 1);
             intervals_->add({run.first, today > 1 ? run.step : 0, today, run.level});
             run.first += today * run.step;
             run.count -= today;

@@ -131,7 +131,8 @@ TEST(StormTimeline, RefusesWhatItCannotCount)
     };
     for (const auto& [name, rule] : rules)
         EXPECT_THROW(countStorm(ArchiveSeries{}, at(5, 0, 0), at(5, 1, 0), rule), Failure) << name;
-    EXPECT_THROW(countStorm(ArchiveSeries{}, at(5, 1, 0), at(5, 0, 0), SafetyRule{}), Failure) << "ends before it starts";
+    EXPECT_THROW(countStorm(ArchiveSeries{}, at(5, 1, 0), at(5, 0, 0), SafetyRule{}), Failure)
+        << "ends before it starts";
 }
 
 // ---- The plain reading: every reading on its own, every second on its own ----

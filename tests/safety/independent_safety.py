@@ -67,7 +67,8 @@ def plant(archive):
         line for i, line in enumerate(lines) if not (i in data and gap_from <= time_of(line) < gap_to)])
     # Ten minutes of the last stop's day written backwards, from its start.
     def backwards(lines, data):
-        inside = [i for i in data if last["start"] <= time_of(lines[i]) < last["start"] + datetime.timedelta(minutes=10)]
+        until = last["start"] + datetime.timedelta(minutes=10)
+        inside = [i for i in data if last["start"] <= time_of(lines[i]) < until]
         out = list(lines)
         for i, j in zip(inside, reversed(inside)):
             out[i] = lines[j]
