@@ -2,6 +2,7 @@
 #include "archive/text_numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -173,6 +174,14 @@ std::string formatShortest(double value)
         out += '0';
     out += std::to_string(magnitude);
     return out;
+}
+
+std::string formatWhole(double whole)
+{
+    // 309 digits hold the largest double.
+    std::array<char, 400> text;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), whole, std::chars_format::fixed, 0).ptr;
+    return std::string(text.data(), end);
 }
 
 void appendShortest(std::string& out, double value)

@@ -1,49 +1,73 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_table.h"
 
+#include "text_table.h"
+
 #include "report/storm_report_file.h"
 
 #include <algorithm>
-#include <string>
+#include <array>
+#include <string_view>
 
 namespace kep {
 
 namespace {
 
-// Dates and times read best flush left, numbers flush right.
-bool flushLeft(std::size_t column)
+// Three blocks of at most 100 columns, each led by the day: the detector's
+// logging and levels; the stops and the closest flash; the flash rings.
+constexpr std::array<std::string_view, 8> loggingColumns{"readings",      "covered_s", "uncovered_s", "gaps",
+                                                         "longest_gap_s", "caution_s", "warning_s",   "alert_s"};
+constexpr std::array<std::string_view, 6> stopColumns{"stop_s",     "episodes",     "flashes",
+                                                      "closest_km", "closest_time", "closest_direction"};
+
+bool inBlock(std::string_view name, const auto& block)
 {
-    return stormReportColumns[column] == "day" || stormReportColumns[column] == "closest_time";
+    return std::find(block.begin(), block.end(), name) != block.end();
 }
 
-template <typename Row>
-void forEachRow(const StormReport& report, Row row)
+// The indexes of a block's columns in the file, the day first.
+std::vector<std::size_t> blockColumns(std::size_t block)
 {
-    row(stormReportColumns);
+    std::vector<std::size_t> indexes{0};
+    for (std::size_t c = 1; c < stormReportColumns.size(); ++c) {
+        const std::string_view name = stormReportColumns[c];
+        const std::size_t of = inBlock(name, loggingColumns) ? 0 : inBlock(name, stopColumns) ? 1 : 2;
+        if (of == block)
+            indexes.push_back(c);
+    }
+    return indexes;
+}
+
+void printBlock(const StormReport& report, std::size_t block, std::ostream& out)
+{
+    const std::vector<std::size_t> indexes = blockColumns(block);
+    std::vector<TextTable::Column> columns;
+    for (std::size_t c : indexes) {
+        const std::string& name = stormReportColumns[c];
+        columns.push_back({name, name == "day" || name == "closest_time"});
+    }
+    TextTable table(std::move(columns));
+    const auto add = [&](const StormReportCells& cells) {
+        std::vector<std::string> row;
+        for (std::size_t c : indexes)
+            row.push_back(cells[c]);
+        table.addRow(std::move(row));
+    };
     for (std::int64_t i = 0; i < report.dayCount(); ++i)
-        row(stormDayCells(report.day(i)));
-    row(stormTotalCells(report.total()));
+        add(stormDayCells(report.day(i)));
+    add(stormTotalCells(report.total()));
+    table.print(out);
 }
 
 } // namespace
 
 void printStormTable(const StormReport& report, std::ostream& out)
 {
-    std::array<std::size_t, stormReportColumnCount> widths{};
-    forEachRow(report, [&](const StormReportCells& cells) {
-        for (std::size_t c = 0; c < cells.size(); ++c)
-            widths[c] = std::max(widths[c], cells[c].size());
-    });
-    forEachRow(report, [&](const StormReportCells& cells) {
-        std::string line;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            const std::string padding(widths[c] - cells[c].size(), ' ');
-            line += c == 0 ? "" : "  ";
-            line += flushLeft(c) ? cells[c] + padding : padding + cells[c];
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out << line << '\n';
-    });
+    for (std::size_t block = 0; block < 3; ++block) {
+        if (block > 0)
+            out << '\n';
+        printBlock(report, block, out);
+    }
 }
 
 } // namespace kep

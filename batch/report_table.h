@@ -8,9 +8,12 @@
 
 namespace kep {
 
-// Writes the header row, one row per day and the total row, with the cells
-// of the report file, each column as wide as its widest cell: the day and the
-// closest time flush left, numbers flush right, two blanks between columns.
+// Writes the report's cells as in its file, in three blocks of at most 100
+// columns for days of up to 9 digits of seconds, a blank line between them,
+// each with a heading row, one row per day and the total row: the logging
+// and levels, the stops and the closest flash, the flashes per ring. The
+// file's column names head the columns; the day and the closest time flush
+// left, numbers flush right.
 void printStormTable(const StormReport& report, std::ostream& out);
 
 } // namespace kep

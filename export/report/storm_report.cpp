@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/storm_report.h"
 
-#include "time_order.h"
+#include "timeline/time_order.h"
 
 #include "archive/failure.h"
 
@@ -14,8 +14,7 @@ namespace {
 
 std::int64_t dayOf(std::int64_t seconds)
 {
-    // Floor division: instants before 1970 are negative.
-    return seconds / secondsPerDay - (seconds % secondsPerDay < 0 ? 1 : 0);
+    return dayNumberOf(Instant{seconds});
 }
 
 Instant midnightOf(std::int64_t day)
@@ -35,104 +34,110 @@ public:
         return last_->second;
     }
 
-    std::vector<StormDay> rows() const
-    {
-        std::vector<StormDay> rows;
-        rows.reserve(rows_.size());
-        for (const auto& [day, row] : rows_)
-            rows.push_back(row);
-        return rows;
-    }
+    std::map<std::int64_t, StormDay>& rows() { return rows_; }
 
 private:
     std::map<std::int64_t, StormDay> rows_;
     std::map<std::int64_t, StormDay>::iterator last_ = rows_.end();
 };
 
-// Calls add(day, n) for each day on which n of the `count` instants `first`,
-// `first` + `step`, ... fall; `step` is at least 1 unless `count` is 1.
+// Calls add(day, n) for each day on which n of the run's readings fall.
 template <typename Add>
-void perDay(std::int64_t first, std::int64_t step, std::int64_t count, Add add)
+void perDay(const TimeRun& run, Add add)
 {
-    for (std::int64_t k = 0; k < count;) {
-        const std::int64_t day = dayOf(first + k * step);
+    for (std::int64_t k = 0; k < run.count;) {
+        const std::int64_t day = dayOf(run.first + k * run.step);
         const std::int64_t nextMidnight = (day + 1) * secondsPerDay;
-        const std::int64_t last = step == 0 ? count - 1 : std::min(count - 1, (nextMidnight - 1 - first) / step);
+        const std::int64_t last =
+            run.step == 0 ? run.count - 1 : std::min(run.count - 1, (nextMidnight - 1 - run.first) / run.step);
         add(day, last - k + 1);
         k = last + 1;
     }
 }
 
-// Calls add(day, seconds) for each day's part of the seconds from `from` to `to`.
-template <typename Add>
-void perDaySeconds(std::int64_t from, std::int64_t to, Add add)
-{
-    while (from < to) {
-        const std::int64_t day = dayOf(from);
-        const std::int64_t end = std::min(to, (day + 1) * secondsPerDay);
-        add(day, end - from);
-        from = end;
-    }
-}
-
-// Cuts the window's timeline at each reading, taken in time order, into
-// intervals, gaps and what each reading holds.
-class Timeline {
+// The window [t_start, t_end) cut at midnight into the stretches of its
+// days, each cut into intervals on its own.
+class DayStretches : public IntervalSink {
 public:
-    Timeline(DayTable& days, Instant t_start, std::int64_t gapSeconds)
-        : days_(days), gapSeconds_(gapSeconds), lastTime_(t_start.seconds)
+    DayStretches(DayTable& days, Instant t_start, Instant t_end, int gapMinutes)
+        : days_(days), t_start_(t_start.seconds), t_end_(t_end.seconds), gapMinutes_(gapMinutes),
+          firstDay_(dayOf(t_start_)), lastDay_(dayOf(t_end_ - 1))
     {
     }
 
-    void add(const TimeRun& run)
+    // Runs in strictly increasing time inside the window.
+    void add(TimeRun run)
     {
-        interval(lastTime_, run.first, lastLevel_);
-        const std::int64_t lastTime = run.first + (run.count - 1) * run.step;
-        if (run.count > 1) {
-            if (run.step > gapSeconds_) {
-                // Every interval inside the run is a gap of one step, starting at one of its readings.
-                perDay(run.first, run.step, run.count - 1, [&](std::int64_t day, std::int64_t n) {
-                    StormDay& row = days_.at(day);
-                    row.gaps += n;
-                    row.longest_gap_s = std::max(row.longest_gap_s, run.step);
-                });
-            } else {
-                hold(run.first, lastTime, run.level);
-            }
+        while (run.count > 0) {
+            const std::int64_t day = dayOf(run.first);
+            enter(day);
+            const std::int64_t nextMidnight = (day + 1) * secondsPerDay;
+            const std::int64_t today =
+                run.step == 0 ? 1 : std::min(run.count, (nextMidnight - 1 - run.first) / run.step + 1);
+            intervals_->add({run.first, today > 1 ? run.step : 0, today, run.level});
+            run.first += today * run.step;
+            run.count -= today;
         }
-        lastTime_ = lastTime;
-        lastLevel_ = run.level;
     }
 
-    void finish(Instant t_end) { interval(lastTime_, t_end.seconds, lastLevel_); }
+    // Ends the last stretch with readings; the window's first and last days get a row either way.
+    void finish()
+    {
+        enter(lastDay_);
+        leave();
+    }
+
+    void held(std::int64_t from, std::int64_t to, std::uint8_t level) override
+    {
+        StormDay& row = days_.at(day_);
+        row.covered_s += to - from;
+        if (level >= 1 && level <= 3)
+            row.level_s[level - 1] += to - from;
+    }
+
+    void gaps(std::int64_t, std::int64_t length, std::int64_t count) override
+    {
+        StormDay& row = days_.at(day_);
+        row.gaps += count;
+        row.longest_gap_s = std::max(row.longest_gap_s, length);
+    }
 
 private:
-    // `holder`: the level of the reading at `from`; nothing for the window's start.
-    void interval(std::int64_t from, std::int64_t to, std::optional<std::uint8_t> holder)
+    std::int64_t stretchStart(std::int64_t day) const { return std::max(t_start_, day * secondsPerDay); }
+    std::int64_t stretchEnd(std::int64_t day) const { return std::min(t_end_, (day + 1) * secondsPerDay); }
+
+    void enter(std::int64_t day)
     {
-        if (to - from > gapSeconds_) {
-            StormDay& row = days_.at(dayOf(from));
-            ++row.gaps;
-            row.longest_gap_s = std::max(row.longest_gap_s, to - from);
-        } else if (holder) {
-            hold(from, to, *holder);
-        }
+        if (intervals_ && day == day_)
+            return;
+        if (!intervals_ && day != firstDay_)
+            start(firstDay_);
+        leave();
+        start(day);
     }
 
-    void hold(std::int64_t from, std::int64_t to, std::uint8_t level)
+    void start(std::int64_t day)
     {
-        perDaySeconds(from, to, [&](std::int64_t day, std::int64_t seconds) {
-            StormDay& row = days_.at(day);
-            row.covered_s += seconds;
-            if (level >= 1 && level <= 3)
-                row.level_s[level - 1] += seconds;
-        });
+        day_ = day;
+        days_.at(day);
+        intervals_.emplace(*this, Instant{stretchStart(day)}, gapMinutes_);
+    }
+
+    void leave()
+    {
+        if (intervals_)
+            intervals_->finish(Instant{stretchEnd(day_)});
+        intervals_.reset();
     }
 
     DayTable& days_;
-    std::int64_t gapSeconds_;
-    std::int64_t lastTime_;
-    std::optional<std::uint8_t> lastLevel_;
+    std::int64_t t_start_;
+    std::int64_t t_end_;
+    int gapMinutes_;
+    std::int64_t firstDay_;
+    std::int64_t lastDay_;
+    std::int64_t day_ = 0;
+    std::optional<Intervals> intervals_;
 };
 
 // The ring of a flash `km` away; nothing for a negative distance, which no ring holds.
@@ -146,72 +151,81 @@ std::optional<std::size_t> ringOf(double km)
 
 // Whether `candidate` is closer than `best`, or as close and earlier; of one
 // time, the one taken first (earlier in reading order, or the lower slot) stays.
-bool closer(const ClosestFlash& candidate, const std::optional<ClosestFlash>& best)
+bool closer(const Flash& candidate, const std::optional<Flash>& best)
 {
     return !best || candidate.km < best->km || (candidate.km == best->km && candidate.time < best->time);
 }
 
-void countFlashesPerDay(const ArchiveSeries& series, DayTable& days)
+void countFlashesPerDay(const FlashSlots& flashes, const ArchiveSeries& series, Instant t_start, Instant t_end,
+                        DayTable& days)
 {
-    const auto distances = flashSlots(series);
-    const std::array<const std::vector<double>*, 4> directions{&series.direction, &series.direction2, &series.direction3,
-                                                               &series.direction4};
     for (std::size_t i = 0; i < series.size(); ++i) {
-        for (std::size_t slot = 0; slot < distances.size(); ++slot) {
-            const double raw = (*distances[slot])[i];
-            if (raw == 0)
+        if (series.datelist[i] < t_start || series.datelist[i] >= t_end)
+            continue;
+        for (std::size_t slot = 0; slot < FlashSlots::count; ++slot) {
+            const auto flash = flashes.at(i, slot);
+            if (!flash)
                 continue;
-            const ClosestFlash flash{kmOfHundredths(raw), series.datelist[i], (*directions[slot])[i]};
-            StormDay& row = days.at(dayOf(flash.time.seconds));
+            StormDay& row = days.at(dayOf(flash->time.seconds));
             ++row.flashes;
-            if (const auto ring = ringOf(flash.km))
+            if (const auto ring = ringOf(flash->km))
                 ++row.rings[*ring];
-            if (closer(flash, row.closest))
+            if (closer(*flash, row.closest))
                 row.closest = flash;
         }
     }
 }
 
-StormDay totalOf(const std::vector<StormDay>& days, Instant t_start)
+std::vector<StormReport::Stop> countStops(const ArchiveSeries& series, Instant t_start, Instant t_end,
+                                          const SafetyRule& rule, DayTable& days)
 {
-    StormDay total;
-    total.midnight = midnightOf(dayOf(t_start.seconds));
-    for (const StormDay& day : days) {
-        total.readings += day.readings;
-        total.covered_s += day.covered_s;
-        total.gaps += day.gaps;
-        total.longest_gap_s = std::max(total.longest_gap_s, day.longest_gap_s);
-        for (std::size_t level = 0; level < total.level_s.size(); ++level)
-            total.level_s[level] += day.level_s[level];
-        total.flashes += day.flashes;
-        for (std::size_t ring = 0; ring < total.rings.size(); ++ring)
-            total.rings[ring] += day.rings[ring];
-        // Days ascend, so of equal distances the earlier day's stays.
-        if (day.closest && closer(*day.closest, total.closest))
-            total.closest = day.closest;
+    std::vector<StormReport::Stop> stops;
+    for (const StopEpisode& episode : stopEpisodes(series, t_start, t_end, rule)) {
+        const Instant from = std::max(episode.start, t_start);
+        ++days.at(dayOf(from.seconds)).episodes;
+        stops.push_back({from.seconds, std::min(episode.allClear.value_or(t_end), t_end).seconds});
     }
-    return total;
+    return stops;
 }
 
-void checkSeries(const ArchiveSeries& series)
+void addUp(StormDay& total, const StormDay& day, std::int64_t times)
 {
-    std::int64_t inRuns = 0;
-    for (const LevelRun& run : series.levelRuns)
-        inRuns += run.count;
-    bool directions = true;
-    for (const auto* column : {&series.direction, &series.direction2, &series.direction3, &series.direction4})
-        directions = directions && column->size() == series.size();
-    // The distances are checked where they are read (flashSlots).
-    if (inRuns != series.readingCount || !directions)
-        throw Failure("the storm report needs readings read with both column sets");
+    total.readings += times * day.readings;
+    total.covered_s += times * day.covered_s;
+    total.uncovered_s += times * day.uncovered_s;
+    total.gaps += times * day.gaps;
+    total.longest_gap_s = std::max(total.longest_gap_s, day.longest_gap_s);
+    for (std::size_t level = 0; level < total.level_s.size(); ++level)
+        total.level_s[level] += times * day.level_s[level];
+    total.stop_s += times * day.stop_s;
+    total.episodes += times * day.episodes;
+    total.flashes += times * day.flashes;
+    for (std::size_t ring = 0; ring < total.rings.size(); ++ring)
+        total.rings[ring] += times * day.rings[ring];
+    // Days ascend, so of equal distances the earlier day's stays.
+    if (day.closest && closer(*day.closest, total.closest))
+        total.closest = day.closest;
+}
+
+std::int64_t stopSecondsIn(const std::vector<StormReport::Stop>& stops, std::int64_t from, std::int64_t to)
+{
+    std::int64_t seconds = 0;
+    auto stop = std::upper_bound(stops.begin(), stops.end(), from,
+                                 [](std::int64_t t, const StormReport::Stop& s) { return t < s.to; });
+    for (; stop != stops.end() && stop->from < to; ++stop)
+        seconds += std::min(to, stop->to) - std::max(from, stop->from);
+    return seconds;
 }
 
 } // namespace
 
-StormReport::StormReport(Instant t_start, Instant t_end, std::vector<StormDay> activeDays, StormDay total)
-    : firstMidnight_(midnightOf(dayOf(t_start.seconds))),
-      dayCount_(dayOf(t_end.seconds) - dayOf(t_start.seconds) + 1),
+StormReport::StormReport(Instant firstMidnight, std::int64_t dayCount, std::vector<StormDay> activeDays,
+                         StormDay quietDay, std::vector<Stop> stops, StormDay total)
+    : firstMidnight_(firstMidnight),
+      dayCount_(dayCount),
       activeDays_(std::move(activeDays)),
+      quietDay_(std::move(quietDay)),
+      stops_(std::move(stops)),
       total_(std::move(total))
 {
 }
@@ -223,31 +237,65 @@ StormDay StormReport::day(std::int64_t index) const
                                         [](const StormDay& day, Instant t) { return day.midnight < t; });
     if (found != activeDays_.end() && found->midnight == midnight)
         return *found;
-    StormDay quiet;
+    StormDay quiet = quietDay_;
     quiet.midnight = midnight;
+    quiet.stop_s = stopSecondsIn(stops_, midnight.seconds, midnight.seconds + secondsPerDay);
     return quiet;
+}
+
+StormReport countStorm(const ArchiveSeries& series, Instant t_start, Instant t_end, const SafetyRule& rule)
+{
+    const FlashSlots flashes(series, "the storm report");
+    if (rule.gapMinutes < minGapMinutes || rule.gapMinutes > maxGapMinutes || t_end < t_start)
+        throw Failure("a storm report needs a gap of 1 to 1440 minutes and a window that does not "
+                      "end before its start");
+    const std::int64_t firstDay = dayOf(t_start.seconds);
+    const std::int64_t dayCount = t_end > t_start ? dayOf(t_end.seconds - 1) - firstDay + 1 : 0;
+
+    DayTable days;
+    std::vector<StormReport::Stop> stops = countStops(series, t_start, t_end, rule, days);
+    if (dayCount > 0) {
+        // Readings per day, duplicates included; the stretches below keep one per second.
+        for (const LevelRun& run : series.levelRuns)
+            if (const auto inside = clipped({run.first.seconds, run.step, run.count, run.level}, t_start, t_end))
+                perDay(*inside, [&](std::int64_t day, std::int64_t n) { days.at(day).readings += n; });
+
+        DayStretches stretches(days, t_start, t_end, rule.gapMinutes);
+        for (const TimeRun& run : inTimeOrder(series.levelRuns, t_start, t_end))
+            stretches.add(run);
+        stretches.finish();
+
+        countFlashesPerDay(flashes, series, t_start, t_end, days);
+    }
+
+    std::vector<StormDay> active;
+    StormDay total;
+    total.midnight = midnightOf(firstDay);
+    for (auto& [day, row] : days.rows()) {
+        const std::int64_t from = std::max(t_start.seconds, day * secondsPerDay);
+        const std::int64_t to = std::min(t_end.seconds, (day + 1) * secondsPerDay);
+        row.uncovered_s = to - from - row.covered_s;
+        row.stop_s = stopSecondsIn(stops, from, to);
+        addUp(total, row, 1);
+        active.push_back(row);
+    }
+    StormDay quiet;
+    quiet.uncovered_s = secondsPerDay;
+    if (secondsPerDay > std::int64_t(rule.gapMinutes) * 60) {
+        quiet.gaps = 1;
+        quiet.longest_gap_s = secondsPerDay;
+    }
+    if (const std::int64_t quietDays = dayCount - std::int64_t(active.size()); quietDays > 0)
+        addUp(total, quiet, quietDays);
+    // The quiet days' stops too.
+    total.stop_s = stopSecondsIn(stops, t_start.seconds, t_end.seconds);
+    return StormReport(midnightOf(firstDay), dayCount, std::move(active), std::move(quiet), std::move(stops),
+                       std::move(total));
 }
 
 StormReport countStorm(const ArchiveSeries& series, Instant t_start, Instant t_end, int gapMinutes)
 {
-    checkSeries(series);
-    if (gapMinutes < minGapMinutes || gapMinutes > maxGapMinutes || t_end < t_start)
-        throw Failure("a storm report needs a gap of 1 to 1440 minutes and a window that does not "
-                                    "end before its start");
-    DayTable days;
-    // Readings per day, duplicates included; the timeline below keeps one per second.
-    for (const LevelRun& run : series.levelRuns)
-        perDay(run.first.seconds, run.step, run.count,
-               [&](std::int64_t day, std::int64_t n) { days.at(day).readings += n; });
-
-    Timeline timeline(days, t_start, std::int64_t(gapMinutes) * 60);
-    forEachInTimeOrder(series.levelRuns, [&](const TimeRun& run) { timeline.add(run); });
-    timeline.finish(t_end);
-
-    countFlashesPerDay(series, days);
-    std::vector<StormDay> active = days.rows();
-    StormDay total = totalOf(active, t_start);
-    return StormReport(t_start, t_end, std::move(active), std::move(total));
+    return countStorm(series, t_start, t_end, SafetyRule{defaultStopRadiusKm, defaultWaitMinutes, gapMinutes});
 }
 
 } // namespace kep

@@ -7,7 +7,6 @@
 #include "archive/text_numbers.h"
 
 #include <array>
-#include <charconv>
 #include <string_view>
 #include <tuple>
 
@@ -15,19 +14,11 @@ namespace kep {
 
 namespace {
 
-// A whole number without a decimal point, every digit of it ("90", "100000000000000000000").
-std::string wholeText(double whole)
-{
-    std::array<char, 400> text;
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), whole, std::chars_format::fixed, 0).ptr;
-    return std::string(text.data(), end);
-}
-
 StormReportCells cellsOf(const StormDay& row, std::string day, const char* closestTimePattern)
 {
-    const std::array<std::int64_t, stormCountColumns> counts{row.readings,    row.covered_s,   row.gaps,
-                                                             row.longest_gap_s, row.level_s[0], row.level_s[1],
-                                                             row.level_s[2],  row.flashes};
+    const std::array<std::int64_t, stormCountColumns> counts{
+        row.readings,   row.covered_s,  row.uncovered_s, row.gaps,   row.longest_gap_s, row.level_s[0],
+        row.level_s[1], row.level_s[2], row.stop_s,      row.episodes, row.flashes};
     static_assert(std::tuple_size_v<decltype(row.rings)> == ringCount);
     StormReportCells cells;
     auto cell = cells.begin();
@@ -39,7 +30,7 @@ StormReportCells cellsOf(const StormDay& row, std::string day, const char* close
     if (row.closest) {
         *cell++ = formatShortest(row.closest->km);
         *cell++ = formatInstant(row.closest->time, closestTimePattern).toStdString();
-        *cell++ = wholeText(row.closest->direction);
+        *cell++ = formatWhole(row.closest->direction);
     }
     return cells;
 }
@@ -47,8 +38,8 @@ StormReportCells cellsOf(const StormDay& row, std::string day, const char* close
 // "km_0_9.26", "km_9.26_18.52" ... "km_83.34_up": each ring named by its edges.
 StormReportCells columnNames()
 {
-    StormReportCells names{"day", "readings", "covered_s", "gaps", "longest_gap_s", "caution_s", "warning_s",
-                           "alert_s", "flashes"};
+    StormReportCells names{"day",       "readings",  "covered_s", "uncovered_s", "gaps",    "longest_gap_s",
+                           "caution_s", "warning_s", "alert_s",   "stop_s",      "episodes", "flashes"};
     auto name = names.begin() + 1 + stormCountColumns;
     std::string inner = "0";
     for (double edge : referenceDistancesKm) {
@@ -98,10 +89,10 @@ void writeStormReportFile(const StormReport& report, const QString& path)
     file.commit();
 }
 
-StormReport writeStormReport(const ArchiveSeries& series, Instant t_start, Instant t_end, int gapMinutes,
+StormReport writeStormReport(const ArchiveSeries& series, Instant t_start, Instant t_end, const SafetyRule& rule,
                              const QString& Olocval)
 {
-    StormReport report = countStorm(series, t_start, t_end, gapMinutes);
+    StormReport report = countStorm(series, t_start, t_end, rule);
     writeStormReportFile(report, stormReportPath(Olocval, t_start));
     return report;
 }

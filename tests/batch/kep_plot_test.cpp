@@ -182,29 +182,31 @@ TEST_F(KepPlot, NotesSayWhatToDo)
 
 TEST_F(KepPlot, ReportPrintsItsTableAfterTheStatusLines)
 {
-    // 10:00 to 10:15:30 and 10:16:30 to 12:00 are gaps; the alert holds for the minute between.
+    // 10:00 to 10:15:30 and 10:16:30 to 12:00 are gaps; the alert holds for the minute between. The
+    // three flashes at 10:15:30 lie within 18.52 km: a stop whose all-clear, 10:45:30, no reading
+    // reaches, open to the window's end. Three blocks, their blank lines left out here.
     const ChildRun r = run(QStringList{"report"} + window() + QStringList{"--gap-minutes", "5"});
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     const QStringList expected = {
         "Searching for CSV files",
         "Processing...",
         "Report complete (1 days)",
-        "day         readings  covered_s  gaps  longest_gap_s  caution_s  warning_s  alert_s  flashes  km_0_9.26"
-        "  km_9.26_18.52  km_18.52_37.04  km_37.04_55.56  km_55.56_83.34  km_83.34_up  closest_km  closest_time"
-        "         closest_direction",
-        "2014-03-05         2         60     2           6210          0          0       60        3          2"
-        "              1               0               0               0            0         5.0  10:15:30    "
-        "                         0",
-        "total              2         60     2           6210          0          0       60        3          2"
-        "              1               0               0               0            0         5.0  2014-03-05 10:15:30"
-        "                  0",
+        "day         readings  covered_s  uncovered_s  gaps  longest_gap_s  caution_s  warning_s  alert_s",
+        "2014-03-05         2         60         7140     2           6210          0          0       60",
+        "total              2         60         7140     2           6210          0          0       60",
+        "day         stop_s  episodes  flashes  closest_km  closest_time         closest_direction",
+        "2014-03-05    6270         1        3         5.0  10:15:30                             0",
+        "total         6270         1        3         5.0  2014-03-05 10:15:30                  0",
+        "day         km_0_9.26  km_9.26_18.52  km_18.52_37.04  km_37.04_55.56  km_55.56_83.34  km_83.34_up",
+        "2014-03-05          2              1               0               0               0            0",
+        "total               2              1               0               0               0            0",
     };
     EXPECT_EQ(r.lines.join('\n').toStdString(), expected.join('\n').toStdString());
 
     QFile file(dir.filePath("out/KEP5XX_storm_report_05-03-2014.csv"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().split('\n').value(1).toStdString(),
-              "2014-03-05,2,60,2,6210,0,0,60,3,2,1,0,0,0,0,5.0,10:15:30,0\r");
+              "2014-03-05,2,60,7140,2,6210,0,0,60,6270,1,3,2,1,0,0,0,0,5.0,10:15:30,0\r");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kep {
@@ -62,6 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"tenth", 0.1, "0.1"},
                     NumberCase{"third", 1.0 / 3.0, "0.3333333333333333"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Directions as the CSV files write them: every digit, no point, at any magnitude.
+TEST(WholeText, EveryDigitWithoutAPoint)
+{
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0, "0"}, {90, "90"}, {-5, "-5"}, {359, "359"}, {1e20, "100000000000000000000"}, {4294967296.0, "4294967296"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(formatWhole(value), text);
+    const std::string largest = formatWhole(1.7976931348623157e308);
+    EXPECT_EQ(largest.size(), 309u);
+    EXPECT_TRUE(largest.starts_with("17976931348623157")) << largest;
+}
 
 struct ParseCase {
     const char* name;

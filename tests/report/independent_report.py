@@ -6,26 +6,27 @@ Generates a small archive with kep-archive-gen, cuts gaps into it (one inside
 a day, one across midnight), thins a stretch to a slower step, puts a few
 lines out of time order and adds a second file of one day whose readings
 have other levels. For several windows and gap lengths it runs
-`kep-plot report` and computes the same report here, straight from the
-rules, reading every file with plain Python: every reading kept on its own,
-every second of the window counted on its own. Then compares the two files
-cell for cell, and the table kep-plot prints with its file.
+`kep-plot report` and computes the same report with the independent reading
+of tests/support/independent_archive.py. Then compares the two files cell for
+cell, and the tables kep-plot prints with its file.
 
 Python standard library only.
 """
 
 import argparse
 import datetime
-import os
 import shutil
 import subprocess
 import sys
 from pathlib import Path
 
-COLUMNS = ("day,readings,covered_s,gaps,longest_gap_s,caution_s,warning_s,alert_s,flashes,km_0_9.26,"
-           "km_9.26_18.52,km_18.52_37.04,km_37.04_55.56,km_55.56_83.34,km_83.34_up,closest_km,closest_time,"
-           "closest_direction").split(",")
-RING_EDGES = (9.26, 18.52, 37.04, 55.56, 83.34)
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from independent_archive import (REPORT_COLUMNS as COLUMNS, Mismatch, compare_rows, csv_rows,  # noqa: E402
+                                 expected_report, instant, window_readings)
+
+# The stop radius and wait kep-plot takes by default.
+RADIUS = 18.52
+WAIT_MINUTES = 30
 
 ARCHIVE_START = datetime.date(2023, 2, 26)
 ARCHIVE_DAYS = 6
@@ -39,10 +40,6 @@ WINDOWS = [
     ("2023 02 27 09 59", "2023 02 28 12 07", 30),
     ("2023 03 01 00 00", "2023 03 03 00 00", 45),
 ]
-
-
-class Mismatch(Exception):
-    pass
 
 
 # ---- The archive and its changes ----
@@ -108,117 +105,6 @@ def change_archive(folder):
     (folder / "KEP_DATA_280223.CSV.bak").write_bytes(b"".join(copy))
 
 
-# ---- The independent reading ----
-
-def instant(text):
-    """'YYYY MM DD hh mn' as a datetime (no time zone anywhere)."""
-    y, mo, d, h, mi = (int(v) for v in text.split())
-    return datetime.datetime(y, mo, d, h, mi)
-
-
-def selected_files(folder, start, end):
-    """The files the action reads, in reading order: candidates in the desktop's
-    name order (upper-cased, ties by the exact name), those whose YYMMDD key lies
-    between the window's days, and the one before when the window starts off the 1st."""
-    names = sorted((n for n in os.listdir(folder) if "KEP_DATA_" in n and ".CSV" in n), key=lambda n: (n.upper(), n))
-
-    def key(day):
-        return (day.year % 100) * 10000 + day.month * 100 + day.day
-
-    wanted = [i for i, n in enumerate(names) if key(start) <= int(n[13:15] + n[11:13] + n[9:11]) <= key(end)]
-    if wanted and start.day != 1 and wanted[0] != 0:
-        wanted.insert(0, wanted[0] - 1)
-    return [folder / names[i] for i in wanted]
-
-
-def readings_of(files, start, end):
-    """Every reading of the window in reading order: (time, level, [(km, direction)] of its flashes by slot)."""
-    readings = []
-    for path in files:
-        lines = path.read_bytes().decode("ascii").split("\n")
-        header = next(line for line in lines if ",Flash1 Distance," in line).split(",")
-        f1 = header.index("Flash1 Distance")
-        for line in lines:
-            if ",DATA:," not in line:
-                continue
-            fields = line.split(",")
-            date, time = fields[0], fields[1]
-            when = datetime.datetime(2000 + int(date[6:8]), int(date[3:5]), int(date[0:2]),
-                                     int(time[0:2]), int(time[3:5]), int(time[6:8]))
-            level = int(float(fields[f1 - 6]))
-            float(fields[f1 - 5])  # the flag must be a number too
-            slots = [(float(fields[f1 + 5 * s]), int(float(fields[f1 + 5 * s + 1]))) for s in range(4)]
-            if start <= when <= end:
-                readings.append((when, level, slots))
-    return readings
-
-
-def expected_report(readings, start, end, gap_minutes):
-    """The report's rows, cells as text, computed second by second."""
-    days = []
-    day = start.date()
-    while day <= end.date():
-        days.append(day)
-        day += datetime.timedelta(days=1)
-    rows = {d: {"readings": 0, "covered_s": 0, "gaps": 0, "longest_gap_s": 0, "levels": [0, 0, 0],
-                "flashes": 0, "rings": [0] * 6, "closest": None} for d in days}
-
-    ordered = sorted(readings, key=lambda r: r[0])  # sorted() is stable: one second keeps reading order
-    for when, _, _ in ordered:
-        rows[when.date()]["readings"] += 1
-
-    one_second = datetime.timedelta(seconds=1)
-    times = [start] + [r[0] for r in ordered] + [end]
-    for i in range(len(times) - 1):
-        begin, finish = times[i], times[i + 1]
-        length = int((finish - begin).total_seconds())
-        if length > gap_minutes * 60:
-            row = rows[begin.date()]
-            row["gaps"] += 1
-            row["longest_gap_s"] = max(row["longest_gap_s"], length)
-        elif i > 0:
-            level = ordered[i - 1][1]
-            second = begin
-            while second < finish:
-                row = rows[second.date()]
-                row["covered_s"] += 1
-                if 1 <= level <= 3:
-                    row["levels"][level - 1] += 1
-                second += one_second
-
-    for when, _, slots in ordered:
-        row = rows[when.date()]
-        for raw, direction in slots:
-            if raw == 0:
-                continue
-            km = raw / 100
-            row["flashes"] += 1
-            if km > 0:
-                row["rings"][sum(1 for edge in RING_EDGES if km > edge)] += 1
-            # The first in time order holding the smallest distance; of one reading, the lowest slot.
-            if row["closest"] is None or km < row["closest"][0]:
-                row["closest"] = (km, when, direction)
-
-    def cells(name, row, time_format):
-        closest = row["closest"]
-        return ([name, row["readings"], row["covered_s"], row["gaps"], row["longest_gap_s"], *row["levels"],
-                 row["flashes"], *row["rings"]]
-                + ([repr(closest[0]), closest[1].strftime(time_format), closest[2]] if closest else ["", "", ""]))
-
-    table = [cells(d.isoformat(), rows[d], "%H:%M:%S") for d in days]
-    total = {"readings": sum(r["readings"] for r in rows.values()),
-             "covered_s": sum(r["covered_s"] for r in rows.values()),
-             "gaps": sum(r["gaps"] for r in rows.values()),
-             "longest_gap_s": max(r["longest_gap_s"] for r in rows.values()),
-             "levels": [sum(r["levels"][k] for r in rows.values()) for k in range(3)],
-             "flashes": sum(r["flashes"] for r in rows.values()),
-             "rings": [sum(r["rings"][k] for r in rows.values()) for k in range(6)],
-             "closest": min((rows[d]["closest"] for d in days if rows[d]["closest"]),
-                            key=lambda c: (c[0], c[1]), default=None)}
-    table.append(cells("total", total, "%Y-%m-%d %H:%M:%S"))
-    return [[str(cell) for cell in row] for row in table]
-
-
 # ---- kep-plot against it ----
 
 def compare(kep_plot, archive, output, start, end, gap_minutes):
@@ -229,41 +115,48 @@ def compare(kep_plot, archive, output, start, end, gap_minutes):
     if run.returncode != 0:
         raise Mismatch(f"{label}: kep-plot ended with {run.returncode}: {run.stdout}{run.stderr}")
     begin, finish = instant(start), instant(end)
-    expected = expected_report(readings_of(selected_files(archive, begin, finish), begin, finish),
-                               begin, finish, gap_minutes)
+    expected = expected_report(window_readings(archive, begin, finish, WAIT_MINUTES), begin, finish, gap_minutes,
+                               RADIUS, WAIT_MINUTES)
+    written = csv_rows(output / f"KEP5XX_storm_report_{begin:%d-%m-%Y}.csv", COLUMNS, label)
+    compare_rows(label, "the report", COLUMNS, written, expected)
 
-    path = output / f"KEP5XX_storm_report_{begin:%d-%m-%Y}.csv"
-    text = path.read_bytes().decode("ascii")
-    if not text.endswith("\r\n") or "\n" in text.replace("\r\n", ""):
-        raise Mismatch(f"{label}: lines do not all end in CRLF")
-    lines = text[:-2].split("\r\n")
-    if lines[0].split(",") != COLUMNS:
-        raise Mismatch(f"{label}: header {lines[0]}")
-    written = [line.split(",") for line in lines[1:]]
-    if len(written) != len(expected):
-        raise Mismatch(f"{label}: {len(written)} rows written, {len(expected)} expected")
-    wrong = [f"{want[0]} {COLUMNS[c]}: written {got[c] if c < len(got) else '(none)'}, expected {want[c]}"
-             for got, want in zip(written, expected) for c in range(len(COLUMNS))
-             if c >= len(got) or got[c] != want[c] or len(got) != len(COLUMNS)]
-    if wrong:
-        raise Mismatch(f"{label}:\n  " + "\n  ".join(wrong))
-
-    # Standard output: the status lines, the last "Report complete (D days)", then the table.
+    # Standard output: the status lines, the last "Report complete (D days)", then the table in blocks.
     out = run.stdout.splitlines()
     status = f"Report complete ({len(expected) - 1} days)"
     if status not in out:
         raise Mismatch(f"{label}: no status line \"{status}\" in:\n{run.stdout}")
-    table = out[out.index(status) + 1:]
-    if [line.split() for line in table] != [[c for c in COLUMNS]] + [row for row in written_for_table(written)]:
-        raise Mismatch(f"{label}: the printed table differs from the file:\n" + "\n".join(table))
-    flashes = expected[-1][8]
-    print(f"  same cells: {label} ({len(expected) - 1} days, {expected[-1][1]} readings, {flashes} flashes)")
+    compare_table(label, out[out.index(status) + 1:], written)
+    flashes = expected[-1][COLUMNS.index("flashes")]
+    stops = expected[-1][COLUMNS.index("stop_s")]
+    print(f"  same cells: {label} ({len(expected) - 1} days, {expected[-1][1]} readings, {flashes} flashes, "
+          f"{stops} s stopped)")
 
 
-def written_for_table(rows):
-    """The file's rows as the table shows them, split at blanks: empty cells show nothing
-    and the total's closest time is two words."""
-    return [[word for cell in row for word in cell.split()] for row in rows]
+def compare_table(label, lines, written):
+    """The printed blocks, separated by blank lines, each headed by some of the file's
+    column names after the day: together every column once, each line at most 100 wide."""
+    blocks = [[]]
+    for line in lines:
+        if line:
+            blocks[-1].append(line)
+        else:
+            blocks.append([])
+    wide = [line for line in lines if len(line) > 100]
+    if wide:
+        raise Mismatch(f"{label}: lines over 100 columns:\n" + "\n".join(wide))
+    shown = []
+    for block in blocks:
+        names = block[0].split()
+        if names[0] != "day" or any(name not in COLUMNS for name in names):
+            raise Mismatch(f"{label}: a block headed {block[0]}")
+        shown += names[1:]
+        indexes = [COLUMNS.index(name) for name in names]
+        # Empty cells show nothing and the total's closest time is two words.
+        want = [[word for c in indexes for word in row[c].split()] for row in written]
+        if [line.split() for line in block[1:]] != want:
+            raise Mismatch(f"{label}: the printed table differs from the file:\n" + "\n".join(block))
+    if sorted(shown) != sorted(COLUMNS[1:]):
+        raise Mismatch(f"{label}: the blocks show {shown}")
 
 
 def main():

@@ -5,8 +5,7 @@
 #include "report/storm_report_file.h"
 
 #include "archive/record_reader.h"
-#include "test_support/archive_text.h"
-#include "test_support/files.h"
+#include "test_support/archive_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,32 +20,10 @@
 namespace kep {
 namespace {
 
-struct Line {
-    const char* date;
-    const char* time;
-    const char* level;
-    std::array<const char*, 4> distance{"0", "0", "0", "0"};
-    std::array<const char*, 4> direction{"0", "0", "0", "0"};
-};
-
-std::string dataLine(const Line& line)
-{
-    test::Reading r;
-    r.date = line.date;
-    r.time = line.time;
-    r.level = line.level;
-    std::copy(line.distance.begin(), line.distance.end(), r.distance.begin());
-    std::copy(line.direction.begin(), line.direction.end(), r.direction.begin());
-    return test::dataLine(r);
-}
-
-struct File {
-    const char* name;
-    std::vector<Line> lines;
-};
+using test::ArchiveFile;
 
 // Read in this order: the 5th, the 4th, the 6th, then a second file of the 5th.
-const std::vector<File> archive = {
+const std::vector<ArchiveFile> archive = {
     {"KEP_DATA_050314.CSV",
      {
          {"05/03/14", "00:02:00", "3", {"926", "0", "0", "0"}, {"10", "0", "0", "0"}},
@@ -79,29 +56,42 @@ const std::vector<File> archive = {
      }},
 };
 
-// The window: 4 March 23:00 to 6 March 01:00, 93,600 seconds. In time order,
-// with the reading that holds each second (of one second, the last read):
+// The window: 4 March 23:00 to 6 March 01:00, 93,600 seconds, read from 22:30
+// (30 minutes before, the default wait). Each day is a stretch of its own;
+// in time order, with the reading that holds each second (of one second, the
+// last read), for gaps over 5 minutes:
 //
+//   4th, 23:00 to 24:00
 //   23:00 start   600 s to 23:10: a gap at the window's start
 //   23:10 L1      120 s        23:12 L1   120 s
 //   23:14 L2      2640 s to 23:58: a gap; the level changes inside it
-//   23:58 L3      240 s, across midnight: 120 s on the 4th, 120 s on the 5th
+//   23:58 L3      120 s to midnight, where the day's stretch ends
+//   5th, 00:00 to 24:00
+//   00:00 start   120 s to 00:02, held by none (the 4th's reading holds up to midnight only)
 //   00:02 L3      120 s, flash 9.26 km (ring 1's edge)
-//   00:04 L0, L2  0 s and 120 s, flash 18.52 km in slot 4 only
-//   00:06 L1, L3  0 s and 120 s (the second from the other file of the 5th),
+//   00:04 L0, L2  120 s at level 2, flash 18.52 km in slot 4 only
+//   00:06 L1, L3  120 s at level 3 (the second from the other file of the 5th),
 //                 flashes 37.04, 55.56, 83.34 and 37.04 km (edges)
 //   00:08 L1      120 s, flashes 83.35, 9.26, 9.27 km
 //   00:10 L1      120 s, flashes 5 km in slots 2 and 3: the closest (slot 2, direction 20.7)
 //   00:12 L1      85,080 s to 23:50: a gap; flash 5 km again, later
-//   23:50 L2      1800 s to 00:20 on the 6th: a gap across midnight
+//   23:50 L2      600 s to midnight: a gap
+//   6th, 00:00 to 01:00
+//   00:00 start   1200 s to 00:20: a gap
 //   00:20 L0      60 s
 //   00:21 L2      2340 s to 01:00: a gap; flash 20 km, direction 1e20 written in full
-//   01:00 L1      0 s to the window's end
 //
-// Readings at 22:59:59 and 01:00:01 lie outside the window.
-const std::string columns = "day,readings,covered_s,gaps,longest_gap_s,caution_s,warning_s,alert_s,flashes,km_0_9.26,"
-                            "km_9.26_18.52,km_18.52_37.04,km_37.04_55.56,km_55.56_83.34,km_83.34_up,closest_km,"
-                            "closest_time,closest_direction";
+// The reading at 01:00:00 is the window's end and is not counted; 22:59:59
+// and 01:00:01 lie outside.
+//
+// Stops (within 18.52 km, all-clear 30 minutes after the last): the 1 km
+// flash at 22:59:59 on the 4th starts one before the window, all-clear
+// 23:29:59: 1799 s inside, counted on the first day. The flashes from 00:02
+// to 00:12 on the 5th (9.26, 18.52 at the radius, 9.26, 9.27, 5, 5, 5 km)
+// make the second, 00:02 to 00:42: 2400 s. 37.04 km and farther stop nothing.
+const std::string columns = "day,readings,covered_s,uncovered_s,gaps,longest_gap_s,caution_s,warning_s,alert_s,"
+                            "stop_s,episodes,flashes,km_0_9.26,km_9.26_18.52,km_18.52_37.04,km_37.04_55.56,"
+                            "km_55.56_83.34,km_83.34_up,closest_km,closest_time,closest_direction";
 
 struct GapCase {
     int gapMinutes;
@@ -109,24 +99,25 @@ struct GapCase {
 };
 
 const std::vector<GapCase> gapCases = {
-    // Every interval of 120 s or 240 s holds.
+    // Every interval of 120 s holds.
     {5,
-     {"2014-03-04,4,360,2,2640,240,0,120,0,0,0,0,0,0,0,,,",
-      "2014-03-05,9,720,2,85080,240,120,360,12,5,2,2,1,1,1,5.0,00:10:00,20",
-      "2014-03-06,3,60,1,2340,0,0,0,1,0,0,1,0,0,0,20.0,00:21:00,100000000000000000000",
-      "total,16,1140,5,85080,480,120,480,13,5,2,3,1,1,1,5.0,2014-03-05 00:10:00,20"}},
-    // 120 s is exactly the limit and holds; the 240 s across midnight is a gap.
+     {"2014-03-04,4,360,3240,2,2640,240,0,120,1799,1,0,0,0,0,0,0,0,,,",
+      "2014-03-05,9,600,85800,2,85080,240,120,240,2400,1,12,5,2,2,1,1,1,5.0,00:10:00,20",
+      "2014-03-06,2,60,3540,2,2340,0,0,0,0,0,1,0,0,1,0,0,0,20.0,00:21:00,100000000000000000000",
+      "total,15,1020,92580,6,85080,480,120,360,4199,2,13,5,2,3,1,1,1,5.0,2014-03-05 00:10:00,20"}},
+    // 120 s is exactly the limit and holds: as for 5 minutes, since midnight cuts the 240 s from 23:58.
     {2,
-     {"2014-03-04,4,240,3,2640,240,0,0,0,0,0,0,0,0,0,,,",
-      "2014-03-05,9,600,2,85080,240,120,240,12,5,2,2,1,1,1,5.0,00:10:00,20",
-      "2014-03-06,3,60,1,2340,0,0,0,1,0,0,1,0,0,0,20.0,00:21:00,100000000000000000000",
-      "total,16,900,6,85080,480,120,240,13,5,2,3,1,1,1,5.0,2014-03-05 00:10:00,20"}},
-    // Only the 60 s from 00:20 holds; every interval of 120 s is a gap.
+     {"2014-03-04,4,360,3240,2,2640,240,0,120,1799,1,0,0,0,0,0,0,0,,,",
+      "2014-03-05,9,600,85800,2,85080,240,120,240,2400,1,12,5,2,2,1,1,1,5.0,00:10:00,20",
+      "2014-03-06,2,60,3540,2,2340,0,0,0,0,0,1,0,0,1,0,0,0,20.0,00:21:00,100000000000000000000",
+      "total,15,1020,92580,6,85080,480,120,360,4199,2,13,5,2,3,1,1,1,5.0,2014-03-05 00:10:00,20"}},
+    // Only the 60 s from 00:20 holds; every interval of 120 s is a gap, the
+    // 5th's first two minutes too. The stops need no reading.
     {1,
-     {"2014-03-04,4,0,5,2640,0,0,0,0,0,0,0,0,0,0,,,",
-      "2014-03-05,9,0,7,85080,0,0,0,12,5,2,2,1,1,1,5.0,00:10:00,20",
-      "2014-03-06,3,60,1,2340,0,0,0,1,0,0,1,0,0,0,20.0,00:21:00,100000000000000000000",
-      "total,16,60,13,85080,0,0,0,13,5,2,3,1,1,1,5.0,2014-03-05 00:10:00,20"}},
+     {"2014-03-04,4,0,3600,5,2640,0,0,0,1799,1,0,0,0,0,0,0,0,,,",
+      "2014-03-05,9,0,86400,8,85080,0,0,0,2400,1,12,5,2,2,1,1,1,5.0,00:10:00,20",
+      "2014-03-06,2,60,3540,2,2340,0,0,0,0,0,1,0,0,1,0,0,0,20.0,00:21:00,100000000000000000000",
+      "total,15,60,93540,15,85080,0,0,0,4199,2,13,5,2,3,1,1,1,5.0,2014-03-05 00:10:00,20"}},
 };
 
 std::vector<std::string> splitAt(const std::string& text, const std::string& separator)
@@ -148,23 +139,18 @@ std::string contentsOf(const QString& path)
 TEST(StormReport, HandMadeArchiveCellByCell)
 {
     QTemporaryDir dir;
-    QStringList names;
-    for (const File& file : archive) {
-        std::string bytes = "KEP-5XX log\r\n" + test::headerLine();
-        for (const Line& line : file.lines)
-            bytes += dataLine(line);
-        test::writeFile(dir.filePath(file.name), QByteArray::fromStdString(bytes));
-        names << file.name;
-    }
+    const QStringList names = test::writeArchiveFiles(dir.path(), archive);
     const Instant t_start = *instantOf({2014, 3, 4, 23, 0, 0});
     const Instant t_end = *instantOf({2014, 3, 6, 1, 0, 0});
-    const ArchiveSeries series =
-        readArchive(dir.path() + "/", names, TextEncoding::utf8(), ColumnSet::Both, t_start, t_end);
+    const ArchiveSeries series = readArchive(dir.path() + "/", names, TextEncoding::utf8(), ColumnSet::Both,
+                                             readingStart(t_start, SafetyRule{}), t_end);
 
     const std::vector<std::string> columnNames = splitAt(columns, ",");
     for (const GapCase& gapCase : gapCases) {
         SCOPED_TRACE("gaps over " + std::to_string(gapCase.gapMinutes) + " minutes");
-        const StormReport report = writeStormReport(series, t_start, t_end, gapCase.gapMinutes, dir.path());
+        SafetyRule rule;
+        rule.gapMinutes = gapCase.gapMinutes;
+        const StormReport report = writeStormReport(series, t_start, t_end, rule, dir.path());
         EXPECT_EQ(report.dayCount(), 3);
 
         const std::string text = contentsOf(dir.filePath("KEP5XX_storm_report_04-03-2014.csv"));

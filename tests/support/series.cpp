@@ -22,7 +22,7 @@ ArchiveSeries warningSeries(const std::vector<WarningReading>& readings)
         ++series.readingCount;
         if (r.level == 0 && r.flag == 0)
             continue;
-        series.datelist.push_back(r.t);
+        series.datelist.push_back(r.at.t);
         series.warning_indi.push_back(r.level);
         series.warning_flag.push_back(r.flag);
     }
@@ -33,7 +33,7 @@ namespace {
 
 void appendFlashes(ArchiveSeries& series, const FlashReading& r)
 {
-    series.datelist.push_back(r.t);
+    series.datelist.push_back(r.at.t);
     const std::array distances{&series.distance, &series.distance2, &series.distance3, &series.distance4};
     const std::array directions{&series.direction, &series.direction2, &series.direction3, &series.direction4};
     for (std::size_t slot = 0; slot < 4; ++slot) {
@@ -56,7 +56,7 @@ ArchiveSeries flashSeries(const std::vector<FlashReading>& readings)
     return series;
 }
 
-ArchiveSeries bothSeries(const std::vector<LevelRun>& runs, const std::vector<FlashReading>& flashes)
+ArchiveSeries seriesOf(const std::vector<LevelRun>& runs, const std::vector<FlashReading>& flashes)
 {
     ArchiveSeries series;
     series.levelRuns = runs;

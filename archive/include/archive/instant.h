@@ -37,6 +37,12 @@ struct CalendarTime {
 
 inline constexpr std::int64_t secondsPerDay = 86400;
 
+// Days from 1970-01-01 to the date of `t`; negative before.
+constexpr std::int64_t dayNumberOf(Instant t)
+{
+    return t.seconds / secondsPerDay - (t.seconds % secondsPerDay < 0 ? 1 : 0);
+}
+
 // The instant of `t`, or nothing when `t` is no valid date and time
 // (year 1-9999, month 1-12, day within the month, hour 0-23, minute and second 0-59).
 std::optional<Instant> instantOf(const CalendarTime& t);

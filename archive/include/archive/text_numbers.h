@@ -46,6 +46,11 @@ std::optional<double> parseReal(std::string_view text);
 // ("2014.0", "12.5", "0.0001") and in exponent form otherwise ("1e+16", "1.5e-05").
 std::string formatShortest(double value);
 
+// A whole number without a decimal point, every digit of it ("90",
+// "100000000000000000000"): the directions the reader truncates, as the
+// tool's CSV files write them.
+std::string formatWhole(double whole);
+
 // Appends formatShortest(value) to `out`; whole numbers, most of what is
 // logged, without a string of their own.
 void appendShortest(std::string& out, double value);

@@ -14,9 +14,9 @@
 
 namespace kep {
 
-// The day, its eight counts (readings to flashes), one column per flash ring,
-// and the closest flash's distance, time and direction.
-inline constexpr std::size_t stormCountColumns = 8;
+// The day, its eleven counts (readings to flashes), one column per flash
+// ring, and the closest flash's distance, time and direction.
+inline constexpr std::size_t stormCountColumns = 11;
 inline constexpr std::size_t stormReportColumnCount = 1 + stormCountColumns + ringCount + 3;
 using StormReportCells = std::array<std::string, stormReportColumnCount>;
 
@@ -38,9 +38,9 @@ QString stormReportPath(const QString& Olocval, Instant t_start);
 // the path and the reason.
 void writeStormReportFile(const StormReport& report, const QString& path);
 
-// For a window's readings (read with ColumnSet::Both): counts the report,
+// For a window's readings (as countStorm takes them): counts the report,
 // writes it into the folder `Olocval` and returns it.
-StormReport writeStormReport(const ArchiveSeries& series, Instant t_start, Instant t_end, int gapMinutes,
+StormReport writeStormReport(const ArchiveSeries& series, Instant t_start, Instant t_end, const SafetyRule& rule,
                              const QString& Olocval);
 
 } // namespace kep

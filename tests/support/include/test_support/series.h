@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Readings built in a test as the reader gives them, for the libraries that
-// take a window's readings: charts, counts, report, detail file, windows.
+// take a window's readings: charts, counts, report, safety log, detail file,
+// windows.
 
 #include "archive/archive_series.h"
 #include "archive/instant.h"
@@ -16,8 +17,18 @@ namespace kep::test {
 // date that is no date.
 Instant at(int year, int month, int day, int hour, int minute, int second = 0);
 
-struct WarningReading {
+// A reading's time, given as an instant or as the calendar date and time it names.
+struct ReadingTime {
+    ReadingTime(Instant instant) : t(instant) {}
+    ReadingTime(int year, int month, int day, int hour, int minute, int second = 0)
+        : t(at(year, month, day, hour, minute, second))
+    {
+    }
     Instant t;
+};
+
+struct WarningReading {
+    ReadingTime at;
     std::int32_t level;
     std::int32_t flag;
 };
@@ -27,7 +38,7 @@ struct WarningReading {
 ArchiveSeries warningSeries(const std::vector<WarningReading>& readings);
 
 struct FlashReading {
-    Instant t;
+    ReadingTime at;
     std::array<double, 4> distance;     // hundredths of a km per slot, 0: none
     std::array<double, 4> direction{};  // whole numbers
 };
@@ -36,8 +47,8 @@ struct FlashReading {
 // in the largest slot-1 distance, but are not kept.
 ArchiveSeries flashSeries(const std::vector<FlashReading>& readings);
 
-// Both column sets: every reading as level runs, the readings with a flash
-// in the flash columns.
-ArchiveSeries bothSeries(const std::vector<LevelRun>& runs, const std::vector<FlashReading>& flashes = {});
+// Both column sets: every reading in `runs`, those with a flash also in the
+// flash columns (in the order given, which is the reading order).
+ArchiveSeries seriesOf(const std::vector<LevelRun>& runs, const std::vector<FlashReading>& flashes = {});
 
 } // namespace kep::test

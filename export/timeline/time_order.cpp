@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "time_order.h"
+#include "timeline/time_order.h"
 
 #include "archive/failure.h"
 
@@ -32,7 +32,7 @@ struct Later {
 void forEachInTimeOrder(const std::vector<LevelRun>& runs, const std::function<void(const TimeRun&)>& take)
 {
     if (runs.size() > std::numeric_limits<std::uint32_t>::max())
-        throw Failure("more level runs than a report can order");
+        throw Failure("the window holds more level runs than can be put in time order");
     // Runs by their first reading; files mostly hold one day each, in any order.
     std::vector<std::uint32_t> byStart(runs.size());
     std::iota(byStart.begin(), byStart.end(), 0u);
@@ -88,6 +88,31 @@ void forEachInTimeOrder(const std::vector<LevelRun>& runs, const std::function<v
         for (const Cursor& c : same)
             advance(c, 1);
     }
+}
+
+std::vector<TimeRun> inTimeOrder(const std::vector<LevelRun>& runs, Instant from, Instant to)
+{
+    std::vector<TimeRun> ordered;
+    forEachInTimeOrder(runs, [&](const TimeRun& run) {
+        if (const auto inside = clipped(run, from, to))
+            ordered.push_back(*inside);
+    });
+    return ordered;
+}
+
+std::optional<TimeRun> clipped(const TimeRun& run, Instant from, Instant to)
+{
+    const std::int64_t last = run.last();
+    if (last < from.seconds || run.first >= to.seconds)
+        return std::nullopt;
+    if (run.step == 0)
+        return run;
+    // The first reading at or after `from`, the last before `to`.
+    const std::int64_t skipped = run.first >= from.seconds ? 0 : (from.seconds - run.first + run.step - 1) / run.step;
+    const std::int64_t kept = std::min(run.count, (to.seconds - 1 - run.first) / run.step + 1) - skipped;
+    if (kept <= 0)
+        return std::nullopt;
+    return TimeRun{run.first + skipped * run.step, kept > 1 ? run.step : 0, kept, run.level};
 }
 
 } // namespace kep

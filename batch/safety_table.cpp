@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch/safety_table.h"
+
+#include "text_table.h"
+
+#include "archive/text_numbers.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace kep {
+
+namespace {
+
+std::string twoDigits(std::int64_t n)
+{
+    return std::string(1, char('0' + n / 10)) + char('0' + n % 10);
+}
+
+// h:mm:ss, the hours as many as there are.
+std::string hms(std::int64_t seconds)
+{
+    return std::to_string(seconds / 3600) + ':' + twoDigits(seconds / 60 % 60) + ':' + twoDigits(seconds % 60);
+}
+
+// Rows under a date line each: their times as hh:mm:ss, "+N" for a time N days after the row's start.
+class DatedRows {
+public:
+    explicit DatedRows(TextTable& table) : table_(table) {}
+
+    // Opens the row starting at `start`, under its date's line.
+    void startRow(Instant start)
+    {
+        if (!date_ || dayNumberOf(start) != *date_)
+            table_.addLine(formatInstant(start, "%Y-%m-%d").toStdString());
+        date_ = dayNumberOf(start);
+    }
+
+    std::string time(Instant t)
+    {
+        const std::int64_t later = dayNumberOf(t) - *date_;
+        laterDays_ = laterDays_ || later > 0;
+        return formatInstant(t, "%H:%M:%S").toStdString() + (later > 0 ? '+' + std::to_string(later) : "");
+    }
+
+    // The legend, when a time carried "+N".
+    void finish(std::ostream& out) const
+    {
+        if (laterDays_)
+            out << "(+N: N days after the date above)\n";
+    }
+
+private:
+    TextTable& table_;
+    std::optional<std::int64_t> date_;
+    bool laterDays_ = false;
+};
+
+void printEpisodes(const std::vector<StopEpisode>& episodes, const SafetyRule& rule, std::ostream& out)
+{
+    out << "Stop episodes: flashes within " << formatShortest(rule.radiusKm) << " km, all-clear "
+        << rule.waitMinutes << " min after the last\n";
+    TextTable table({{"#"},
+                     {"start", true},
+                     {"last flash", true},
+                     {"all-clear", true},
+                     {"duration"},
+                     {"flashes"},
+                     {"closest"},
+                     {"at", true},
+                     {"dir"},
+                     {"from"},
+                     {"to"},
+                     {"wait", true}});
+    DatedRows rows(table);
+    for (std::size_t i = 0; i < episodes.size(); ++i) {
+        const StopEpisode& e = episodes[i];
+        rows.startRow(e.start);
+        const auto duration = e.durationSeconds();
+        table.addRow({std::to_string(i + 1), rows.time(e.start), rows.time(e.lastCloseFlash),
+                      e.allClear ? rows.time(*e.allClear) : "open", duration ? hms(*duration) : "",
+                      std::to_string(e.closeFlashes), formatShortest(e.closest.km), rows.time(e.closest.time),
+                      formatWhole(e.closest.direction), formatWhole(e.firstDirection), formatWhole(e.lastDirection),
+                      e.verified ? "ok" : "gap"});
+    }
+    if (episodes.empty())
+        table.addLine("none");
+    table.print(out);
+    rows.finish(out);
+}
+
+void printPeriods(const std::vector<WarningPeriod>& periods, const SafetyRule& rule, std::ostream& out)
+{
+    out << "Warning periods: level 1 to 3, ended by level 0 or a gap over " << rule.gapMinutes << " min\n";
+    static const std::array<const char*, 4> levelNames{"none", "caution", "warning", "alert"};
+    TextTable table({{"#"},
+                     {"start", true},
+                     {"end", true},
+                     {"duration"},
+                     {"peak", true},
+                     {"caution"},
+                     {"warning"},
+                     {"alert"}});
+    DatedRows rows(table);
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        const WarningPeriod& p = periods[i];
+        rows.startRow(p.start);
+        table.addRow({std::to_string(i + 1), rows.time(p.start), rows.time(p.end), hms(p.end.seconds - p.start.seconds),
+                      levelNames[p.peakLevel], hms(p.level_s[0]), hms(p.level_s[1]), hms(p.level_s[2])});
+    }
+    if (periods.empty())
+        table.addLine("none");
+    table.print(out);
+    rows.finish(out);
+}
+
+} // namespace
+
+void printSafetyTables(const SafetyLog& log, const SafetyRule& rule, std::ostream& out)
+{
+    printEpisodes(log.episodes, rule, out);
+    out << '\n';
+    printPeriods(log.periods, rule, out);
+}
+
+} // namespace kep

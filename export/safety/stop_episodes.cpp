@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "safety/safety_log.h"
+
+#include "rule_checks.h"
+
+#include "timeline/time_order.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace kep {
+
+namespace {
+
+// The kept readings from `from` to `to`, both included, in time order; of one
+// second, in reading order.
+std::vector<std::size_t> readingsInTimeOrder(const ArchiveSeries& series, Instant from, Instant to)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < series.size(); ++i)
+        if (series.datelist[i] >= from && series.datelist[i] <= to)
+            order.push_back(i);
+    // Mostly in order already: files of one day each, read day by day.
+    const auto earlier = [&](std::size_t a, std::size_t b) { return series.datelist[a] < series.datelist[b]; };
+    if (!std::is_sorted(order.begin(), order.end(), earlier))
+        std::stable_sort(order.begin(), order.end(), earlier);
+    return order;
+}
+
+// The gaps between consecutive readings, back-to-back ones joined: [from, to) in seconds, ascending.
+class GapList : public IntervalSink {
+public:
+    struct Gap {
+        std::int64_t from = 0;
+        std::int64_t to = 0;
+    };
+
+    void held(std::int64_t, std::int64_t, std::uint8_t) override {}
+    void gaps(std::int64_t from, std::int64_t length, std::int64_t count) override
+    {
+        const std::int64_t to = from + length * count;
+        if (!gaps_.empty() && gaps_.back().to == from)
+            gaps_.back().to = to;
+        else
+            gaps_.push_back({from, to});
+    }
+
+    // Whether a gap overlaps [from, to): shares a second with it.
+    bool overlaps(std::int64_t from, std::int64_t to) const
+    {
+        const auto first = std::upper_bound(gaps_.begin(), gaps_.end(), from,
+                                            [](std::int64_t t, const Gap& gap) { return t < gap.to; });
+        return first != gaps_.end() && first->from < to;
+    }
+
+private:
+    std::vector<Gap> gaps_;
+};
+
+GapList gapsBetweenReadings(const std::vector<TimeRun>& runs, int gapMinutes)
+{
+    GapList gaps;
+    if (runs.empty())
+        return gaps;
+    Intervals intervals(gaps, Instant{runs.front().first}, gapMinutes);
+    for (const TimeRun& run : runs)
+        intervals.add(run);
+    intervals.finish(Instant{runs.back().last()});
+    return gaps;
+}
+
+// The episodes of close flashes handed in time order; all-clears not yet checked against the readings.
+class EpisodeChain {
+public:
+    explicit EpisodeChain(std::int64_t waitSeconds) : waitSeconds_(waitSeconds) {}
+
+    void add(const Flash& flash)
+    {
+        if (episodes_.empty() || flash.time >= *episodes_.back().allClear) {
+            StopEpisode episode;
+            episode.start = flash.time;
+            episode.closest = flash;
+            episode.firstDirection = flash.direction;
+            episodes_.push_back(episode);
+        }
+        StopEpisode& episode = episodes_.back();
+        ++episode.closeFlashes;
+        episode.lastCloseFlash = flash.time;
+        episode.allClear = Instant{flash.time.seconds + waitSeconds_};
+        episode.lastDirection = flash.direction;
+        if (flash.km < episode.closest.km)
+            episode.closest = flash;
+    }
+
+    std::vector<StopEpisode>& episodes() { return episodes_; }
+
+private:
+    std::int64_t waitSeconds_;
+    std::vector<StopEpisode> episodes_;
+};
+
+} // namespace
+
+std::vector<StopEpisode> stopEpisodes(const ArchiveSeries& readings, Instant t_start, Instant t_end,
+                                      const SafetyRule& rule)
+{
+    checkRule(t_start, t_end, rule);
+    const FlashSlots flashes(readings, "the safety log");
+    const Instant from = readingStart(t_start, rule);
+
+    EpisodeChain chain(std::int64_t(rule.waitMinutes) * 60);
+    for (std::size_t reading : readingsInTimeOrder(readings, from, t_end)) {
+        for (std::size_t slot = 0; slot < FlashSlots::count; ++slot) {
+            const auto flash = flashes.at(reading, slot);
+            if (flash && flash->km <= rule.radiusKm)
+                chain.add(*flash);
+        }
+    }
+
+    const std::vector<TimeRun> runs = inTimeOrder(readings.levelRuns, from, Instant{t_end.seconds + 1});
+    const GapList gaps = gapsBetweenReadings(runs, rule.gapMinutes);
+    const Instant lastReading{runs.empty() ? from.seconds : runs.back().last()};
+    std::vector<StopEpisode> listed;
+    for (StopEpisode& episode : chain.episodes()) {
+        const Instant allClear = *episode.allClear;
+        if (std::max(episode.start, t_start) >= std::min(allClear, t_end))
+            continue;
+        episode.verified = !gaps.overlaps(episode.lastCloseFlash.seconds, allClear.seconds);
+        if (allClear > t_end || allClear > lastReading)
+            episode.allClear.reset();
+        listed.push_back(episode);
+    }
+    return listed;
+}
+
+} // namespace kep
