@@ -15,6 +15,7 @@ enum class BatchAction { Warnings, Flashes, Report };
 
 struct BatchCommand {
     bool help = false;
+    bool version = false;
     BatchAction action = BatchAction::Warnings;
     bool timings = false;                // print the time of each phase to standard error
     Form form;
