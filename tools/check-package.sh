@@ -30,7 +30,7 @@ echo "== $(basename "$deb")"
 dpkg-deb --info "$deb"
 version=$(dpkg-deb --field "$deb" Version)
 maintainer=$(dpkg-deb --field "$deb" Maintainer)
-dpkg-deb --field "$deb" Description | grep -q 'GPL-3\.0-or-later' || fail "the description names no licence"
+grep -q 'GPL-3\.0-or-later' <<<"$(dpkg-deb --field "$deb" Description)" || fail "the description names no licence"
 depends=$(dpkg-deb --field "$deb" Depends)
 # Worked out from the linked libraries by dpkg-shlibdeps, plus the TIFF plugin.
 for package in libc6 libqt6widgets6 libqcustomplot2.1-qt6 libqpdf29 qt6-image-formats-plugins; do
@@ -75,11 +75,11 @@ grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata's rel
 # under GPL-3.0-or-later, and the libraries the programs link under the
 # licences the copyright files of their Debian packages give.
 copyright="$root/usr/share/doc/kep-archive-plotter/copyright"
-head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+[ "$(head -n 1 "$copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] \
   || fail "the copyright file is not in Debian's machine-readable format"
 # Every line a field or the continuation of one.
 ! grep -vnE '^($|[A-Z][A-Za-z-]*:| )' "$copyright" || fail "the copyright file has lines that are no field"
-grep -A 2 -x 'Files: \*' "$copyright" | grep -qx 'License: GPL-3+' || fail "the project's files are not under GPL-3+"
+grep -qx 'License: GPL-3+' <<<"$(grep -A 2 -x 'Files: \*' "$copyright")" || fail "the project's files are not under GPL-3+"
 grep -q 'GPL-3\.0-or-later' "$copyright" || fail "the copyright file does not name GPL-3.0-or-later"
 flat=$(tr -s '\n ' '  ' <"$copyright")
 while IFS='|' read -r ours debian_package theirs; do
@@ -143,7 +143,7 @@ for program in kep-plot kep-archive-plotter; do
     || fail "$program --version does not say $program $version"
 done
 zcat "$share/doc/kep-archive-plotter/changelog.gz" >"$work/changelog"
-head -n 1 "$work/changelog" | grep -qF "kep-archive-plotter ($version)" \
+[[ "$(head -n 1 "$work/changelog")" == "kep-archive-plotter ($version) "* ]] \
   || fail "the changelog does not begin with version $version"
 ! grep '^ -- ' "$work/changelog" | grep -vF " -- $maintainer  " || fail "the changelog names another maintainer than $maintainer"
 echo "version: $version, the programs' and the changelog's"
