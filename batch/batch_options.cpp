@@ -26,6 +26,7 @@ const char* const batchUsage =
                 (--start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
                  | --day today|yesterday|YYYY-MM-DD | --last DURATION)
                 [--gap-minutes G] [--timings]
+       kep-plot --help | --version
 
 Plots the detector's warning levels and flags ("warnings") or its flash
 distances ("flashes") for a time window from the daily CSV files in the
@@ -47,20 +48,26 @@ its gaps and its flashes by distance; then prints the same table.
   --last DURATION     the DURATION up to the current minute: a whole number
                       and m, h or d (minutes, hours, days), as in 90m, 24h, 7d
   --format            chart file format (default png)
-  --csv               flashes: also write the flash detail CSV file (default yes)
-  --max-range KM      flashes: fix the distance axis at 0 to KM (default: no limit)
-  --thresholds        flashes: draw the standard distance thresholds (default yes)
+  --csv               flashes: also write the flash detail CSV file
+                      (default yes)
+  --max-range KM      flashes: fix the distance axis at 0 to KM
+                      (default: no limit)
+  --thresholds        flashes: draw the standard distance thresholds
+                      (default yes)
   --gap-minutes G     report: intervals between readings longer than G
-                      minutes are gaps; a whole number from 1 to 1440 (default 5)
+                      minutes are gaps; a whole number from 1 to 1440
+                      (default 5)
   --timings           print the time of each phase (scan, read, draw, save)
                       to standard error, for benchmarks
-  --help              this text
+  --help, -h          this text
+  --version           the program's name and version
 
 --archive, --output and the window are required. Give the window with
 --start and --end, or --day, or --last. For the last two the local clock is
 read once, as a calendar date and time, and the window counted from there in
-calendar days and minutes: a daylight-saving change cannot shift it. The status lines and file names are those of the
-same window given with --start and --end.
+calendar days and minutes: a daylight-saving change cannot shift it. The
+status lines and file names are those of the same window given with --start
+and --end.
 
 Each status message is printed on its own line as the action sets it.
 Exit status: 0 after a success message, 1 after any other message of the
@@ -150,6 +157,10 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
             command.help = true;
+            return command;
+        }
+        if (argument == "--version") {
+            command.version = true;
             return command;
         }
     }

@@ -39,6 +39,20 @@ private:
     kep::PhaseTimer* timer_;
 };
 
+// A usage error quotes what was typed; a line break or another control
+// character in it is shown as \xHH, so that the error stays one line.
+QString oneLine(const QString& text)
+{
+    QString line;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
 int exitStatus(kep::Outcome outcome)
 {
     switch (outcome) {
@@ -64,9 +78,13 @@ int main(int argc, char* argv[])
         std::cout << kep::batchUsage;
         return 0;
     }
+    if (command.version) {
+        std::cout << "kep-plot " KEP_VERSION "\n";
+        return 0;
+    }
     if (!command.error.empty()) {
-        std::cerr << "kep-plot: " << encoding.encodeLenient(QString::fromStdString(command.error)) << "\n\n"
-                  << kep::batchUsage;
+        std::cerr << "kep-plot: " << encoding.encodeLenient(oneLine(QString::fromStdString(command.error))) << "\n"
+                  << "Try 'kep-plot --help'.\n";
         return 64;
     }
 

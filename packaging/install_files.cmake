@@ -18,18 +18,19 @@ foreach(size 64 128)
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME "${KEP_APP_ID}.png")
 endforeach()
 install(FILES "${kep_assets}/${KEP_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${kep_assets}/${KEP_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${KEP_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
-# Manual pages and the changelog are installed compressed, as Debian keeps them.
+# Manual pages and the changelog are installed compressed, as Debian keeps them,
+# with the project's version and the package's maintainer filled in (@ONLY).
 find_program(KEP_GZIP gzip REQUIRED)
 set(kep_packed "")
 function(kep_install_packed source destination)
   cmake_path(GET source FILENAME name)
   set(copy "${PROJECT_BINARY_DIR}/packed/${name}")
+  configure_file("${PROJECT_SOURCE_DIR}/${source}" "${copy}" @ONLY)
   add_custom_command(OUTPUT "${copy}.gz"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/${source}" "${copy}"
-    COMMAND "${KEP_GZIP}" -9 -n -f "${copy}"
-    DEPENDS "${PROJECT_SOURCE_DIR}/${source}"
+    COMMAND "${KEP_GZIP}" -9 -n -k -f "${copy}"
+    DEPENDS "${copy}"
     VERBATIM)
   install(FILES "${copy}.gz" DESTINATION "${destination}")
   set(kep_packed ${kep_packed} "${copy}.gz" PARENT_SCOPE)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from an already built tree and checks it: its
-# control data and file list, the desktop entry, the AppStream metadata,
-# lintian, the manual pages, and the programs unpacked into a temporary root:
-# kep-plot on the sample archive, the window finding its installed images,
-# and the README's scheduled report as written.
+# control data and file list, its copyright file and the licences it names,
+# that it states no address beyond those given, the desktop entry, the
+# AppStream metadata, lintian, the manual pages, and the programs unpacked
+# into a temporary root: their versions, kep-plot on the sample archive, the
+# window finding its installed images, and the README's scheduled report as
+# written.
 #   tools/check-package.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +28,9 @@ deb=${debs[0]}
 echo "== $(basename "$deb")"
 
 dpkg-deb --info "$deb"
+version=$(dpkg-deb --field "$deb" Version)
+maintainer=$(dpkg-deb --field "$deb" Maintainer)
+grep -q 'GPL-3\.0-or-later' <<<"$(dpkg-deb --field "$deb" Description)" || fail "the description names no licence"
 depends=$(dpkg-deb --field "$deb" Depends)
 # Worked out from the linked libraries by dpkg-shlibdeps, plus the TIFF plugin.
 for package in libc6 libqt6widgets6 libqcustomplot2.1-qt6 libqpdf29 qt6-image-formats-plugins; do
@@ -61,10 +66,69 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 exec=$(sed -n 's/^Exec=//p' "$desktop")
 [ -f "$share/icons/hicolor/64x64/apps/$icon.png" ] || fail "no icon $icon in the package"
 [ -x "$root/usr/bin/$exec" ] || fail "no program $exec in the package"
-appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml"
+# With the network: any web address the metadata gives must answer.
+metainfo="$share/metainfo/$app_id.metainfo.xml"
+appstreamcli validate "$metainfo"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata's release is not $version"
 
-lintian --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
-echo "lintian: no errors or warnings"
+# The copyright file in Debian's machine-readable format: the project's code
+# under GPL-3.0-or-later, and the libraries the programs link under the
+# licences the copyright files of their Debian packages give.
+copyright="$root/usr/share/doc/kep-archive-plotter/copyright"
+[ "$(head -n 1 "$copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] \
+  || fail "the copyright file is not in Debian's machine-readable format"
+# Every line a field or the continuation of one.
+! grep -vnE '^($|[A-Z][A-Za-z-]*:| )' "$copyright" || fail "the copyright file has lines that are no field"
+grep -qx 'License: GPL-3+' <<<"$(grep -A 2 -x 'Files: \*' "$copyright")" || fail "the project's files are not under GPL-3+"
+grep -q 'GPL-3\.0-or-later' "$copyright" || fail "the copyright file does not name GPL-3.0-or-later"
+flat=$(tr -s '\n ' '  ' <"$copyright")
+while IFS='|' read -r ours debian_package theirs; do
+  grep -qF "$ours" <<<"$flat" || fail "the copyright file does not say \"$ours\""
+  grep -qF "$theirs" "/usr/share/doc/$debian_package/copyright" \
+    || fail "Debian's copyright file of $debian_package no longer says \"$theirs\""
+done <<'EOF'
+The Qt Company Ltd.: LGPL-3 or GPL-2|libqt6widgets6|License: LGPL-3 or GPL-2
+Emanuel Eichhammer: GPL-3+|libqcustomplot2.1-qt6|License: GPL-3+
+Jay Berkenbilt: Apache-2.0|libqpdf29|Licensed under the Apache License, Version 2.0
+EOF
+echo "copyright: GPL-3.0-or-later, and the linked libraries' licences"
+
+# No address the builder did not give: every mail and web address in the
+# control data and the text files is the maintainer's, a web address given
+# to CMake, or that of a licence or of the copyright format; and none is on
+# a name kept for examples and tests.
+given() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+allowed=("$(sed 's/.*<\(.*\)>$/\1/' <<<"$maintainer")" "$(given KEP_HOMEPAGE)" "$(given KEP_SCREENSHOT_URL)"
+         https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/ https://www.gnu.org/licenses/)
+{
+  dpkg-deb --field "$deb"
+  find "$root" -type f -name '*.gz' -exec zcat {} +
+  find "$root" -type f ! -name '*.gz' -exec grep -Ih . {} +
+} >"$work/text"
+grep -oE 'https?://[^][ <>"'"'"')]*[^][ <>"'"'"').,;:]|[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]*[A-Za-z0-9]' "$work/text" \
+  | sort -u >"$work/addresses"
+while read -r address; do
+  [[ " ${allowed[*]} " == *" $address "* ]] || fail "the package states an address nobody gave: $address"
+  host=$(sed -E 's|^https?://([^/:]+).*|\1|; s|^.*@||' <<<"$address")
+  ! grep -qiE '(^|\.)(example|invalid|test|example\.(com|net|org))$' <<<"$host" \
+    || fail "the package states an address on a name kept for examples: $address"
+done <"$work/addresses"
+echo "addresses: $(tr '\n' ' ' <"$work/addresses")and no other"
+
+# Every tag lintian has, pedantic and informational ones included. No error or
+# warning, and no hardening tag at all; but where no maintainer was given,
+# lintian's remarks on the local user's address (root, a host without a
+# domain) are about the machine that built the package, not the package.
+lintian --pedantic --display-info --fail-on none "$deb" >"$work/lintian" 2> >(grep -v 'running with root privileges' >&2)
+cat "$work/lintian"
+! grep 'hardening' "$work/lintian" || fail "lintian finds the programs not hardened"
+local_tags='^$'
+if grep -qx 'KEP_MAINTAINER_IS_LOCAL_USER:INTERNAL=ON' "$build/CMakeCache.txt"; then
+  local_tags=': (root-in-contact|bogus-mail-host(-in-debian-changelog)?) '
+  echo "lintian: the maintainer is the local user, $maintainer: no DEBFULLNAME and DEBEMAIL were given"
+fi
+! grep -E '^[EW]: ' "$work/lintian" | grep -vE "$local_tags" || fail "lintian has errors or warnings"
+echo "lintian: no hardening tag, no errors or warnings"
 
 for page in kep-plot kep-archive-plotter; do
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/man.err"
@@ -72,6 +136,17 @@ for page in kep-plot kep-archive-plotter; do
   grep -q "^NAME" "$work/$page.txt" || fail "$page(1) renders without a NAME section"
 done
 echo "man: both pages render without warnings"
+
+# The unpacked programs are the package's version, and so is its changelog.
+for program in kep-plot kep-archive-plotter; do
+  [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$program" --version)" = "$program $version" ] \
+    || fail "$program --version does not say $program $version"
+done
+zcat "$share/doc/kep-archive-plotter/changelog.gz" >"$work/changelog"
+[[ "$(head -n 1 "$work/changelog")" == "kep-archive-plotter ($version) "* ]] \
+  || fail "the changelog does not begin with version $version"
+! grep '^ -- ' "$work/changelog" | grep -vF " -- $maintainer  " || fail "the changelog names another maintainer than $maintainer"
+echo "version: $version, the programs' and the changelog's"
 
 # The unpacked kep-plot on the sample archive, a window given two ways.
 kep_plot="$root/usr/bin/kep-plot"

@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the project needs, only those that are missing.
+#   tools/install-deps.sh           everything: building, the tests, the package check
+#   tools/install-deps.sh --build   only what building the programs and their package needs
 # Runs unattended: as root directly, otherwise through sudo.
 set -euo pipefail
 
-packages=(
+build_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-image-formats-plugins libqcustomplot-dev
-  libgtest-dev libqpdf-dev
+  qt6-base-dev libqcustomplot-dev libqpdf-dev
+  dpkg-dev file
+)
+test_packages=(
+  qt6-image-formats-plugins libgtest-dev
   python3 python3-numpy poppler-utils fonts-dejavu-core locales
   clang-14 libclang-rt-14-dev
   xvfb xauth
-  dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
+  lintian desktop-file-utils appstream man-db groff-base
 )
+
+only_build=false
+case "${1:-}" in
+  --build) only_build=true ;;
+  "") ;;
+  *) echo "Usage: tools/install-deps.sh [--build]" >&2; exit 64 ;;
+esac
+packages=("${build_packages[@]}")
+$only_build || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +39,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${as_root[@]}" apt-get update -q
   "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if $only_build; then
+  exit 0
 fi
 
 # The ISO-8859-1 locale the encoding tests run under. Without it they make

@@ -103,7 +103,7 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
                      "2014 03 05 10 00", "--end", "2014 03 05 12 00"},
          2, "Searching for CSV files", "Plot warnings failed: Cannot list the archive folder"},
         {"archive option missing", {"warnings", "--output", dir.filePath("out"), "--day", "today"}, 64, "",
-         "kep-plot: the option --archive is missing\n\nUsage: kep-plot"},
+         "kep-plot: the option --archive is missing\nTry 'kep-plot --help'.\n"},
         {"date not five numbers", QStringList{"flashes"} + window("2014 03 05 10"), 64, "",
          "kep-plot: the option --start takes the date and time as five whole numbers separated by spaces, year "
          "month day hour minute, as in \"2014 03 05 10 00\", not \"2014 03 05 10\"\n"},

@@ -15,6 +15,7 @@ namespace kep {
 
 struct BatchCommand {
     bool help = false;
+    bool version = false;
     ActionKind action = ActionKind::Warnings;
     bool timings = false;  // print the time of each phase to standard error
     // The folders and the options; the window too when given with --day or --last.
