@@ -54,6 +54,10 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
     forEachColumn([&](auto column) { joinColumn(column, series, parts); });
     for (const ArchiveSeries& part : parts) {
         series.readingCount += part.readingCount;
+        const ReadingNotes& notes = part.notes;
+        series.notes.fieldCounts.insert(series.notes.fieldCounts.end(), notes.fieldCounts.begin(),
+                                        notes.fieldCounts.end());
+        series.notes.repeats.insert(series.notes.repeats.end(), notes.repeats.begin(), notes.repeats.end());
         if (part.largestDistance)
             series.largestDistance = std::max(series.largestDistance.value_or(*part.largestDistance),
                                               *part.largestDistance);

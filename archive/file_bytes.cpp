@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "file_bytes.h"
+#include "archive/file_bytes.h"
 
 #include "archive/file_names.h"
 #include "archive/failure.h"

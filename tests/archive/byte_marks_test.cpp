@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "byte_marks.h"
+#include "archive/byte_marks.h"
 
 #include <gtest/gtest.h>
 

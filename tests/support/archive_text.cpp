@@ -53,6 +53,28 @@ std::string dataLine(const Reading& reading, int flash1At, std::string_view end)
     return joined(fields, end);
 }
 
+std::string dayLines(const std::string& date, int firstSecond, int count, int step)
+{
+    std::string lines;
+    char time[16];  // "hh:mm:ss"; room for any int so that no compiler sees a cut
+    for (int i = 0; i < count; ++i) {
+        const int second = firstSecond + i * step;
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+        Reading reading{date, time, "1", "0"};
+        reading.distance[0] = "1200";
+        lines += dataLine(reading);
+    }
+    return lines;
+}
+
+std::string withExtraField(std::string_view line, int after)
+{
+    std::size_t comma = 0;
+    for (int field = 0; field <= after; ++field)
+        comma = line.find(',', field == 0 ? 0 : comma + 1);
+    return std::string(line.substr(0, comma)).append(",7").append(line.substr(comma));
+}
+
 std::string busyDay(const std::string& date, int shift)
 {
     std::string day = headerLine();

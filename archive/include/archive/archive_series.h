@@ -3,6 +3,7 @@
 // The readings of one time window, as the charts and the detail file need them.
 
 #include "instant.h"
+#include "reading_notes.h"
 
 #include <array>
 #include <cstdint>
@@ -60,6 +61,10 @@ struct ArchiveSeries {
     // nothing when the window holds no reading.
     std::optional<double> largestDistance;
 
+    // Lines and readings of the window that may not be what they seem, for
+    // the user to hear of beside the output.
+    ReadingNotes notes;
+
     std::size_t size() const { return datelist.size(); }
 };
 
@@ -81,9 +86,9 @@ namespace kep {
 // waiting to be joined then holds no more than its readings.
 void shrinkSeries(ArchiveSeries& series);
 
-// The readings of consecutive parts, in order, as one series. Column by
-// column, each part's column is freed once copied, so that joining needs
-// little more memory than the joined series itself.
+// The readings of consecutive parts, in order, as one series, with their
+// notes. Column by column, each part's column is freed once copied, so that
+// joining needs little more memory than the joined series itself.
 ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts);
 
 } // namespace kep

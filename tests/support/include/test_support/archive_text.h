@@ -31,6 +31,15 @@ std::string headerLine(int flash1At = usualFlash1At, std::string_view end = "\r\
 // Fields the reader never takes hold "7", so a reader that takes one shows.
 std::string dataLine(const Reading& reading, int flash1At = usualFlash1At, std::string_view end = "\r\n");
 
+// Data lines of the day `date` ("DD/MM/YY"): `count` readings `step`
+// seconds apart from `firstSecond` seconds after its midnight, level 1 and a
+// flash in slot 1 at 12 km.
+std::string dayLines(const std::string& date, int firstSecond, int count, int step = 1);
+
+// `line` with one more field, "7", after its field `after` (counted from 0):
+// the values of the fields after it stand one field further on.
+std::string withExtraField(std::string_view line, int after);
+
 // A whole archive file of the day `date` ("DD/MM/YY"): the header, then a
 // reading every second from 00:00:00 to 23:59:59, each with a flash in slot 1
 // (distances cycling through 1 to 40 km, offset by `shift` hundredths of a

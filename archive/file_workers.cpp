@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "archive/file_workers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace kep {
+
+void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::size_t, FileBuffer&)>& work)
+{
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> firstFailure{count};
+
+    const auto worker = [&] {
+        FileBuffer buffer;
+        for (std::size_t i = next++; i < count && i < firstFailure; i = next++) {
+            try {
+                work(i, buffer);
+            } catch (...) {
+                failures[i] = std::current_exception();
+                for (std::size_t seen = firstFailure; i < seen && !firstFailure.compare_exchange_weak(seen, i);)
+                    ;
+            }
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t t = 1; t < threads; ++t)
+            workers.emplace_back(worker);
+        worker();
+    }
+    if (firstFailure < count)
+        std::rethrow_exception(failures[firstFailure]);
+}
+
+} // namespace kep

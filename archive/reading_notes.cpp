@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "archive/reading_notes.h"
+
+#include <algorithm>
+
+namespace kep {
+
+namespace {
+
+const QString seeCheck = QStringLiteral("; see kep-plot check");
+
+QString number(std::int64_t n)
+{
+    return QString::number(n);
+}
+
+// "1 data line", "3 data lines".
+QString counted(std::int64_t n, const QString& one, const QString& many)
+{
+    return number(n) + u' ' + (n == 1 ? one : many);
+}
+
+QString fieldCountSentence(const std::vector<FieldCountNote>& notes)
+{
+    std::int64_t lines = 0;
+    for (const FieldCountNote& note : notes)
+        lines += note.lines;
+    const FieldCountNote& first = notes.front();
+    const bool one = lines == 1;
+    const QString header = QStringLiteral(" fields where its header has ") + number(first.headerFields);
+    if (notes.size() == 1)
+        return counted(lines, QStringLiteral("data line"), QStringLiteral("data lines")) + " in " + first.file
+               + (one ? " has " : " have ") + fieldCountsText(first.fieldCounts) + header
+               + (one ? " (line " : " (first at line ") + number(first.firstLine) + "): "
+               + (one ? "its" : "their") + " values may be shifted" + seeCheck;
+    return counted(lines, QStringLiteral("data line"), QStringLiteral("data lines")) + " in "
+           + number(std::int64_t(notes.size())) + " files have other field counts than their headers (first at line "
+           + number(first.firstLine) + " of " + first.file + ": " + number(first.firstFields)
+           + header + "): their values may be shifted" + seeCheck;
+}
+
+QString repeatSentence(const std::vector<RepeatNote>& notes)
+{
+    std::int64_t readings = 0;
+    for (const RepeatNote& note : notes)
+        readings += note.readings;
+    const RepeatNote& first = notes.front();
+    const QString when = formatInstant(first.first, "%Y-%m-%d %H:%M:%S");
+    const QString place = when + ", line " + number(first.firstLine) + " of " + first.laterFile;
+    if (notes.size() == 1) {
+        const bool one = readings == 1;
+        return counted(readings, QStringLiteral("reading"), QStringLiteral("readings")) + " of " + first.laterFile
+               + (one ? " is" : " are") + " also in " + first.earlierFile + (one ? " (" : " (first at ") + place
+               + "): " + (one ? "it is" : "they are") + " counted twice" + seeCheck;
+    }
+    return counted(readings, QStringLiteral("reading"), QStringLiteral("readings")) + " stand in more than one file ("
+           + number(std::int64_t(notes.size())) + " pairs of files; first at " + place + ", also in "
+           + first.earlierFile + "): they are counted more than once" + seeCheck;
+}
+
+} // namespace
+
+void FieldCountNote::add(std::int64_t line, std::int64_t fields)
+{
+    if (lines++ == 0) {
+        firstLine = line;
+        firstFields = fields;
+    }
+    const auto at = std::lower_bound(fieldCounts.begin(), fieldCounts.end(), fields);
+    if (at == fieldCounts.end() || *at != fields)
+        fieldCounts.insert(at, fields);
+}
+
+QString fieldCountsText(const std::vector<std::int64_t>& counts)
+{
+    if (counts.size() > 4)
+        return "from " + number(counts.front()) + " to " + number(counts.back());
+    QString text;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == counts.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
+        text += number(counts[i]);
+    }
+    return text;
+}
+
+QStringList noteSentences(const ReadingNotes& notes)
+{
+    QStringList sentences;
+    if (!notes.fieldCounts.empty())
+        sentences.append(fieldCountSentence(notes.fieldCounts));
+    if (!notes.repeats.empty())
+        sentences.append(repeatSentence(notes.repeats));
+    return sentences;
+}
+
+} // namespace kep
