@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QHashSeed>
 #include <QImageReader>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -31,6 +30,11 @@ namespace kep {
 namespace {
 
 using test::at;
+using test::expectOneVectorPage;
+using test::overlap;
+using test::Overlap;
+using test::pdfPage;
+using test::runTool;
 
 const Instant windowStart = at(2014, 3, 5, 6, 30);
 const Instant windowEnd = at(2014, 3, 9, 6, 30);
@@ -47,25 +51,6 @@ std::unique_ptr<Chart> flashChart()
     return makeChartMaker()->drawFlashes(
         std::make_shared<const ArchiveSeries>(test::flashSeries({{at(2014, 3, 6, 1, 0), {1500, 0, 700, 0}}})),
         windowStart, windowEnd, FlashChartOptions{});
-}
-
-// Standard output of a command-line tool, or a note why it did not run.
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// One page, no picture of the chart on it.
-void expectOneVectorPage(const QString& pdf)
-{
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
-    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(images.size(), 2) << images.join('\n').toStdString();  // the list's two heading lines
 }
 
 QByteArray contentsOf(const QString& path)
@@ -162,9 +147,9 @@ TEST_P(SavedFile, IsAReadableFileOfTheTrimmedChart)
 
     // Vector page: the text is text in an embedded font, and there is no picture of the chart.
     expectOneVectorPage(path);
-    const QStringList fonts = run(QStringLiteral("pdffonts"), {path}).split('\n', Qt::SkipEmptyParts);
+    const QStringList fonts = runTool(QStringLiteral("pdffonts"), {path}).split('\n', Qt::SkipEmptyParts);
     EXPECT_GE(fonts.size(), 3) << fonts.join('\n').toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Time from"))) << text.toStdString();
 }
 
@@ -202,7 +187,7 @@ TEST_P(PdfText, TitlesAndLabelsExtractAsWritten)
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("chart.pdf"));
     ASSERT_EQ(c.draw()->save(path).failure, std::nullopt);
-    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     QStringList lines = text.split('\n');
     for (QString& line : lines)
         line = line.trimmed();
@@ -223,14 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"KEP-5XX CSV derived flash distances with time", "Distance (km)",
                                  "Time from 05/03/2014"}}),
     [](const testing::TestParamInfo<PdfTextCase>& info) { return std::string(info.param.name); });
-
-// The page of `pdf` drawn at 100 dpi as the raster files are, by poppler.
-QImage pdfPage(const QString& pdf, const QTemporaryDir& folder)
-{
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                     QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("fromPdf"))});
-    return QImage(folder.filePath(QStringLiteral("fromPdf.png"))).convertToFormat(QImage::Format_RGB32);
-}
 
 // `chart` saved as chart.png and chart.pdf in `folder`: the PNG, and the PDF
 // page; null images when a save failed.
@@ -263,35 +240,6 @@ TEST(ChartFile, PngAndPdfShowTheSameContentWithATenthOfAnInchAround)
             EXPECT_LE(white, 12);
         }
     }
-}
-
-// Pixels that `is` picks in the PNG, in the PDF's page, and in both at one place.
-struct Overlap {
-    int inPng = 0;
-    int inPdf = 0;
-    int inBoth = 0;
-    QRect pngBox;  // around the pixels picked
-    QRect pdfBox;
-};
-
-Overlap overlap(const QImage& fromPng, const QImage& fromPdf, const std::function<bool(const QColor&)>& is)
-{
-    Overlap counts;
-    const int width = std::min(fromPng.width(), fromPdf.width());
-    const int height = std::min(fromPng.height(), fromPdf.height());
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool png = is(fromPng.pixelColor(x, y)), pdf = is(fromPdf.pixelColor(x, y));
-            counts.inPng += png;
-            counts.inPdf += pdf;
-            counts.inBoth += png && pdf;
-            if (png)
-                counts.pngBox |= QRect(x, y, 1, 1);
-            if (pdf)
-                counts.pdfBox |= QRect(x, y, 1, 1);
-        }
-    }
-    return counts;
 }
 
 // Many flashes in storms, with runs of readings that land on the same page spot.
