@@ -11,7 +11,7 @@
 
 namespace kep {
 
-enum class ChartKind { Warnings, Flashes };
+enum class ChartKind { Warnings, Flashes, FlashMap };
 
 struct DrawnChart {
     ChartKind kind = ChartKind::Warnings;
@@ -19,6 +19,7 @@ struct DrawnChart {
     Instant t_start;                 // the action's window
     Instant t_end;
     FlashChartOptions flashOptions;  // the flash chart's range mode and thresholds
+    FlashMapOptions mapOptions;      // the flash map's range
     QString path;                    // the chart file the action wrote
     QString Ilocval;                 // the archive folder the readings came from
 };
