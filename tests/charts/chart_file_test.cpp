@@ -53,6 +53,14 @@ std::unique_ptr<Chart> flashChart()
         windowStart, windowEnd, FlashChartOptions{});
 }
 
+std::unique_ptr<Chart> flashMap()
+{
+    return makeChartMaker()->drawFlashMap(
+        std::make_shared<const ArchiveSeries>(
+            test::flashSeries({{at(2014, 3, 6, 1, 0), {1500, 0, 700, 0}, {30, 0, 200, 0}}})),
+        windowStart, windowEnd, FlashMapOptions{});
+}
+
 QByteArray contentsOf(const QString& path)
 {
     QFile file(path);
@@ -86,6 +94,7 @@ struct FormatCase {
     const char* extension;
     const char* readerFormat;  // nothing for PDF
     std::unique_ptr<Chart> (*draw)();
+    int smallestWidth = 900;   // pixels of the trimmed page: the square map with its bar is narrower
 };
 
 void PrintTo(const FormatCase& c, std::ostream* out)
@@ -106,7 +115,8 @@ TEST(ChartFile, SameChartSameBytesWhateverTheHashSeed)
     };
     using Draw = std::unique_ptr<Chart> (*)();
     for (const auto& [name, draw] : {std::pair<const char*, Draw>{"warnings", warningsChart},
-                                     std::pair<const char*, Draw>{"flashes", flashChart}}) {
+                                     std::pair<const char*, Draw>{"flashes", flashChart},
+                                     std::pair<const char*, Draw>{"flash map", flashMap}}) {
         QHashSeed::setDeterministicGlobalSeed();
         const QByteArray first = bytesOf(draw());
         EXPECT_FALSE(first.isEmpty()) << name;
@@ -138,7 +148,7 @@ TEST_P(SavedFile, IsAReadableFileOfTheTrimmedChart)
         const QImage image = reader.read();
         ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
         // An 11 x 7 inch page at 100 dpi, trimmed to its content plus 0.1 inch.
-        EXPECT_GE(image.width(), 900);
+        EXPECT_GE(image.width(), c.smallestWidth);
         EXPECT_LE(image.width(), 1120);
         EXPECT_GE(image.height(), 500);
         EXPECT_LE(image.height(), 820);
@@ -162,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"flashes_png", "png", "png", flashChart},
                     FormatCase{"flashes_jpeg", "jpeg", "jpeg", flashChart},
                     FormatCase{"flashes_tiff", "tiff", "tiff", flashChart},
-                    FormatCase{"flashes_pdf", "pdf", nullptr, flashChart}),
+                    FormatCase{"flashes_pdf", "pdf", nullptr, flashChart},
+                    FormatCase{"flash_map_png", "png", "png", flashMap, 750},
+                    FormatCase{"flash_map_jpeg", "jpeg", "jpeg", flashMap, 750},
+                    FormatCase{"flash_map_tiff", "tiff", "tiff", flashMap, 750},
+                    FormatCase{"flash_map_pdf", "pdf", nullptr, flashMap, 750}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 struct PdfTextCase {
@@ -206,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PdfTextCase{"flashes",
                                 flashChart,
                                 {"KEP-5XX CSV derived flash distances with time", "Distance (km)",
-                                 "Time from 05/03/2014"}}),
+                                 "Time from 05/03/2014"}},
+                    PdfTextCase{"flash_map",
+                                flashMap,
+                                {"KEP-5XX flash map", "05/03/2014 06:30 to 09/03/2014 06:30, 2 flashes",
+                                 "Time from 06:30 05/03/2014", "18.52 km", "N"}}),
     [](const testing::TestParamInfo<PdfTextCase>& info) { return std::string(info.param.name); });
 
 // `chart` saved as chart.png and chart.pdf in `folder`: the PNG, and the PDF
@@ -222,22 +240,24 @@ std::pair<QImage, QImage> savedAsPngAndPdf(Chart& chart, const QTemporaryDir& fo
 
 TEST(ChartFile, PngAndPdfShowTheSameContentWithATenthOfAnInchAround)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const std::unique_ptr<Chart> chart = flashChart();
-    ASSERT_NE(chart, nullptr);
-    const auto [fromPng, fromPdf] = savedAsPngAndPdf(*chart, folder);
-    ASSERT_FALSE(fromPng.isNull());
-    ASSERT_FALSE(fromPdf.isNull());
-    EXPECT_NEAR(fromPdf.width(), fromPng.width(), 2);
-    EXPECT_NEAR(fromPdf.height(), fromPng.height(), 2);
+    for (const auto draw : {flashChart, flashMap}) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const std::unique_ptr<Chart> chart = draw();
+        ASSERT_NE(chart, nullptr);
+        const auto [fromPng, fromPdf] = savedAsPngAndPdf(*chart, folder);
+        ASSERT_FALSE(fromPng.isNull());
+        ASSERT_FALSE(fromPdf.isNull());
+        EXPECT_NEAR(fromPdf.width(), fromPng.width(), 2);
+        EXPECT_NEAR(fromPdf.height(), fromPng.height(), 2);
 
-    // 10 white pixels, then content (one more where the outermost content is faint).
-    for (const QImage* image : {&fromPng, &fromPdf}) {
-        for (const int white : {whiteRows(*image, true), whiteRows(*image, false), whiteColumns(*image, true),
-                                whiteColumns(*image, false)}) {
-            EXPECT_GE(white, 9);
-            EXPECT_LE(white, 12);
+        // 10 white pixels, then content (one more where the outermost content is faint).
+        for (const QImage* image : {&fromPng, &fromPdf}) {
+            for (const int white : {whiteRows(*image, true), whiteRows(*image, false), whiteColumns(*image, true),
+                                    whiteColumns(*image, false)}) {
+                EXPECT_GE(white, 9);
+                EXPECT_LE(white, 12);
+            }
         }
     }
 }
