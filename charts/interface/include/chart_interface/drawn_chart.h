@@ -19,9 +19,10 @@ struct DrawnChart {
     Instant t_start;                 // the action's window
     Instant t_end;
     FlashChartOptions flashOptions;  // the flash chart's range mode and thresholds
-    FlashMapOptions mapOptions;      // the flash map's range
     QString path;                    // the chart file the action wrote
     QString Ilocval;                 // the archive folder the readings came from
+    // Last, and initialised here, so that a chart listed without it stays valid.
+    FlashMapOptions mapOptions{};    // the flash map's range
 };
 
 } // namespace kep
