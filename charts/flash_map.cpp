@@ -32,7 +32,7 @@ constexpr int bearingRoom = 34;
 // within it), and the bar's width.
 constexpr int barGap = 20;
 constexpr int barWidth = 20;
-// Room a label needs across the direction labels follow each other in, so that labels never overlap.
+// Room a time label of the colour bar needs, so that labels never overlap.
 constexpr int labelPitch = 20;
 // Extra canvas below the page for the note under the map.
 constexpr int canvasOverflow = 100;
@@ -230,12 +230,15 @@ void FlashMap::addRings()
         if (referenceLineKm(line) <= range_)
             ring(referenceLineKm(line), referenceLinePen(line));
     }
-    // Rings too close to the last labelled one for a label of their own (a
-    // range of hundreds of km crowds them near the centre) go without.
-    double lastLabelled = -labelPitch;
+    // A ring too near the centre or too near the last labelled one for a
+    // label of its own (a range of hundreds of km crowds them near the site)
+    // goes without.
+    constexpr double labelledRadius = 20;  // pixels
+    constexpr double labelGap = 22;        // pixels between the rings of two labels
+    double lastLabelled = -labelGap;
     for (const double km : referenceDistancesKm) {
         const double pixels = km / range_ * mapDiameter / 2;
-        if (km > range_ || pixels - lastLabelled < labelPitch)
+        if (km > range_ || pixels < labelledRadius || pixels - lastLabelled < labelGap)
             continue;
         addText(kmText(km), ringLabelBearing, km, Qt::AlignCenter)->setBrush(labelBackground);
         lastLabelled = pixels;

@@ -230,6 +230,40 @@ TEST(FlashMap, RingsLieAtTheReferenceDistancesAndTheEdgeAtTheRange)
         EXPECT_NEAR(ringRadius(drawn, ray, colour), edge * km / 100, 1.0) << km << " km";
 }
 
+// The distance labels, on their light boxes, in the order they were added.
+std::vector<std::string> distanceLabels(const DrawnMap& drawn)
+{
+    std::vector<std::string> labels;
+    for (int i = 0; i < drawn.chart->plot().itemCount(); ++i) {
+        const auto* text = qobject_cast<QCPItemText*>(drawn.chart->plot().item(i));
+        if (text && text->brush().style() != Qt::NoBrush)
+            labels.push_back(text->text().toStdString());
+    }
+    return labels;
+}
+
+TEST(FlashMap, RingsInsideTheRangeAndTheEdgeAreLabelledWhereThereIsRoom)
+{
+    struct Case {
+        double range;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {100, {"9.26 km", "18.52 km", "37.04 km", "55.56 km", "83.34 km", "100 km"}},
+        {83.34, {"9.26 km", "18.52 km", "37.04 km", "55.56 km", "83.34 km"}},
+        {20, {"9.26 km", "18.52 km", "20 km"}},
+        {12.5, {"9.26 km", "12.5 km"}},
+        {5, {"5 km"}},
+        // Near the site the rings crowd: only those with room for a label get one.
+        {1000, {"83.34 km", "1000 km"}},
+    };
+    for (const Case& c : cases) {
+        const DrawnMap drawn({}, FlashMapOptions{c.range});
+        ASSERT_NE(drawn.chart, nullptr);
+        EXPECT_EQ(distanceLabels(drawn), c.labels) << c.range << " km";
+    }
+}
+
 TEST(FlashMap, OnlyTheRingsInsideTheRangeAreDrawn)
 {
     const DrawnMap drawn({}, FlashMapOptions{20.0});
