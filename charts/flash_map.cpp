@@ -6,16 +6,18 @@
 #include "charts/date_ticker.h"
 #include "chart_marks/point_layer.h"
 #include "mark_search.h"
+#include "placed_flashes.h"
 #include "reference_lines.h"
 #include "time_colours.h"
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
-#include <vector>
 
 namespace kep {
 
@@ -48,18 +50,6 @@ const QColor labelColour(0x30, 0x30, 0x30);
 const QColor labelBackground(255, 255, 255, 200);
 // Flashes are opaque discs without an edge, so a later one covers an earlier one.
 constexpr double flashDiameterPoints = 3.5;
-
-struct MapPoint {
-    double x;  // km east of the site
-    double y;  // km north of the site
-};
-
-MapPoint mapPoint(double distance, double direction)
-{
-    const double km = kmOfHundredths(distance);
-    const double radians = bearingOf(direction).value_or(0) * std::numbers::pi / 180;
-    return {km * std::sin(radians), km * std::cos(radians)};
-}
 
 QString kmText(double km)
 {
@@ -95,13 +85,6 @@ Qt::Alignment outwardAlignment(int bearing)
     return horizontal | vertical;
 }
 
-// The placed flashes of the shown time range, by colour step, each step in
-// reading order, then slot order: the order they are drawn in.
-struct PlacedFlashes {
-    std::vector<std::uint32_t> flashes;  // reading index * 4 + slot index; a series holds far fewer than 2^30 readings
-    std::array<std::uint32_t, timeColourCount + 1> starts{};  // step k holds flashes[starts[k]] to flashes[starts[k + 1] - 1]
-};
-
 class FlashMap : public PlotChart {
 public:
     FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm);
@@ -114,10 +97,10 @@ private:
     void layOut();
     void addSpokes();
     void addRings();
+    void addNote();
     void addColourBar();
     void addFlashLayers();
     QCPItemText* addText(const QString& text, double bearing, double km, Qt::Alignment alignment);
-    void placeFlashes(Instant from, Instant to);
 
     // Calls `visit(reading, slot index, point)` for the placed flashes of colour step `step`, in drawing order.
     template <typename Visit>
@@ -130,7 +113,7 @@ private:
     QCPTextElement* title_ = nullptr;
     QCPItemText* note_ = nullptr;
     std::array<QCPItemRect*, timeColourCount> barSteps_{};
-    PlacedFlashes placed_;
+    std::optional<PlacedFlashes> placed_;  // of the time range shown
 };
 
 FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm)
@@ -142,6 +125,7 @@ FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double r
     addSpokes();
     addFlashLayers();
     addRings();
+    addNote();
     addColourBar();
     title_ = addChartTitle(plot(), QString(), *map_);
     showTime(t_start, t_end);
@@ -246,7 +230,11 @@ void FlashMap::addRings()
     }
     if (!edgeLabelled)
         addText(kmText(range_), edgeLabelBearing, range_, Qt::AlignCenter)->setBrush(labelBackground);
-    // Beneath the map, left-aligned with it; empty while every flash is placed.
+}
+
+// Beneath the map, left-aligned with it; empty while every flash is placed.
+void FlashMap::addNote()
+{
     note_ = new QCPItemText(&plot());
     note_->setLayer(linesLayer);
     note_->setClipToAxisRect(false);
@@ -272,8 +260,6 @@ void FlashMap::addColourBar()
             corner->setAxes(bar_->axis(QCPAxis::atBottom), bar_->axis(QCPAxis::atRight));
         barSteps_[std::size_t(step)] = band;
     }
-    QCPAxis& time = timeAxis();
-    time.setTickLabelRotation(0);
 }
 
 template <typename Visit>
@@ -281,11 +267,9 @@ void FlashMap::forEachOfStep(int step, Visit visit) const
 {
     const auto distances = flashSlots(*series_);
     const auto directions = directionSlots(*series_);
-    for (std::uint32_t k = placed_.starts[std::size_t(step)]; k < placed_.starts[std::size_t(step) + 1]; ++k) {
-        const std::size_t reading = placed_.flashes[k] / 4;
-        const std::size_t slot = placed_.flashes[k] % 4;
+    placed_->forEachOfStep(step, [&](std::size_t reading, std::size_t slot) {
         visit(reading, slot, mapPoint((*distances[slot])[reading], (*directions[slot])[reading]));
-    }
+    });
 }
 
 void FlashMap::addFlashLayers()
@@ -299,40 +283,9 @@ void FlashMap::addFlashLayers()
     }
 }
 
-// Sorts the placed flashes of `from` to `to` by colour step, keeping the reading order in each.
-void FlashMap::placeFlashes(Instant from, Instant to)
-{
-    const ArchiveSeries& series = *series_;
-    const auto distances = flashSlots(series);
-    const auto directions = directionSlots(series);
-    const double span = double(to.seconds - from.seconds);
-    const auto stepOf = [&](Instant t) {
-        const auto step = static_cast<int>(std::floor(double(t.seconds - from.seconds) / span * timeColourCount));
-        return std::clamp(step, 0, timeColourCount - 1);
-    };
-    const auto forEachPlaced = [&](auto take) {
-        for (std::size_t i = 0; i < series.size(); ++i) {
-            if (series.datelist[i] < from || series.datelist[i] > to)
-                continue;
-            for (std::size_t slot = 0; slot < 4; ++slot) {
-                if (mapPlaceOf((*distances[slot])[i], (*directions[slot])[i], range_) == MapPlace::Placed)
-                    take(stepOf(series.datelist[i]), std::uint32_t(i * 4 + slot));
-            }
-        }
-    };
-    // A counting sort: the size of each step first, then each flash into its step.
-    std::array<std::uint32_t, timeColourCount + 1> next{};
-    forEachPlaced([&](int step, std::uint32_t) { ++next[std::size_t(step) + 1]; });
-    for (std::size_t k = 1; k < next.size(); ++k)
-        next[k] += next[k - 1];
-    placed_.starts = next;
-    placed_.flashes.assign(next.back(), 0);
-    forEachPlaced([&](int step, std::uint32_t flash) { placed_.flashes[next[std::size_t(step)]++] = flash; });
-}
-
 void FlashMap::showTime(Instant from, Instant to)
 {
-    placeFlashes(from, to);
+    placed_.emplace(*series_, range_, from, to);
     const FlashMapCounts counts = countFlashMap(*series_, range_, from, to);
     const char* pattern = "%d/%m/%Y %H:%M";
     title_->setText(QStringLiteral("KEP-5XX flash map\n") + formatInstant(from, pattern) + QStringLiteral(" to ")
@@ -352,11 +305,11 @@ void FlashMap::showTime(Instant from, Instant to)
     time.setRange(double(from.seconds), double(to.seconds));
     time.setTicker(QSharedPointer<DateTicker>::create(band, labelStride));
     time.setLabel(dateAxisTitle(band, from));
-    const double span = double(to.seconds - from.seconds);
+    const TimeSteps steps(from, to);
     for (int step = 0; step < timeColourCount; ++step) {
         QCPItemRect& bandOfStep = *barSteps_[std::size_t(step)];
         bandOfStep.topLeft->setCoords(0, double(to.seconds));
-        bandOfStep.bottomRight->setCoords(1, double(from.seconds) + span * step / timeColourCount);
+        bandOfStep.bottomRight->setCoords(1, steps.startOf(step));
     }
 }
 

@@ -32,4 +32,15 @@ QColor timeColour(int step)
     return QColor(mix(a.red(), b.red(), share), mix(a.green(), b.green(), share), mix(a.blue(), b.blue(), share));
 }
 
+int TimeSteps::stepOf(Instant t) const
+{
+    const double share = double(t.seconds - from_.seconds) / double(to_.seconds - from_.seconds);
+    return std::clamp(static_cast<int>(std::floor(share * timeColourCount)), 0, timeColourCount - 1);
+}
+
+double TimeSteps::startOf(int step) const
+{
+    return double(from_.seconds) + double(to_.seconds - from_.seconds) * step / timeColourCount;
+}
+
 } // namespace kep
