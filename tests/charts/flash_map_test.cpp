@@ -22,6 +22,7 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -289,6 +290,15 @@ TEST(FlashMap, AFixedRangeLeavesFartherFlashesOffTheMapAndSaysHowMany)
     EXPECT_EQ(test::countPixels(drawn.page, aroundEdgeFlash, marked), all);
     EXPECT_EQ(drawn.note().toStdString(), "Not on the map: 1 flash outside the range");
     EXPECT_EQ(drawn.title().toStdString(), "KEP-5XX flash map\n06/03/2014 01:00 to 06/03/2014 03:00, 2 flashes");
+}
+
+TEST(FlashMap, AFixedRangeMustBeAFiniteDistanceAbove0)
+{
+    const auto series = std::make_shared<const ArchiveSeries>(test::flashSeries({{windowStart, {500, 0, 0, 0}}}));
+    for (const double range : {0.0, -5.0, nan, std::numeric_limits<double>::infinity()})
+        EXPECT_THROW(makeChartMaker()->drawFlashMap(series, windowStart, windowEnd, {range}), std::invalid_argument)
+            << range;
+    EXPECT_NE(makeChartMaker()->drawFlashMap(series, windowStart, windowEnd, {1e-3}), nullptr);
 }
 
 TEST(FlashMap, LaterFlashesAreLighterAndLieOverEarlierOnes)
