@@ -5,6 +5,7 @@
 
 #include "actions/status_messages.h"
 #include "archive/failure.h"
+#include "archive/reading_notes.h"
 #include "archive/record_reader.h"
 #include "archive/selection.h"
 #include "archive/text_numbers.h"
@@ -127,7 +128,7 @@ QString searchedNote(const Candidates& candidates, const TimeWindow& window)
 
 // Steps 7 to 9: the order of the window, the files of the window and their readings.
 std::optional<WindowReadings> readWindow(ActionRun& run, const Candidates& candidates, const QString& Ilocval,
-                                         const QString& Olocval, const TimeWindow& window, ColumnSet columns)
+                                         const QString& Olocval, const TimeWindow& window)
 {
     // 7.
     if (window.t_end == window.t_start) {
@@ -140,7 +141,8 @@ std::optional<WindowReadings> readWindow(ActionRun& run, const Candidates& candi
     }
 
     // 8.
-    const QStringList wanted_filelist = selectFiles(candidates, window.t_start, window.t_end);
+    const Instant readingFrom = run.readingFrom(window.t_start);
+    const QStringList wanted_filelist = selectFiles(candidates, readingFrom, window.t_end);
     if (wanted_filelist.isEmpty()) {
         run.status.show(messages::noFilesForWindow);
         run.result.notes.append(searchedNote(candidates, window));
@@ -149,22 +151,23 @@ std::optional<WindowReadings> readWindow(ActionRun& run, const Candidates& candi
 
     // 9.
     run.status.show(messages::processing);
-    auto series = std::make_shared<const ArchiveSeries>(readArchive(
-        Ilocval + u'/', wanted_filelist, run.tools.encoding, columns, window.t_start, window.t_end));
+    auto series = std::make_shared<const ArchiveSeries>(
+        readArchive(Ilocval + u'/', wanted_filelist, run.tools.encoding, run.columns, readingFrom, window.t_end));
+    run.result.notes.append(noteSentences(series->notes));
     return WindowReadings{Ilocval, Olocval, window.t_start, window.t_end, std::move(series)};
 }
 
 } // namespace
 
-std::optional<WindowReadings> readRequest(ActionRun& run, const PlotRequest& request, ColumnSet columns)
+std::optional<WindowReadings> readRequest(ActionRun& run, const PlotRequest& request)
 {
     const auto candidates = candidatesOf(run, request.Ilocval, request.Olocval);
     if (!candidates)
         return std::nullopt;
-    return readWindow(run, *candidates, request.Ilocval, request.Olocval, {request.t_start, request.t_end}, columns);
+    return readWindow(run, *candidates, request.Ilocval, request.Olocval, {request.t_start, request.t_end});
 }
 
-std::optional<WindowReadings> readForm(ActionRun& run, const Form& form, ColumnSet columns)
+std::optional<WindowReadings> readForm(ActionRun& run, const Form& form)
 {
     // 1. Both folder texts are read once, here, and used for every later step.
     const QString Ilocval = form.Ilocval;
@@ -175,7 +178,7 @@ std::optional<WindowReadings> readForm(ActionRun& run, const Form& form, ColumnS
     const auto window = windowOfFields(run, form);
     if (!window)
         return std::nullopt;
-    return readWindow(run, *candidates, Ilocval, Olocval, *window, columns);
+    return readWindow(run, *candidates, Ilocval, Olocval, *window);
 }
 
 } // namespace kep

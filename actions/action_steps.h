@@ -21,6 +21,9 @@ struct ActionRun {
     ActionResult& result;
     OptionsSource options;               // read when the action's chart is drawn
     std::function<void()> storeSettings;  // the window's settings store; does nothing elsewhere
+    ColumnSet columns;                    // the fields the action converts
+    // Where the action's reading starts for a window starting at `t_start`.
+    std::function<Instant(Instant t_start)> readingFrom;
 };
 
 // What the front part hands to an action's own steps.
@@ -29,23 +32,26 @@ struct WindowReadings {
     QString Olocval;
     Instant t_start;
     Instant t_end;
-    SharedSeries series;
+    SharedSeries series;  // from run.readingFrom(t_start) to t_end
 };
 
 // Steps 1 to 9 on a typed request: its folders, its candidates, the order of
 // its window, then the files of the window and their readings with the
-// fields of `columns`. Nothing when a check ended the action with its
-// message; throws Failure on an unexpected failure.
-std::optional<WindowReadings> readRequest(ActionRun& run, const PlotRequest& request, ColumnSet columns);
+// action's fields. What the readings hold that the user should hear of goes
+// to the notes. Nothing when a check ended the action with its message;
+// throws Failure on an unexpected failure.
+std::optional<WindowReadings> readRequest(ActionRun& run, const PlotRequest& request);
 
 // Steps 1 to 9 on the form: the folders read once, here; the candidates;
 // then the ten date fields, each checked with its message; then as above.
-std::optional<WindowReadings> readForm(ActionRun& run, const Form& form, ColumnSet columns);
+std::optional<WindowReadings> readForm(ActionRun& run, const Form& form);
 
 // Each action's steps after the front part, ending on its last message.
 Outcome warningsSteps(ActionRun& run, const WindowReadings& window);
 Outcome flashesSteps(ActionRun& run, const WindowReadings& window);
+Outcome flashMapSteps(ActionRun& run, const WindowReadings& window);
 Outcome reportSteps(ActionRun& run, const WindowReadings& window);
+Outcome safetySteps(ActionRun& run, const WindowReadings& window);
 
 // What the user is told beside "Plot save denied. Check folder permissions"
 // when the output folder is missing or is not a folder; nothing otherwise.

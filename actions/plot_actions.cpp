@@ -7,6 +7,7 @@
 #include "actions/status_messages.h"
 #include "archive/failure.h"
 #include "archive/file_names.h"
+#include "archive/flash_map_places.h"
 #include "archive/output_names.h"
 #include "archive/text_numbers.h"
 #include "export/flash_detail_file.h"
@@ -23,15 +24,13 @@ namespace {
 
 QString chartPath(const WindowReadings& window, ChartKind kind, const QString& plot_type)
 {
-    return outputPath(window.Olocval, kind == ChartKind::Warnings ? OutputFile::WarningsChart : OutputFile::FlashesChart,
-                      window.t_start, plot_type);
+    return outputPath(window.Olocval, outputOf(kind), window.t_start, plot_type);
 }
 
 // After a success: what the chart showed, for a window to show it again.
-DrawnChart drawnChart(const WindowReadings& window, ChartKind kind, const QString& path,
-                      FlashChartOptions flashOptions = {})
+DrawnChart drawnChart(const WindowReadings& window, ChartKind kind, const QString& path, const PlotOptions& options)
 {
-    return {kind, window.series, window.t_start, window.t_end, flashOptions, path, window.Ilocval};
+    return {kind, window.series, window.t_start, window.t_end, options.flash, path, window.Ilocval, options.map};
 }
 
 ChartMaker& chartsOf(const ActionRun& run)
@@ -86,7 +85,7 @@ Outcome warningsSteps(ActionRun& run, const WindowReadings& window)
         return Outcome::Refused;
     }
     run.status.show(messages::plottingComplete);
-    run.result.drawn = drawnChart(window, ChartKind::Warnings, path);
+    run.result.drawn = drawnChart(window, ChartKind::Warnings, path, options);
 
     // 13.
     run.storeSettings();
@@ -124,10 +123,32 @@ Outcome flashesSteps(ActionRun& run, const WindowReadings& window)
     if (detail)
         detail->commit();
     run.status.show(messages::flashesComplete(counts, detail.has_value()));
-    run.result.drawn = drawnChart(window, ChartKind::Flashes, path, options->flash);
+    run.result.drawn = drawnChart(window, ChartKind::Flashes, path, *options);
 
     // 14.
     run.storeSettings();
+    return Outcome::Succeeded;
+}
+
+Outcome flashMapSteps(ActionRun& run, const WindowReadings& window)
+{
+    startPlotting(run);
+    const PlotOptions options = *run.options();
+    const FlashMapCounts counts = countFlashMap(*window.series, options.map.fixedRange);
+    std::unique_ptr<Chart> chart =
+        chartsOf(run).drawFlashMap(window.series, window.t_start, window.t_end, options.map);
+    const QString path = chartPath(window, ChartKind::FlashMap, options.plot_type);
+    if (!saveChart(run, *chart, path, window.Olocval) || !pathExists(path)) {
+        run.status.show(messages::saveDenied);
+        return Outcome::Refused;
+    }
+    chart.reset();
+    if (counts.withoutDirection > 0)
+        run.result.notes.append(QString::number(counts.withoutDirection)
+                                + QLatin1String(counts.withoutDirection == 1 ? " flash is" : " flashes are")
+                                + QLatin1String(" not on the map: the direction logged is not a finite number"));
+    run.status.show(messages::flashesComplete({counts.flashes, counts.plotted}, false));
+    run.result.drawn = drawnChart(window, ChartKind::FlashMap, path, options);
     return Outcome::Succeeded;
 }
 
@@ -147,10 +168,22 @@ ColumnSet columnsOf(ActionKind kind)
 {
     switch (kind) {
     case ActionKind::Warnings: return ColumnSet::Warnings;
-    case ActionKind::Flashes: return ColumnSet::Flashes;
-    case ActionKind::Report: return ColumnSet::Both;
+    case ActionKind::Flashes:
+    case ActionKind::FlashMap: return ColumnSet::Flashes;
+    case ActionKind::Report:
+    case ActionKind::Safety: return ColumnSet::Both;
     }
     return ColumnSet::Both;
+}
+
+// Where the readings of a window starting at `t_start` start: the report and
+// the safety log read the wait before it too, so that a stop already running
+// at the window's start is seen whole.
+std::function<Instant(Instant)> readingFromOf(ActionKind kind, const OptionsSource& options)
+{
+    if (kind != ActionKind::Report && kind != ActionKind::Safety)
+        return [](Instant t_start) { return t_start; };
+    return [options](Instant t_start) { return readingStart(t_start, options()->safety); };
 }
 
 Outcome actionSteps(ActionKind kind, ActionRun& run, const WindowReadings& window)
@@ -158,7 +191,9 @@ Outcome actionSteps(ActionKind kind, ActionRun& run, const WindowReadings& windo
     switch (kind) {
     case ActionKind::Warnings: return warningsSteps(run, window);
     case ActionKind::Flashes: return flashesSteps(run, window);
+    case ActionKind::FlashMap: return flashMapSteps(run, window);
     case ActionKind::Report: return reportSteps(run, window);
+    case ActionKind::Safety: return safetySteps(run, window);
     }
     return Outcome::Refused;
 }
@@ -166,12 +201,13 @@ Outcome actionSteps(ActionKind kind, ActionRun& run, const WindowReadings& windo
 // Runs an action from its front part to its end. An unexpected failure ends
 // it where it happens; the status keeps its last progress message and the
 // reason goes back to the caller.
-ActionResult runSteps(ActionKind kind, StatusSink& status, const ActionTools& tools, OptionsSource options,
+ActionResult runSteps(ActionKind kind, StatusSink& status, const ActionTools& tools, const OptionsSource& options,
                       std::function<void()> storeSettings,
                       const std::function<std::optional<WindowReadings>(ActionRun&)>& front)
 {
     ActionResult result;
-    ActionRun run{status, tools, result, std::move(options), std::move(storeSettings)};
+    ActionRun run{status,          tools, result, options, std::move(storeSettings), columnsOf(kind),
+                  readingFromOf(kind, options)};
     try {
         const auto window = front(run);
         result.outcome = window ? actionSteps(kind, run, *window) : Outcome::Refused;
@@ -183,6 +219,7 @@ ActionResult runSteps(ActionKind kind, StatusSink& status, const ActionTools& to
     }
     result.drawn.reset();
     result.report.reset();
+    result.safety.reset();
     result.outcome = Outcome::Failed;
     return result;
 }
@@ -216,7 +253,7 @@ ActionResult runWindowAction(ActionContext& context, Side side)
             storeSettings(settingsOf(context.host.form(), Ilocval, Olocval), *context.settingsPath);
     };
     return runSteps(kind, status, {&context.charts, context.encoding}, formOptions(form, kind), store,
-                    [&](ActionRun& run) { return readForm(run, form, columnsOf(kind)); });
+                    [&](ActionRun& run) { return readForm(run, form); });
 }
 
 } // namespace
@@ -225,7 +262,7 @@ ActionResult runAction(ActionKind kind, const PlotRequest& request, StatusSink& 
 {
     return runSteps(
         kind, status, tools, [&request] { return std::optional(request.options); }, [] {},
-        [&](ActionRun& run) { return readRequest(run, request, columnsOf(kind)); });
+        [&](ActionRun& run) { return readRequest(run, request); });
 }
 
 OptionsSource formOptions(const Form& form, ActionKind kind)
@@ -249,7 +286,7 @@ ActionResult runFormAction(ActionKind kind, const Form& form, const OptionsSourc
                            const ActionTools& tools)
 {
     return runSteps(kind, status, tools, options, [] {},
-                    [&](ActionRun& run) { return readForm(run, form, columnsOf(kind)); });
+                    [&](ActionRun& run) { return readForm(run, form); });
 }
 
 ActionResult plotW(ActionContext& context)
@@ -268,6 +305,8 @@ QString actionName(ActionKind kind)
     case ActionKind::Warnings: return QStringLiteral("Plot warnings");
     case ActionKind::Flashes: return QStringLiteral("Plot flashes");
     case ActionKind::Report: return QStringLiteral("Storm report");
+    case ActionKind::FlashMap: return QStringLiteral("Flash map");
+    case ActionKind::Safety: return QStringLiteral("Safety log");
     }
     return {};
 }

@@ -13,7 +13,7 @@ namespace kep {
 Outcome reportSteps(ActionRun& run, const WindowReadings& window)
 {
     const PlotOptions options = *run.options();
-    StormReport report = countStorm(*window.series, window.t_start, window.t_end, options.report.gapMinutes);
+    StormReport report = countStorm(*window.series, window.t_start, window.t_end, options.safety);
     try {
         writeStormReportFile(report, stormReportPath(window.Olocval, window.t_start));
     } catch (const Failure& failure) {

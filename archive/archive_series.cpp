@@ -5,6 +5,7 @@
 #include "archive/failure.h"
 
 #include <algorithm>
+#include <string>
 
 namespace kep {
 
@@ -41,6 +42,17 @@ void forEachColumn(Apply apply)
     apply(&ArchiveSeries::levelRuns);
 }
 
+std::array<const std::vector<double>*, 4> checkedSlots(const ArchiveSeries& series,
+                                                       std::array<const std::vector<double>*, 4> columns,
+                                                       const char* what)
+{
+    for (const std::vector<double>* slot : columns) {
+        if (slot->size() != series.size())
+            throw Failure(std::string("The series does not hold the four flash ") + what + " of every reading.");
+    }
+    return columns;
+}
+
 } // namespace
 
 void shrinkSeries(ArchiveSeries& series)
@@ -67,13 +79,14 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
 
 std::array<const std::vector<double>*, 4> flashSlots(const ArchiveSeries& series)
 {
-    const std::array<const std::vector<double>*, 4> columns{&series.distance, &series.distance2, &series.distance3,
-                                                          &series.distance4};
-    for (const std::vector<double>* slot : columns) {
-        if (slot->size() != series.size())
-            throw Failure("The series does not hold the four flash distances of every reading.");
-    }
-    return columns;
+    return checkedSlots(series, {&series.distance, &series.distance2, &series.distance3, &series.distance4},
+                        "distances");
+}
+
+std::array<const std::vector<double>*, 4> directionSlots(const ArchiveSeries& series)
+{
+    return checkedSlots(series, {&series.direction, &series.direction2, &series.direction3, &series.direction4},
+                        "directions");
 }
 
 } // namespace kep

@@ -17,29 +17,38 @@
 namespace kep {
 
 const char* const batchUsage =
-    R"(Usage: kep-plot warnings|flashes --archive DIR --output DIR
-                (--start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
-                 | --day today|yesterday|YYYY-MM-DD | --last DURATION)
+    R"(Usage: kep-plot warnings|flashes|map --archive DIR --output DIR WINDOW
                 [--format png|jpeg|pdf|tiff] [--csv yes|no]
                 [--max-range KM] [--thresholds yes|no] [--timings]
-       kep-plot report --archive DIR --output DIR
-                (--start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
-                 | --day today|yesterday|YYYY-MM-DD | --last DURATION)
-                [--gap-minutes G] [--timings]
+       kep-plot report|safety --archive DIR --output DIR WINDOW
+                [--radius KM] [--wait-minutes W] [--gap-minutes G]
+                [--timings]
+       kep-plot check --archive DIR [WINDOW] [--gap-minutes G] [--csv FILE]
        kep-plot --help | --version
+WINDOW:  --start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
+       | --day today|yesterday|YYYY-MM-DD | --last DURATION
 
-Plots the detector's warning levels and flags ("warnings") or its flash
-distances ("flashes") for a time window from the daily CSV files in the
-archive folder, and writes the chart into the output folder, exactly as the
-window's "Plot warnings" and "Plot flashes" buttons do.
+"warnings" plots the detector's warning levels and flags, "flashes" its
+flash distances, from the daily CSV files in the archive folder, and writes
+the chart into the output folder, exactly as the window's "Plot warnings"
+and "Plot flashes" buttons do. "map" draws where the flashes were around
+the site, coloured by time: KEP5XX_flash_map_DD-MM-YYYY.<format>.
 
-"report" reads the same files and writes the storm and coverage report,
-KEP5XX_storm_report_DD-MM-YYYY.csv, into the output folder: for each day of
-the window how long the detector was logging and at which warning level,
-its gaps and its flashes by distance; then prints the same table.
+"report" writes the storm and coverage report,
+KEP5XX_storm_report_DD-MM-YYYY.csv: for each day of the window how long
+the detector was logging and at which warning level, its gaps, its stops
+and its flashes by distance; then prints the same table.
+
+"safety" writes the lightning safety log: the stop episodes with their
+all-clear times, KEP5XX_stop_episodes_DD-MM-YYYY.csv, and the warning
+periods, KEP5XX_warning_periods_DD-MM-YYYY.csv; then prints both tables.
+
+"check" reads the archive's files (those of the window, or all of them) and
+tells what looks wrong in them: lines the reader refuses or may misread,
+repeated or misplaced readings, implausible values, gaps, mixed line ends.
 
   --archive DIR       folder holding the KEP_DATA_DDMMYY.CSV files
-  --output DIR        folder the chart (and the flash detail file) go to
+  --output DIR        folder the files are written to
   --start, --end      the window to the minute: five whole numbers separated
                       by spaces, year month day hour minute, as in
                       "2014 03 05 10 00"; each fills one date field as typed
@@ -48,35 +57,63 @@ its gaps and its flashes by distance; then prints the same table.
   --last DURATION     the DURATION up to the current minute: a whole number
                       and m, h or d (minutes, hours, days), as in 90m, 24h, 7d
   --format            chart file format (default png)
-  --csv               flashes: also write the flash detail CSV file
+  --csv yes|no        flashes: also write the flash detail CSV file
                       (default yes)
-  --max-range KM      flashes: fix the distance axis at 0 to KM
-                      (default: no limit)
+  --csv FILE          check: also write every finding to FILE
+  --max-range KM      flashes, map: fix the distance range at 0 to KM, above
+                      0 (default: automatic)
   --thresholds        flashes: draw the standard distance thresholds
                       (default yes)
-  --gap-minutes G     report: intervals between readings longer than G
-                      minutes are gaps; a whole number from 1 to 1440
-                      (default 5)
+  --radius KM         report, safety: flashes this close stop outdoor work,
+                      above 0 (default 18.52, 10 nautical miles)
+  --wait-minutes W    report, safety: the all-clear comes W minutes after the
+                      last close flash; 1 to 1440 (default 30)
+  --gap-minutes G     report, safety, check: intervals between readings
+                      longer than G minutes are gaps; 1 to 1440 (default 5)
   --timings           print the time of each phase (scan, read, draw, save)
                       to standard error, for benchmarks
   --help, -h          this text
   --version           the program's name and version
 
---archive, --output and the window are required. Give the window with
---start and --end, or --day, or --last. For the last two the local clock is
-read once, as a calendar date and time, and the window counted from there in
-calendar days and minutes: a daylight-saving change cannot shift it. The
-status lines and file names are those of the same window given with --start
-and --end.
+--archive, --output and the window are required (check needs no output and
+takes every file without a window). Give the window with --start and --end,
+or --day, or --last. For the last two the local clock is read once, as a
+calendar date and time, and the window counted from there in calendar days
+and minutes: a daylight-saving change cannot shift it. The status lines and
+file names are those of the same window given with --start and --end.
 
-Each status message is printed on its own line as the action sets it.
+Each status message is printed on its own line as the action sets it; notes
+that say more go to standard error after "note: ".
 Exit status: 0 after a success message, 1 after any other message of the
 action, 2 after an unexpected failure (the reason is on standard error),
 64 for a mistake on the command line. The settings file is neither read nor
-written.
+written. For check: 0 when nothing was found, 1 when something was, 2 when
+the folder cannot be read.
 )";
 
 namespace {
+
+// The words kep-plot takes first, and the options each takes besides the
+// archive folder, the window and --timings.
+struct Verb {
+    const char* word;
+    BatchVerb verb;
+    ActionKind action;
+    std::set<std::string> options;
+};
+
+const Verb verbs[] = {
+    // The warnings take the flash chart's options too, as they always have, and leave them unused.
+    {"warnings", BatchVerb::Action, ActionKind::Warnings,
+     {"--output", "--format", "--csv", "--max-range", "--thresholds"}},
+    {"flashes", BatchVerb::Action, ActionKind::Flashes, {"--output", "--format", "--csv", "--max-range", "--thresholds"}},
+    {"map", BatchVerb::Action, ActionKind::FlashMap, {"--output", "--format", "--max-range"}},
+    {"report", BatchVerb::Action, ActionKind::Report, {"--output", "--radius", "--wait-minutes", "--gap-minutes"}},
+    {"safety", BatchVerb::Action, ActionKind::Safety, {"--output", "--radius", "--wait-minutes", "--gap-minutes"}},
+    {"check", BatchVerb::Check, ActionKind::Report, {"--gap-minutes", "--csv"}},
+};
+
+const std::set<std::string> everyVerbsOptions{"--archive", "--start", "--end", "--day", "--last", "--timings"};
 
 // The five words of `value` into `fields`, each a whole number of plain
 // digits, as typed; false for any other text.
@@ -102,17 +139,32 @@ bool plausibleYear(const QString& year)
     return value && *value >= 1900 && *value <= 2099;
 }
 
+// The instant of five date fields, for the check, which has no form to
+// check them: nothing when they are no date and time.
+std::optional<Instant> instantOfFields(const std::array<QString*, 5>& fields)
+{
+    std::array<int, 5> numbers{};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto value = parseInteger(fields[i]->toStdString());
+        if (!value || *value > 100000)
+            return std::nullopt;
+        numbers[i] = int(*value);
+    }
+    return instantOf({numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], 0});
+}
+
 // The usage error for a line that gives the window more than one way, or
-// lacks an option every action needs; empty when the line has what it needs.
-std::string windowAndFolderError(const std::set<std::string>& given)
+// lacks an option the verb needs; empty when the line has what it needs.
+std::string windowAndFolderError(const std::set<std::string>& given, BatchVerb verb)
 {
     const bool startOrEnd = given.contains("--start") || given.contains("--end");
     if (int(startOrEnd) + int(given.contains("--day")) + int(given.contains("--last")) > 1)
         return "give the window one way only: --start and --end, --day or --last";
-    for (const char* option : {"--archive", "--output"})
-        if (!given.contains(option))
-            return std::string("the option ") + option + " is missing";
-    if (!startOrEnd && !given.contains("--day") && !given.contains("--last"))
+    if (!given.contains("--archive"))
+        return "the option --archive is missing";
+    if (verb != BatchVerb::Check && !given.contains("--output"))
+        return "the option --output is missing";
+    if (verb != BatchVerb::Check && !startOrEnd && !given.contains("--day") && !given.contains("--last"))
         return "the window is missing: give --start and --end, --day or --last";
     for (const char* option : {"--start", "--end"})
         if (startOrEnd && !given.contains(option))
@@ -138,9 +190,13 @@ bool wholeNumber(const std::string& value, int low, int high, int& number)
     return true;
 }
 
-bool chartOnly(const std::string& option)
+// A distance in km above 0, finite.
+std::optional<double> positiveKm(const std::string& value)
 {
-    return option == "--format" || option == "--csv" || option == "--max-range" || option == "--thresholds";
+    const auto km = parseReal(value);
+    if (!km || !(*km > 0))
+        return std::nullopt;
+    return km;
 }
 
 } // namespace
@@ -151,7 +207,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
     PlotRequest& request = command.request;
     PlotOptions& options = request.options;
     if (arguments.empty()) {
-        command.error = "name the action: warnings, flashes or report";
+        command.error = "name the action: warnings, flashes, map, report, safety or check";
         return command;
     }
     for (const std::string& argument : arguments) {
@@ -164,14 +220,14 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             return command;
         }
     }
-    if (arguments[0] != "warnings" && arguments[0] != "flashes" && arguments[0] != "report") {
-        command.error = "the first word must be warnings, flashes or report, not \"" + arguments[0] + "\"";
+    const auto verb = std::ranges::find_if(verbs, [&](const Verb& v) { return arguments[0] == v.word; });
+    if (verb == std::end(verbs)) {
+        command.error = "the first word must be warnings, flashes, map, report, safety or check, not \""
+                        + arguments[0] + "\"";
         return command;
     }
-    command.action = arguments[0] == "warnings" ? ActionKind::Warnings
-                     : arguments[0] == "flashes" ? ActionKind::Flashes
-                                                 : ActionKind::Report;
-    const bool report = command.action == ActionKind::Report;
+    command.verb = verb->verb;
+    command.action = verb->action;
 
     Form fields;
     const std::array<QString*, 5> startFields{&fields.st_yyyyval, &fields.st_mmval, &fields.st_ddval,
@@ -182,6 +238,14 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
 
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
+        if (!everyVerbsOptions.contains(option) && !verb->options.contains(option)) {
+            const bool known = option == "--output" || std::ranges::any_of(verbs, [&](const Verb& v) {
+                                   return v.options.contains(option);
+                               });
+            command.error = known ? "the option " + option + " is not for " + arguments[0]
+                                  : "unknown option \"" + option + "\"";
+            return command;
+        }
         if (option == "--timings") {
             command.timings = true;
             --i;  // takes no value
@@ -192,10 +256,6 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             return command;
         }
         const std::string& value = arguments[i + 1];
-        if (report ? chartOnly(option) : option == "--gap-minutes") {
-            command.error = "the option " + option + " is not for " + arguments[0];
-            return command;
-        }
         given.insert(option);
         bool sound = true;
         if (option == "--archive") {
@@ -228,33 +288,56 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
                 return QLatin1String(value.data(), qsizetype(value.size())) == name.extension;
             });
             options.plot_type = QString::fromStdString(value);
+        } else if (option == "--csv" && command.verb == BatchVerb::Check) {
+            command.csvPath = QString::fromStdString(value);
+            sound = !value.empty();
         } else if (option == "--csv") {
             sound = yesNo(value, options.detailFile);
-        } else if (option == "--max-range") {
-            options.flash.fixedTop = parseReal(value);
-            if (!options.flash.fixedTop || !(*options.flash.fixedTop > 0)) {
-                command.error = "\"" + value + "\" is no value for --max-range: give a distance in km above 0";
+        } else if (option == "--max-range" || option == "--radius") {
+            const auto km = positiveKm(value);
+            if (!km) {
+                command.error = "\"" + value + "\" is no value for " + option + ": give a distance in km above 0";
                 return command;
+            }
+            if (option == "--radius") {
+                options.safety.radiusKm = *km;
+            } else {
+                options.flash.fixedTop = km;
+                options.map.fixedRange = km;
             }
         } else if (option == "--thresholds") {
             sound = yesNo(value, options.flash.thresholds);
         } else if (option == "--gap-minutes") {
-            sound = wholeNumber(value, minGapMinutes, maxGapMinutes, options.report.gapMinutes);
-        } else {
-            command.error = "unknown option \"" + option + "\"";
-            return command;
+            sound = wholeNumber(value, minGapMinutes, maxGapMinutes, options.safety.gapMinutes);
+        } else if (option == "--wait-minutes") {
+            sound = wholeNumber(value, minWaitMinutes, maxWaitMinutes, options.safety.waitMinutes);
         }
         if (!sound) {
             command.error = "\"" + value + "\" is no value for " + option;
             return command;
         }
     }
-    command.error = windowAndFolderError(given);
+    command.error = windowAndFolderError(given, command.verb);
+    if (!command.error.empty())
+        return command;
     if (given.contains("--start")) {
-        fields.Ilocval = request.Ilocval;
-        fields.Olocval = request.Olocval;
-        command.dateFields = std::move(fields);
+        if (command.verb == BatchVerb::Check) {
+            // The check has no form: its window is the two instants.
+            const auto t_start = instantOfFields(startFields);
+            const auto t_end = instantOfFields(endFields);
+            if (!t_start || !t_end) {
+                command.error = std::string("the ") + (t_start ? "--end" : "--start") + " date is no date and time";
+                return command;
+            }
+            request.t_start = *t_start;
+            request.t_end = *t_end;
+        } else {
+            fields.Ilocval = request.Ilocval;
+            fields.Olocval = request.Olocval;
+            command.dateFields = std::move(fields);
+        }
     }
+    command.hasWindow = given.contains("--start") || given.contains("--day") || given.contains("--last");
     return command;
 }
 

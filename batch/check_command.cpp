@@ -8,7 +8,7 @@
 
 namespace kep {
 
-int runCheckCommand(const QString& Ilocval, const std::optional<CheckWindow>& window, int gapMinutes,
+int runCheckCommand(const QString& Ilocval, const std::optional<TimeWindow>& window, int gapMinutes,
                     const std::optional<QString>& csvPath, std::ostream& out, std::ostream& err)
 {
     const TextEncoding encoding = TextEncoding::fromLocale();

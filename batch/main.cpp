@@ -2,6 +2,8 @@
 // kep-plot: the plot actions from the command line, for scheduled reports and scripts.
 
 #include "batch/batch_options.h"
+#include "batch/check_command.h"
+#include "batch/safety_table.h"
 #include "local_clock.h"
 #include "phase_timer.h"
 #include "report_table.h"
@@ -87,6 +89,14 @@ int main(int argc, char* argv[])
                   << "Try 'kep-plot --help'.\n";
         return 64;
     }
+    // The check reads files and draws nothing.
+    if (command.verb == kep::BatchVerb::Check) {
+        const std::optional<kep::TimeWindow> window =
+            command.hasWindow ? std::optional(kep::TimeWindow{command.request.t_start, command.request.t_end})
+                              : std::nullopt;
+        return kep::runCheckCommand(command.request.Ilocval, window, command.request.options.safety.gapMinutes,
+                                    command.csvPath, std::cout, std::cerr);
+    }
 
     // The charts are drawn with widgets that are never shown: no display is needed.
     int qtArgc = 3;
@@ -111,9 +121,11 @@ int main(int argc, char* argv[])
         command.dateFields
             ? kep::runFormAction(kind, *command.dateFields, [&options] { return std::optional(options); }, status, tools)
             : kep::runAction(kind, command.request, status, tools);
-    // The table comes after the status lines.
+    // The tables come after the status lines.
     if (result.report)
         kep::printStormTable(*result.report, std::cout);
+    if (result.safety)
+        kep::printSafetyTables(*result.safety, options.safety, std::cout);
     for (const QString& line : kep::standardErrorLines(kind, result))
         std::cerr << encoding.encodeLenient(line) << std::endl;
     if (command.timings)

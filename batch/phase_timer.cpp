@@ -55,4 +55,11 @@ std::unique_ptr<Chart> TimedChartMaker::drawFlashes(SharedSeries series, Instant
     return std::make_unique<TimedChart>(charts_.drawFlashes(std::move(series), t_start, t_end, options), timer_);
 }
 
+std::unique_ptr<Chart> TimedChartMaker::drawFlashMap(SharedSeries series, Instant t_start, Instant t_end,
+                                                     const FlashMapOptions& options)
+{
+    timer_.start("draw");
+    return std::make_unique<TimedChart>(charts_.drawFlashMap(std::move(series), t_start, t_end, options), timer_);
+}
+
 } // namespace kep

@@ -36,6 +36,8 @@ public:
     std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant t_start, Instant t_end) override;
     std::unique_ptr<Chart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
                                        const FlashChartOptions& options) override;
+    std::unique_ptr<Chart> drawFlashMap(SharedSeries series, Instant t_start, Instant t_end,
+                                        const FlashMapOptions& options) override;
 
 private:
     ChartMaker& charts_;

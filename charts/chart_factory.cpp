@@ -2,7 +2,10 @@
 #include "charts/chart_factory.h"
 
 #include "flash_chart.h"
+#include "flash_map.h"
 #include "charts/warnings_chart.h"
+
+#include <stdexcept>
 
 namespace kep {
 
@@ -20,6 +23,12 @@ public:
     {
         return drawFlashChart(std::move(series), t_start, t_end, options);
     }
+
+    std::unique_ptr<Chart> drawFlashMap(SharedSeries series, Instant t_start, Instant t_end,
+                                        const FlashMapOptions& options) override
+    {
+        return kep::drawFlashMap(std::move(series), t_start, t_end, options);
+    }
 };
 
 } // namespace
@@ -31,9 +40,12 @@ std::unique_ptr<ChartMaker> makeChartMaker()
 
 std::unique_ptr<PlotChart> drawAgain(const DrawnChart& drawn)
 {
-    if (drawn.kind == ChartKind::Warnings)
-        return drawWarningsChart(drawn.series, drawn.t_start, drawn.t_end);
-    return drawFlashChart(drawn.series, drawn.t_start, drawn.t_end, drawn.flashOptions);
+    switch (drawn.kind) {
+    case ChartKind::Warnings: return drawWarningsChart(drawn.series, drawn.t_start, drawn.t_end);
+    case ChartKind::Flashes: return drawFlashChart(drawn.series, drawn.t_start, drawn.t_end, drawn.flashOptions);
+    case ChartKind::FlashMap: return drawFlashMap(drawn.series, drawn.t_start, drawn.t_end, drawn.mapOptions);
+    }
+    throw std::invalid_argument("No chart of this kind.");
 }
 
 } // namespace kep

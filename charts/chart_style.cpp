@@ -30,15 +30,6 @@ const QColor lightGrey{0xD3, 0xD3, 0xD3};
 // Frame and tick marks: one page pixel, crisp on the raster page.
 const QPen framePen(Qt::black, 1.0);
 
-QPen gridPen()
-{
-    QPen pen(lightGrey, points(1));
-    // Dotted: a dot of one line width, then a gap of 1.65 line widths, with flat ends.
-    pen.setDashPattern({1.0, 1.65});
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
-}
-
 void styleLabelledAxis(QCPAxis& axis)
 {
     axis.setVisible(true);
@@ -46,7 +37,7 @@ void styleLabelledAxis(QCPAxis& axis)
     axis.setTickPen(framePen);
     axis.setTickLength(0, qRound(points(3.5)));
     axis.setSubTicks(false);
-    axis.setTickLabelFont(chartFont(tickFontPixels));
+    axis.setTickLabelFont(tickLabelFont());
     axis.setLabelFont(chartFont(axisTitleFontPixels));
     axis.grid()->setVisible(true);
     axis.grid()->setPen(gridPen());
@@ -86,6 +77,20 @@ protected:
 
 } // namespace
 
+QFont tickLabelFont()
+{
+    return chartFont(tickFontPixels);
+}
+
+QPen gridPen()
+{
+    QPen pen(lightGrey, points(1));
+    // Dotted: a dot of one line width, then a gap of 1.65 line widths, with flat ends.
+    pen.setDashPattern({1.0, 1.65});
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
 void requireChartFont()
 {
     if (QFontDatabase::families().isEmpty())
@@ -101,7 +106,7 @@ void preparePlot(QCustomPlot& plot, QSize canvas)
     plot.setViewport(QRect(QPoint(0, 0), canvas));
 }
 
-void stylePanel(QCPAxisRect& panel)
+void stylePanel(QCPAxisRect& panel, QCPAxis::AxisTypes labelled)
 {
     // Explicit layers: an axis rect made by hand puts its axes and grids on
     // one layer, grid after axis, which would paint the grid over the frame.
@@ -112,10 +117,12 @@ void stylePanel(QCPAxisRect& panel)
         axis->setLayer(QStringLiteral("axes"));
         axis->grid()->setLayer(QStringLiteral("grid"));
     }
-    styleLabelledAxis(*panel.axis(QCPAxis::atBottom));
-    styleLabelledAxis(*panel.axis(QCPAxis::atLeft));
-    styleFrameAxis(*panel.axis(QCPAxis::atTop));
-    styleFrameAxis(*panel.axis(QCPAxis::atRight));
+    for (const QCPAxis::AxisType side : {QCPAxis::atBottom, QCPAxis::atLeft, QCPAxis::atTop, QCPAxis::atRight}) {
+        if (labelled.testFlag(side))
+            styleLabelledAxis(*panel.axis(side));
+        else
+            styleFrameAxis(*panel.axis(side));
+    }
 }
 
 QCPTextElement* addChartTitle(QCustomPlot& plot, const QString& text, QCPAxisRect& over)

@@ -44,8 +44,10 @@ void DateTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVe
     const Instant to{static_cast<std::int64_t>(std::floor(range.upper))};
     for (const Instant t : dateTicks(from, to, band_)) {
         ticks.push_back(static_cast<double>(t.seconds));
-        if (tickLabels)
-            tickLabels->push_back(formatInstant(t, band_.labelPattern));
+        if (tickLabels) {
+            const bool labelled = t.seconds / band_.spacingSeconds % labelStride_ == 0;
+            tickLabels->push_back(labelled ? formatInstant(t, band_.labelPattern) : QString());
+        }
     }
 }
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flash_chart.h"
 
-#include "archive/reference_distances.h"
 #include "charts/chart_style.h"
 #include "charts/flash_axis.h"
 #include "chart_marks/point_layer.h"
 #include "even_label_ticker.h"
 #include "mark_search.h"
+#include "reference_lines.h"
 #include "time_axis.h"
 
 #include <qcustomplot.h>
@@ -19,24 +19,6 @@ namespace {
 // page height, and long time labels with the axis title may reach below the
 // page; the file is trimmed to whatever was drawn.
 constexpr int canvasOverflow = 300;
-
-struct ReferenceLine {
-    std::size_t distance;  // index in referenceDistancesKm
-    double widthPoints;
-    bool dashed;
-    QColor colour;
-};
-
-// One line per reference distance; at the third a yellow dashed line over a grey solid one.
-const ReferenceLine referenceLineTable[] = {
-    {0, 2, false, QColor(0xFF, 0x00, 0x00)},  // red
-    {1, 2, false, QColor(0xFF, 0xA5, 0x00)},  // orange
-    {2, 1, false, QColor(0x69, 0x69, 0x69)},  // dim grey
-    {2, 1, true, QColor(0xFF, 0xFF, 0x00)},   // yellow
-    {3, 2, false, QColor(0xFF, 0xFF, 0x00)},  // yellow
-    {4, 1, false, QColor(0x00, 0x00, 0xFF)},  // blue
-};
-constexpr double referenceLineOpacity = 0.4;
 
 const MarkStyle flashMark{QColor(0x8A, 0x2B, 0xE2), QColor(0x69, 0x69, 0x69), points(0.5), points(3), 0.65};
 
@@ -60,21 +42,13 @@ void addReferenceLines(QCustomPlot& plot, QCPAxisRect& panel, Instant t_start, I
 {
     plot.addLayer(linesLayer, plot.layer(QStringLiteral("main")), QCustomPlot::limAbove);
     for (const ReferenceLine& line : referenceLineTable) {
-        QColor colour = line.colour;
-        colour.setAlphaF(referenceLineOpacity);
-        QPen pen(colour, points(line.widthPoints));
-        if (line.dashed) {
-            // Dashes of 3.7 line widths, gaps of 1.6.
-            pen.setDashPattern({3.7, 1.6});
-            pen.setCapStyle(Qt::FlatCap);
-        }
         auto* item = new QCPItemStraightLine(&plot);
         item->setLayer(linesLayer);
         item->setClipAxisRect(&panel);
-        item->setPen(pen);
+        item->setPen(referenceLinePen(line));
         for (QCPItemPosition* end : {item->point1, item->point2})
             end->setAxes(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft));
-        const double km = referenceDistancesKm.at(line.distance);
+        const double km = referenceLineKm(line);
         item->point1->setCoords(static_cast<double>(t_start.seconds), km);
         item->point2->setCoords(static_cast<double>(t_end.seconds), km);
     }

@@ -148,7 +148,7 @@ QString ChartExplorer::proposedViewPath() const
 {
     const QFileInfo chart(drawn_.path);
     const Instant from = canvas_->visibleTime().from;
-    return chart.path() + u'/' + outputStem(drawn_.kind == ChartKind::Warnings ? OutputFile::WarningsChart : OutputFile::FlashesChart, from) + formatInstant(from, "_%H%M%S") + u'.'
+    return chart.path() + u'/' + outputStem(outputOf(drawn_.kind), from) + formatInstant(from, "_%H%M%S") + u'.'
            + chart.suffix();
 }
 

@@ -83,7 +83,7 @@ std::int64_t ArchiveCheck::findingCount() const
     return count;
 }
 
-ArchiveCheck checkArchive(const QString& Ilocval, const std::optional<CheckWindow>& window, int gapMinutes,
+ArchiveCheck checkArchive(const QString& Ilocval, const std::optional<TimeWindow>& window, int gapMinutes,
                           const TextEncoding& encoding)
 {
     const QString folderPath = Ilocval + u'/';

@@ -64,7 +64,7 @@ struct Span {
 };
 
 // The spans of every file's readings, in the window when there is one.
-std::vector<Span> spansOf(const std::vector<FileCheck>& checks, const std::optional<CheckWindow>& window,
+std::vector<Span> spansOf(const std::vector<FileCheck>& checks, const std::optional<TimeWindow>& window,
                           std::int64_t gapSeconds)
 {
     std::vector<Span> spans;
@@ -103,7 +103,7 @@ QString gapText(Instant from, Instant to)
            + QString::number(to.seconds - from.seconds) + " s)";
 }
 
-void gaps(const std::vector<FileCheck>& checks, const std::optional<CheckWindow>& window, std::int64_t gapSeconds,
+void gaps(const std::vector<FileCheck>& checks, const std::optional<TimeWindow>& window, std::int64_t gapSeconds,
           std::vector<std::vector<Finding>>& findings, std::vector<Finding>& noFile)
 {
     const std::vector<Span> spans = spansOf(checks, window, gapSeconds);
@@ -132,7 +132,7 @@ void gaps(const std::vector<FileCheck>& checks, const std::optional<CheckWindow>
 } // namespace
 
 void addTimelineFindings(const std::vector<FileCheck>& checks, const QStringList& names,
-                         const std::optional<CheckWindow>& window, std::int64_t gapSeconds,
+                         const std::optional<TimeWindow>& window, std::int64_t gapSeconds,
                          std::vector<std::vector<Finding>>& findings, std::vector<Finding>& noFile)
 {
     for (std::size_t file = 0; file < checks.size(); ++file)

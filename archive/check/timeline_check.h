@@ -21,7 +21,7 @@ namespace kep {
 // the window's end closes goes to the file of the reading before it, with
 // no line; a window without any reading is one gap, in `noFile`.
 void addTimelineFindings(const std::vector<FileCheck>& checks, const QStringList& names,
-                         const std::optional<CheckWindow>& window, std::int64_t gapSeconds,
+                         const std::optional<TimeWindow>& window, std::int64_t gapSeconds,
                          std::vector<std::vector<Finding>>& findings, std::vector<Finding>& noFile);
 
 } // namespace kep

@@ -293,9 +293,4 @@ StormReport countStorm(const ArchiveSeries& series, Instant t_start, Instant t_e
                        std::move(total));
 }
 
-StormReport countStorm(const ArchiveSeries& series, Instant t_start, Instant t_end, int gapMinutes)
-{
-    return countStorm(series, t_start, t_end, SafetyRule{defaultStopRadiusKm, defaultWaitMinutes, gapMinutes});
-}
-
 } // namespace kep

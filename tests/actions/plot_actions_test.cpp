@@ -77,6 +77,12 @@ public:
         options = flashOptions;
         return std::make_unique<FakeChart>(mode);
     }
+    std::unique_ptr<Chart> drawFlashMap(SharedSeries series, Instant, Instant, const FlashMapOptions&) override
+    {
+        drawn = *series;
+        shared = series;
+        return std::make_unique<FakeChart>(mode);
+    }
 };
 
 const std::string header = test::headerLine();

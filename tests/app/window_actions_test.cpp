@@ -274,6 +274,11 @@ public:
     {
         throw std::runtime_error("the flash chart broke");
     }
+    std::unique_ptr<kep::Chart> drawFlashMap(kep::SharedSeries, kep::Instant, kep::Instant,
+                                             const kep::FlashMapOptions&) override
+    {
+        throw std::runtime_error("the flash map broke");
+    }
 };
 
 TEST_F(WindowTest, ActionThatThrowsEndsMarkedAndTheWindowRunsTheNextOne)

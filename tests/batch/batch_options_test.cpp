@@ -52,7 +52,9 @@ TEST(BatchOptions, DefaultsAreTheWindowsInitialValues)
     EXPECT_TRUE(options.detailFile);
     EXPECT_FALSE(options.flash.fixedTop);
     EXPECT_TRUE(options.flash.thresholds);
-    EXPECT_EQ(options.report.gapMinutes, 5);
+    EXPECT_EQ(options.safety.gapMinutes, 5);
+    EXPECT_EQ(options.safety.waitMinutes, 30);
+    EXPECT_EQ(options.safety.radiusKm, 18.52);
 }
 
 // --day and --last give the request its window as instants, no date fields to check.
@@ -103,8 +105,8 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
     const std::string dateForm = "takes the date and time as five whole numbers separated by spaces, year month day "
                                  "hour minute, as in \"2014 03 05 10 00\", not ";
     const UsageCase cases[] = {
-        {"no action", {}, "name the action: warnings, flashes or report"},
-        {"unknown action", {"plot"}, "the first word must be warnings, flashes or report, not \"plot\""},
+        {"no action", {}, "name the action: warnings, flashes, map, report, safety or check"},
+        {"unknown action", {"plot"}, "the first word must be warnings, flashes, map, report, safety or check, not \"plot\""},
         {"option without value", {"warnings", "--archive"}, "the option --archive needs a value"},
         {"unknown option", without({}, {"--colour", "red"}), "unknown option \"--colour\""},
         {"format", without({}, {"--format", "gif"}), "\"gif\" is no value for --format"},

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QHashSeed>
 #include <QImageReader>
-#include <QProcess>
 #include <QRegularExpression>
 #include "archive/failure.h"
 
@@ -33,6 +32,11 @@ namespace kep {
 namespace {
 
 using test::at;
+using test::expectOneVectorPage;
+using test::overlap;
+using test::Overlap;
+using test::pdfPage;
+using test::runTool;
 
 const Instant windowStart = at(2014, 3, 5, 6, 30);
 const Instant windowEnd = at(2014, 3, 9, 6, 30);
@@ -51,23 +55,12 @@ std::unique_ptr<Chart> flashChart()
         windowStart, windowEnd, FlashChartOptions{});
 }
 
-// Standard output of a command-line tool, or a note why it did not run.
-QString run(const QString& program, const QStringList& arguments)
+std::unique_ptr<Chart> flashMap()
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// One page, no picture of the chart on it.
-void expectOneVectorPage(const QString& pdf)
-{
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
-    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(images.size(), 2) << images.join('\n').toStdString();  // the list's two heading lines
+    return makeChartMaker()->drawFlashMap(
+        std::make_shared<const ArchiveSeries>(
+            test::flashSeries({{at(2014, 3, 6, 1, 0), {1500, 0, 700, 0}, {30, 0, 200, 0}}})),
+        windowStart, windowEnd, FlashMapOptions{});
 }
 
 QByteArray contentsOf(const QString& path)
@@ -103,6 +96,7 @@ struct FormatCase {
     const char* extension;
     const char* readerFormat;  // nothing for PDF
     std::unique_ptr<Chart> (*draw)();
+    int smallestWidth = 900;   // pixels of the trimmed page: the square map with its bar is narrower
 };
 
 void PrintTo(const FormatCase& c, std::ostream* out)
@@ -123,7 +117,8 @@ TEST(ChartFile, SameChartSameBytesWhateverTheHashSeed)
     };
     using Draw = std::unique_ptr<Chart> (*)();
     for (const auto& [name, draw] : {std::pair<const char*, Draw>{"warnings", warningsChart},
-                                     std::pair<const char*, Draw>{"flashes", flashChart}}) {
+                                     std::pair<const char*, Draw>{"flashes", flashChart},
+                                     std::pair<const char*, Draw>{"flash map", flashMap}}) {
         QHashSeed::setDeterministicGlobalSeed();
         const QByteArray first = bytesOf(draw());
         EXPECT_FALSE(first.isEmpty()) << name;
@@ -155,7 +150,7 @@ TEST_P(SavedFile, IsAReadableFileOfTheTrimmedChart)
         const QImage image = reader.read();
         ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
         // An 11 x 7 inch page at 100 dpi, trimmed to its content plus 0.1 inch.
-        EXPECT_GE(image.width(), 900);
+        EXPECT_GE(image.width(), c.smallestWidth);
         EXPECT_LE(image.width(), 1120);
         EXPECT_GE(image.height(), 500);
         EXPECT_LE(image.height(), 820);
@@ -164,9 +159,9 @@ TEST_P(SavedFile, IsAReadableFileOfTheTrimmedChart)
 
     // Vector page: the text is text in an embedded font, and there is no picture of the chart.
     expectOneVectorPage(path);
-    const QStringList fonts = run(QStringLiteral("pdffonts"), {path}).split('\n', Qt::SkipEmptyParts);
+    const QStringList fonts = runTool(QStringLiteral("pdffonts"), {path}).split('\n', Qt::SkipEmptyParts);
     EXPECT_GE(fonts.size(), 3) << fonts.join('\n').toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Time from"))) << text.toStdString();
 }
 
@@ -179,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"flashes_png", "png", "png", flashChart},
                     FormatCase{"flashes_jpeg", "jpeg", "jpeg", flashChart},
                     FormatCase{"flashes_tiff", "tiff", "tiff", flashChart},
-                    FormatCase{"flashes_pdf", "pdf", nullptr, flashChart}),
+                    FormatCase{"flashes_pdf", "pdf", nullptr, flashChart},
+                    FormatCase{"flash_map_png", "png", "png", flashMap, 750},
+                    FormatCase{"flash_map_jpeg", "jpeg", "jpeg", flashMap, 750},
+                    FormatCase{"flash_map_tiff", "tiff", "tiff", flashMap, 750},
+                    FormatCase{"flash_map_pdf", "pdf", nullptr, flashMap, 750}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 struct PdfTextCase {
@@ -204,7 +203,7 @@ TEST_P(PdfText, TitlesAndLabelsExtractAsWritten)
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("chart.pdf"));
     ASSERT_EQ(c.draw()->save(path).failure, std::nullopt);
-    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     QStringList lines = text.split('\n');
     for (QString& line : lines)
         line = line.trimmed();
@@ -223,16 +222,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PdfTextCase{"flashes",
                                 flashChart,
                                 {"KEP-5XX CSV derived flash distances with time", "Distance (km)",
-                                 "Time from 05/03/2014"}}),
+                                 "Time from 05/03/2014"}},
+                    PdfTextCase{"flash_map",
+                                flashMap,
+                                {"KEP-5XX flash map", "05/03/2014 06:30 to 09/03/2014 06:30, 2 flashes",
+                                 "Time from 06:30 05/03/2014", "18.52 km", "N"}}),
     [](const testing::TestParamInfo<PdfTextCase>& info) { return std::string(info.param.name); });
-
-// The page of `pdf` drawn at 100 dpi as the raster files are, by poppler.
-QImage pdfPage(const QString& pdf, const QTemporaryDir& folder)
-{
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                     QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("fromPdf"))});
-    return QImage(folder.filePath(QStringLiteral("fromPdf.png"))).convertToFormat(QImage::Format_RGB32);
-}
 
 // `chart` saved as chart.png and chart.pdf in `folder`: the PNG, and the PDF
 // page; null images when a save failed.
@@ -247,53 +242,26 @@ std::pair<QImage, QImage> savedAsPngAndPdf(Chart& chart, const QTemporaryDir& fo
 
 TEST(ChartFile, PngAndPdfShowTheSameContentWithATenthOfAnInchAround)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const std::unique_ptr<Chart> chart = flashChart();
-    ASSERT_NE(chart, nullptr);
-    const auto [fromPng, fromPdf] = savedAsPngAndPdf(*chart, folder);
-    ASSERT_FALSE(fromPng.isNull());
-    ASSERT_FALSE(fromPdf.isNull());
-    EXPECT_NEAR(fromPdf.width(), fromPng.width(), 2);
-    EXPECT_NEAR(fromPdf.height(), fromPng.height(), 2);
+    for (const auto draw : {flashChart, flashMap}) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const std::unique_ptr<Chart> chart = draw();
+        ASSERT_NE(chart, nullptr);
+        const auto [fromPng, fromPdf] = savedAsPngAndPdf(*chart, folder);
+        ASSERT_FALSE(fromPng.isNull());
+        ASSERT_FALSE(fromPdf.isNull());
+        EXPECT_NEAR(fromPdf.width(), fromPng.width(), 2);
+        EXPECT_NEAR(fromPdf.height(), fromPng.height(), 2);
 
-    // 10 white pixels, then content (one more where the outermost content is faint).
-    for (const QImage* image : {&fromPng, &fromPdf}) {
-        for (const int white : {whiteRows(*image, true), whiteRows(*image, false), whiteColumns(*image, true),
-                                whiteColumns(*image, false)}) {
-            EXPECT_GE(white, 9);
-            EXPECT_LE(white, 12);
+        // 10 white pixels, then content (one more where the outermost content is faint).
+        for (const QImage* image : {&fromPng, &fromPdf}) {
+            for (const int white : {whiteRows(*image, true), whiteRows(*image, false), whiteColumns(*image, true),
+                                    whiteColumns(*image, false)}) {
+                EXPECT_GE(white, 9);
+                EXPECT_LE(white, 12);
+            }
         }
     }
-}
-
-// Pixels that `is` picks in the PNG, in the PDF's page, and in both at one place.
-struct Overlap {
-    int inPng = 0;
-    int inPdf = 0;
-    int inBoth = 0;
-    QRect pngBox;  // around the pixels picked
-    QRect pdfBox;
-};
-
-Overlap overlap(const QImage& fromPng, const QImage& fromPdf, const std::function<bool(const QColor&)>& is)
-{
-    Overlap counts;
-    const int width = std::min(fromPng.width(), fromPdf.width());
-    const int height = std::min(fromPng.height(), fromPdf.height());
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool png = is(fromPng.pixelColor(x, y)), pdf = is(fromPdf.pixelColor(x, y));
-            counts.inPng += png;
-            counts.inPdf += pdf;
-            counts.inBoth += png && pdf;
-            if (png)
-                counts.pngBox |= QRect(x, y, 1, 1);
-            if (pdf)
-                counts.pdfBox |= QRect(x, y, 1, 1);
-        }
-    }
-    return counts;
 }
 
 // Many flashes in storms, with runs of readings that land on the same page spot.

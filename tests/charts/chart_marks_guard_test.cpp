@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Guards the charts' fast marks on a real archive: the sample archive read as
-// the actions read it, both charts drawn and rendered, and every mark compared
+// the actions read it, the charts drawn and rendered, and every mark compared
 // with a plain drawing of a disc at each reading's place. Every reading's mark
 // is there, and there is no mark where no reading is.
 
+#include "archive/flash_map_places.h"
 #include "archive/record_reader.h"
 #include "charts/chart_factory.h"
 #include "charts/plot_chart.h"
@@ -14,6 +15,7 @@
 #include <qcustomplot.h>
 
 #include <functional>
+#include <numbers>
 
 namespace kep {
 namespace {
@@ -56,10 +58,11 @@ QImage discs(QSize size, const std::vector<PlainPoint>& points, double radius)
 // Compares the mark pixels of `page` inside the panels with discs at the
 // points: nearly all of each disc's core shows a mark, and nearly every mark
 // pixel lies near a point. The margins allow for antialiased rims and for the
-// half pixel the chart painter shifts raster drawing by.
+// half pixel the chart painter shifts raster drawing by. Pixels of `hidden`
+// lie under something opaque drawn above the marks and are not compared.
 void expectMarksAtThePoints(const QImage& page, const QList<QCPAxisRect*>& panels,
                             const std::vector<PlainPoint>& points, double radius,
-                            const std::function<bool(QColor)>& isMark)
+                            const std::function<bool(QColor)>& isMark, const QRegion& hidden = {})
 {
     ASSERT_FALSE(points.empty());
     const QImage core = discs(page.size(), points, radius - 1.2);
@@ -69,6 +72,8 @@ void expectMarksAtThePoints(const QImage& page, const QList<QCPAxisRect*>& panel
         const QRect area = panel->rect().adjusted(2, 2, -2, -2);  // clear of the frame
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x) {
+                if (hidden.contains(QPoint(x, y)))
+                    continue;
                 const bool mark = isMark(page.pixelColor(x, y));
                 if (core.pixelColor(x, y).value() == 255) {
                     ++coreCount;
@@ -107,6 +112,52 @@ TEST(ChartMarksGuard, FlashMarksStandAtEveryFlashOfTheSampleArchive)
     // line; the blue threshold line alone has as much red as green.
     expectMarksAtThePoints(page, {panel}, points, 3 * 100 / 72.0 / 2 + 0.25,
                            [](QColor c) { return c.blue() > c.green() + 50 && c.red() > c.green() + 30; });
+}
+
+TEST(ChartMarksGuard, MapMarksStandAtEveryFlashOfTheSampleArchive)
+{
+    const SharedSeries series = sampleSeries(ColumnSet::Flashes);
+    const std::unique_ptr<Chart> drawn = makeChartMaker()->drawFlashMap(series, windowStart, windowEnd, {});
+    auto* chart = dynamic_cast<PlotChart*>(drawn.get());
+    ASSERT_NE(chart, nullptr);
+    const QImage page = test::onWhite(chart->render());
+    QCPAxisRect* map = chart->plot().axisRect();
+
+    // East and north of the site, from the logged distance and direction.
+    std::vector<PlainPoint> points;
+    const auto distances = flashSlots(*series);
+    const auto directions = directionSlots(*series);
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        for (std::size_t i = 0; i < series->size(); ++i) {
+            const double km = (*distances[slot])[i] / 100;
+            const double radians = (*directions[slot])[i] * std::numbers::pi / 180;
+            if (km != 0)
+                points.push_back({map, km * std::sin(radians), km * std::cos(radians)});
+        }
+    }
+    // The distance labels stand on a light box above the marks.
+    QRegion labels;
+    for (int i = 0; i < chart->plot().itemCount(); ++i) {
+        const auto* label = qobject_cast<QCPItemText*>(chart->plot().item(i));
+        if (label && label->brush().style() != Qt::NoBrush)
+            labels += QRectF(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition()).toAlignedRect();
+    }
+    ASSERT_FALSE(labels.isEmpty());
+    // Marks are where the page differs from the same map without flashes:
+    // of any colour, also under a translucent ring drawn above them.
+    const std::unique_ptr<Chart> emptyDrawn = makeChartMaker()->drawFlashMap(
+        std::make_shared<const ArchiveSeries>(), windowStart, windowEnd, {flashMapRange(*series, std::nullopt)});
+    const QImage empty = test::onWhite(dynamic_cast<PlotChart&>(*emptyDrawn).render());
+    QImage marks(page.size(), QImage::Format_RGB32);
+    marks.fill(Qt::white);
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (!test::near(page.pixelColor(x, y), empty.pixelColor(x, y), 40))
+                marks.setPixelColor(x, y, Qt::black);
+        }
+    }
+    expectMarksAtThePoints(marks, {map}, points, 3.5 * 100 / 72.0 / 2, [](QColor c) { return c == Qt::black; },
+                           labels);
 }
 
 TEST(ChartMarksGuard, WarningMarksStandAtEveryLevelAndFlagOfTheSampleArchive)

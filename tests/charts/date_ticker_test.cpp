@@ -104,5 +104,37 @@ TEST(TickPlacement, EveryBandLeavesAtLeastFourTicksInItsShortestWindow)
     }
 }
 
+// An axis with room for fewer labels keeps every tick, and labels those a
+// whole number of strides from 1970, so that panning keeps the same labels.
+TEST(TickPlacement, AStrideLabelsEveryNthTickCountedFrom1970)
+{
+    struct Case {
+        Instant start;
+        Instant end;
+        int stride;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {at(2014, 3, 6, 0, 0), at(2014, 3, 6, 1, 0), 2,
+         {"00:00", "", "00:10", "", "00:20", "", "00:30", "", "00:40", "", "00:50", "", "01:00"}},
+        {at(2014, 3, 6, 0, 5), at(2014, 3, 6, 1, 0), 3,
+         {"", "", "00:15", "", "", "00:30", "", "", "00:45", "", "", "01:00"}},
+        {at(1969, 12, 31, 23, 0), at(1970, 1, 1, 0, 0), 4,
+         {"23:00", "", "", "", "23:20", "", "", "", "23:40", "", "", "", "00:00"}},
+    };
+    for (const Case& c : cases) {
+        DateTicker ticker(chooseDateAxisBand(c.start, c.end), c.stride);
+        QVector<double> ticks;
+        QVector<QString> labels;
+        ticker.generate(QCPRange(double(c.start.seconds), double(c.end.seconds)), QLocale::c(), 'g', 6, ticks, nullptr,
+                        &labels);
+        EXPECT_EQ(ticks.size(), generate(c.start, c.end).positions.size());
+        std::vector<std::string> texts;
+        for (const QString& label : labels)
+            texts.push_back(label.toStdString());
+        EXPECT_EQ(texts, c.labels) << formatInstant(c.start, "%H:%M").toStdString() << ", stride " << c.stride;
+    }
+}
+
 } // namespace
 } // namespace kep

@@ -5,6 +5,7 @@
 #include "chart_pdf/pdf_mark_page.h"
 
 #include "archive/failure.h"
+#include "chart_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -46,15 +46,6 @@ QByteArray qtPdf(int pages)
     return bytes.data();
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 const MarkStyle flashLook{QColor(0x8A, 0x2B, 0xE2), QColor(0x69, 0x69, 0x69), 0.7, 8, 0.65};
 const MarkStyle warningLook{QColor(0xFF, 0xA5, 0x00), std::nullopt, 0, 7, 1.0};
 
@@ -80,9 +71,7 @@ protected:
 
     QImage rendered() const
     {
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                         QStringLiteral("-singlefile"), path(), folder.filePath(QStringLiteral("page"))});
-        return QImage(folder.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
+        return test::pdfPage(path(), folder);
     }
 
     QTemporaryDir folder;
@@ -91,9 +80,9 @@ protected:
 
 TEST_F(JoinedPage, ShowsBothPagesAndTheMarksBetween)
 {
-    const QString info = run(QStringLiteral("pdfinfo"), {path()});
+    const QString info = test::runTool(QStringLiteral("pdfinfo"), {path()});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), {path(), QStringLiteral("-")});
+    const QString text = test::runTool(QStringLiteral("pdftotext"), {path(), QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("page 1")) && text.contains(QStringLiteral("page 2"))) << text.toStdString();
 
     const QImage page = rendered();

@@ -50,7 +50,7 @@ struct CheckCase {
     const char* name;
     std::vector<std::pair<QString, std::string>> files;
     std::vector<Found> expected;
-    std::optional<CheckWindow> window = std::nullopt;
+    std::optional<TimeWindow> window = std::nullopt;
     int gapMinutes = 5;
 };
 
@@ -116,11 +116,11 @@ std::vector<CheckCase> checkCases()
         {"gaps at the window's ends",
          {{day4, header + three}},
          {{day4, 2, "gap"}, {day4, 0, "gap"}},
-         CheckWindow{at(4, 9, 0), at(4, 11, 0)}},
+         TimeWindow{at(4, 9, 0), at(4, 11, 0)}},
         {"a window without readings",
          {{day4, header + three}},
          {{QString(), 0, "gap"}},
-         CheckWindow{at(4, 12, 0), at(4, 13, 0)}},
+         TimeWindow{at(4, 12, 0), at(4, 13, 0)}},
         {"line ends of both kinds",
          {{day4, header + dataLine({.date = "04/03/14", .time = "10:00:00"}, test::usualFlash1At, "\n")
                      + reading("04/03/14", "10:00:01")}},

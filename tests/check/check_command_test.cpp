@@ -31,7 +31,7 @@ Instant at(int day, int hour, int minute)
 struct CommandCase {
     const char* name;
     std::vector<std::pair<QString, std::string>> files;
-    std::optional<CheckWindow> window;
+    std::optional<TimeWindow> window;
     int gapMinutes;
     int status;
     std::string out;
@@ -68,12 +68,12 @@ std::vector<CommandCase> commandCases()
          "KEP_DATA_060314.CSV: gap: 1 (line 2): no reading from 2014-03-05 00:00:00 to 2014-03-06 00:00:00 (86400 s)\n"
          "total: 10 findings in 3 of 3 files checked\n",
          ""},
-        {"a window", faulty, CheckWindow{at(4, 10, 0), at(4, 10, 10)}, 5, 1,
+        {"a window", faulty, TimeWindow{at(4, 10, 0), at(4, 10, 10)}, 5, 1,
          "KEP_DATA_040314.CSV: implausible: 4 (lines 3, 4, 5 ...): first: warning level 7 (field 15) is not 0 to 3\n"
          "KEP_DATA_040314.CSV: gap: 1 (line 7): no reading from 2014-03-04 10:00:04 to 2014-03-04 10:09:00 (536 s)\n"
          "total: 5 findings in 1 of 1 file checked\n",
          ""},
-        {"a window of another day", faulty, CheckWindow{at(8, 10, 0), at(8, 11, 0)}, 5, 1,
+        {"a window of another day", faulty, TimeWindow{at(8, 10, 0), at(8, 11, 0)}, 5, 1,
          "Requested dates not found in this folder\n"
          "the window: gap: 1 (the window's end): no reading from 2014-03-08 10:00:00 to 2014-03-08 11:00:00 (3600 s)\n"
          "total: 1 finding in 0 of 0 files checked\n",
@@ -82,7 +82,7 @@ std::vector<CommandCase> commandCases()
          "No KEP data CSV files in this folder\ntotal: no findings in 0 files checked\n", ""},
         {"a gap length of 0", faulty, std::nullopt, 0, 64, "",
          "kep-plot check: --gap-minutes wants a whole number from 1 to 1440"},
-        {"a window that ends at its start", faulty, CheckWindow{at(4, 10, 0), at(4, 10, 0)}, 5, 64, "",
+        {"a window that ends at its start", faulty, TimeWindow{at(4, 10, 0), at(4, 10, 0)}, 5, 64, "",
          "kep-plot check: the window must end after its start"},
     };
 }

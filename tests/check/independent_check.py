@@ -29,7 +29,6 @@ from pathlib import Path
 ARCHIVE_START = datetime.date(2023, 2, 26)
 ARCHIVE_DAYS = 6
 CADENCE = 10
-EPOCH = datetime.datetime(1970, 1, 1)
 MARGIN = datetime.timedelta(minutes=10)  # readings this far beyond the file's day are still of it
 BLANKS = " \t\n\v\f\r"
 NUMBER = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
@@ -262,14 +261,10 @@ def expected_findings(folder, gap_minutes, window):
 
 # ---- The check against it ----
 
-def seconds(when):
-    return str(int((when - EPOCH).total_seconds()))
-
-
-def run_check(probe, archive, csv, gap_minutes, window):
-    argv = [str(probe), str(archive), str(gap_minutes), str(csv)]
+def run_check(kep_plot, archive, csv, gap_minutes, window):
+    argv = [str(kep_plot), "check", "--archive", str(archive), "--gap-minutes", str(gap_minutes), "--csv", str(csv)]
     if window:
-        argv += [seconds(window[0]), seconds(window[1])]
+        argv += ["--start", window[0].strftime("%Y %m %d %H %M"), "--end", window[1].strftime("%Y %m %d %H %M")]
     return subprocess.run(argv, capture_output=True, text=True)
 
 
@@ -285,11 +280,11 @@ def written_findings(csv):
     return [(row[0], int(row[1]) if row[1] else 0, row[2]) for row in rows[1:]]
 
 
-def compare(probe, archive, work, gap_minutes, window, clean=False):
+def compare(kep_plot, archive, work, gap_minutes, window, clean=False):
     label = (f"{archive.name}, gaps over {gap_minutes} min, "
              + (f"{window[0]} to {window[1]}" if window else "every file"))
     csv = work / "findings.csv"
-    run = run_check(probe, archive, csv, gap_minutes, window)
+    run = run_check(kep_plot, archive, csv, gap_minutes, window)
     expected = expected_findings(archive, gap_minutes, window)
     if clean and expected:
         raise Mismatch(f"{label}: the generated archive is not clean here: {sorted(expected)}")
@@ -310,7 +305,7 @@ def compare(probe, archive, work, gap_minutes, window, clean=False):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--probe", type=Path, required=True, help="kep-check-probe")
+    parser.add_argument("--kep-plot", type=Path, required=True)
     parser.add_argument("--archive-gen", type=Path, required=True)
     parser.add_argument("--work", type=Path, required=True, help="a folder for the archives and the CSV files")
     args = parser.parse_args()
@@ -324,8 +319,8 @@ def main():
     plant_faults(faulty)
     try:
         for gap_minutes, window, inside in RUNS:
-            compare(args.probe, clean, args.work, gap_minutes, window, clean=inside)
-            compare(args.probe, faulty, args.work, gap_minutes, window)
+            compare(args.kep_plot, clean, args.work, gap_minutes, window, clean=inside)
+            compare(args.kep_plot, faulty, args.work, gap_minutes, window)
     except Mismatch as e:
         print(f"MISMATCH {e}", file=sys.stderr)
         return 1

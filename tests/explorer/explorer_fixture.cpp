@@ -23,7 +23,7 @@ DrawnChart ExplorerTest::drawn(ChartKind kind, ArchiveSeries series, Instant t_s
                                const QString& fileName, FlashChartOptions options) const
 {
     return {kind, std::make_shared<const ArchiveSeries>(std::move(series)), t_start, t_end, options,
-            dir_.filePath(fileName), /*Ilocval=*/QString()};
+            dir_.filePath(fileName), /*Ilocval=*/QString(), {}};
 }
 
 ChartExplorer& ExplorerTest::open(const DrawnChart& chart)

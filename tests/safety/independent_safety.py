@@ -135,8 +135,8 @@ def compare(runner, archive, output, start, end, radius, wait, gap):
     compare_rows(label, "warning periods", PERIOD_COLUMNS,
                  csv_rows(output / f"KEP5XX_warning_periods_{stem}", PERIOD_COLUMNS, label), want_periods)
     status = f"Safety log complete ({len(want_episodes)} episodes, {len(want_periods)} periods)"
-    if not out or out[0] != status:
-        raise Mismatch(f"{label}: the status line is not \"{status}\":\n" + "\n".join(out))
+    if out[:3] != ["Searching for CSV files", "Processing...", status]:
+        raise Mismatch(f"{label}: the status lines do not end in \"{status}\":\n" + "\n".join(out))
     wide = [line for line in out if len(line) > 100]
     if wide:
         raise Mismatch(f"{label}: lines over 100 columns:\n" + "\n".join(wide))
@@ -156,8 +156,7 @@ def compare(runner, archive, output, start, end, radius, wait, gap):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--runner", type=Path, required=True,
-                        help="a program taking the batch command's safety and report arguments")
+    parser.add_argument("--kep-plot", type=Path, required=True)
     parser.add_argument("--archive-gen", type=Path, required=True)
     parser.add_argument("--work", type=Path, required=True, help="a folder for the archive and the files")
     args = parser.parse_args()
@@ -169,7 +168,7 @@ def main():
                     "--days", str(ARCHIVE_DAYS), "--seed", "12", "--cadence", str(CADENCE)], check=True)
     first, last = plant(archive)
     try:
-        seen = [compare(args.runner, archive, output, *window) for window in windows(first, last)]
+        seen = [compare(args.kep_plot, archive, output, *window) for window in windows(first, last)]
         # The cases the windows are chosen for must have come up.
         if not all(sum(counts) > 0 for counts in zip(*seen)):
             raise Mismatch("no window had an unverified, an open and an earlier-begun episode each")

@@ -10,6 +10,7 @@
 
 #include "archive/text_encoding.h"
 #include "report/storm_report.h"
+#include "safety/safety_log.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,13 @@
 
 namespace kep {
 
-enum class ActionKind { Warnings, Flashes, Report };
+enum class ActionKind {
+    Warnings,  // "Plot warnings": the warnings chart
+    Flashes,   // "Plot flashes": the flash distance chart and the flash detail file
+    Report,    // the storm and coverage report
+    FlashMap,  // the flash map
+    Safety,    // the lightning safety log
+};
 
 enum class Outcome {
     Succeeded,   // ended on a success message
@@ -33,6 +40,7 @@ struct ActionResult {
     QStringList notes;  // for the user besides the status: why a file was not written, or how it was
     std::optional<DrawnChart> drawn;    // a chart action's success: the chart, its readings and its file
     std::optional<StormReport> report;  // the report's success: the report written
+    std::optional<SafetyLog> safety;    // the safety log's success: the log written
 };
 
 // What the actions use besides their request.
@@ -82,7 +90,7 @@ constexpr ActionKind actionOf(Side side)
 }
 
 // The action's name: "Plot warnings" and "Plot flashes", as their buttons
-// show it; "Storm report".
+// show it; "Storm report", "Flash map", "Safety log".
 QString actionName(ActionKind kind);
 
 // An unexpected failure in one line: the action's name, " failed: " and the reason.

@@ -9,7 +9,7 @@
 #include "chart_interface/chart_maker.h"
 
 #include "archive/instant.h"
-#include "report/storm_report.h"
+#include "safety/safety_log.h"
 
 #include <QString>
 
@@ -18,16 +18,12 @@
 
 namespace kep {
 
-// The options of the storm report.
-struct ReportOptions {
-    int gapMinutes = defaultGapMinutes;  // intervals between readings longer than this are gaps
-};
-
 struct PlotOptions {
     QString plot_type = QStringLiteral("png");  // chart format, as its file extension
     bool detailFile = true;                      // flashes: also write the flash detail file
     FlashChartOptions flash;                     // flashes: distance range and thresholds
-    ReportOptions report;
+    FlashMapOptions map;                         // flash map: its range
+    SafetyRule safety;                           // report and safety log: stop radius, wait, gaps
 };
 
 struct PlotRequest {

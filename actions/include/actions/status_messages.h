@@ -45,4 +45,11 @@ inline QString reportComplete(std::int64_t days)
     return QLatin1String("Report complete (") + QString::number(days) + QLatin1String(" days)");
 }
 
+// The success of the safety log: "Safety log complete (E episodes, P periods)".
+inline QString safetyLogComplete(std::size_t episodes, std::size_t periods)
+{
+    return QLatin1String("Safety log complete (") + QString::number(episodes) + QLatin1String(" episodes, ")
+           + QString::number(periods) + QLatin1String(" periods)");
+}
+
 } // namespace kep::messages

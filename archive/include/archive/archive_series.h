@@ -78,6 +78,9 @@ constexpr double kmOfHundredths(double hundredths)
 // not hold one value per reading (the series was read for the warnings).
 std::array<const std::vector<double>*, 4> flashSlots(const ArchiveSeries& series);
 
+// The four flash direction columns in slot order; throws as flashSlots does.
+std::array<const std::vector<double>*, 4> directionSlots(const ArchiveSeries& series);
+
 } // namespace kep
 
 namespace kep {

@@ -13,9 +13,13 @@
 
 namespace kep {
 
+// What kep-plot is asked to do: an action, or the archive check.
+enum class BatchVerb { Action, Check };
+
 struct BatchCommand {
     bool help = false;
     bool version = false;
+    BatchVerb verb = BatchVerb::Action;
     ActionKind action = ActionKind::Warnings;
     bool timings = false;  // print the time of each phase to standard error
     // The folders and the options; the window too when given with --day or --last.
@@ -23,7 +27,9 @@ struct BatchCommand {
     // --start and --end: the folders and the ten date fields as typed, which
     // the action checks with the form's messages.
     std::optional<Form> dateFields;
-    std::string error;  // a usage error, empty when the line is sound
+    bool hasWindow = false;          // the check without one reads every file
+    std::optional<QString> csvPath;  // the check's file of findings
+    std::string error;               // a usage error, empty when the line is sound
 };
 
 // `now` is the local date and time that --day and --last count from.

@@ -18,7 +18,7 @@ namespace kep {
 // the exit status: 0 when nothing was found, 1 when something was, 2 when the
 // folder cannot be read or the CSV file cannot be written, 64 for gap minutes
 // out of range or a window that does not end after its start.
-int runCheckCommand(const QString& Ilocval, const std::optional<CheckWindow>& window, int gapMinutes,
+int runCheckCommand(const QString& Ilocval, const std::optional<TimeWindow>& window, int gapMinutes,
                     const std::optional<QString>& csvPath, std::ostream& out, std::ostream& err);
 
 } // namespace kep

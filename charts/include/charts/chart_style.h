@@ -28,9 +28,15 @@ void requireChartFont();
 // background (the file writer puts the page colour under the content).
 void preparePlot(QCustomPlot& plot, QSize canvas);
 
-// Frame on all four sides, outward ticks with labels on the left and bottom
+// Frame on all four sides, outward ticks with labels on the `labelled`
 // axes, and the dotted light grey grid on their major ticks, beneath the data.
-void stylePanel(QCPAxisRect& panel);
+void stylePanel(QCPAxisRect& panel, QCPAxis::AxisTypes labelled = QCPAxis::atLeft | QCPAxis::atBottom);
+
+// The font of tick labels, for texts that label a chart's lines.
+QFont tickLabelFont();
+
+// The dotted light grey pen of the grid.
+QPen gridPen();
 
 // Puts `text` above everything else, on as many lines as it holds, each
 // centred over the plot area of `over` (and of the panels that share its

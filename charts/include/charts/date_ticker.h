@@ -20,16 +20,20 @@ namespace kep {
 std::vector<Instant> dateTicks(Instant from, Instant to, const DateAxisBand& band);
 
 // Ticker of a time axis whose coordinate is Instant::seconds. Labels follow
-// the band's pattern; there are no sub ticks.
+// the band's pattern; there are no sub ticks. With a `labelStride` of n, only
+// the ticks at whole multiples of n spacings from 1970-01-01 00:00 carry a
+// label, so that an axis too short for a label at every tick keeps the ticks
+// and the same labels wherever it is panned.
 class DateTicker : public QCPAxisTicker {
 public:
-    explicit DateTicker(const DateAxisBand& band) : band_(band) {}
+    explicit DateTicker(const DateAxisBand& band, int labelStride = 1) : band_(band), labelStride_(labelStride) {}
 
     void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                   QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
 
 private:
     DateAxisBand band_;
+    int labelStride_;  // 1 or more
 };
 
 } // namespace kep

@@ -50,7 +50,8 @@ public:
 
     SaveReport save(const QString& path) override;
 
-    // The time axis that carries the tick labels and the axis title.
+    // The time axis that carries the tick labels and the axis title (on the
+    // flash map, the colour bar's axis, upright).
     virtual QCPAxis& timeAxis() = 0;
 
     // Shows the readings from `from` to `to` (from before to): the time

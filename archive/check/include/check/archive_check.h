@@ -58,11 +58,6 @@ struct FileFindings {
     FieldCountNote fieldCounts;     // the data lines of another field count, counted
 };
 
-struct CheckWindow {
-    Instant t_start;
-    Instant t_end;
-};
-
 struct ArchiveCheck {
     std::int64_t candidateCount = 0;   // candidate files in the folder
     std::vector<FileFindings> files;   // every file checked, in reading order, then a window without readings
@@ -77,7 +72,7 @@ struct ArchiveCheck {
 // the last), longer than `gapMinutes`. Throws Failure (archive/failure.h)
 // when the folder cannot be listed, or when a window is given and a
 // candidate's name holds no date to select by.
-ArchiveCheck checkArchive(const QString& Ilocval, const std::optional<CheckWindow>& window, int gapMinutes,
+ArchiveCheck checkArchive(const QString& Ilocval, const std::optional<TimeWindow>& window, int gapMinutes,
                           const TextEncoding& encoding);
 
 } // namespace kep

@@ -36,12 +36,19 @@ struct FlashChartOptions {
     bool thresholds = true;          // draw the standard distance thresholds
 };
 
+struct FlashMapOptions {
+    std::optional<double> fixedRange;  // km, finite and above 0: the map reaches that far; nothing: automatic
+};
+
 class ChartMaker {
 public:
     virtual ~ChartMaker() = default;
     virtual std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant t_start, Instant t_end) = 0;
     virtual std::unique_ptr<Chart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
                                                const FlashChartOptions& options) = 0;
+    // Where the flashes were around the site, coloured by their time.
+    virtual std::unique_ptr<Chart> drawFlashMap(SharedSeries series, Instant t_start, Instant t_end,
+                                                const FlashMapOptions& options) = 0;
 };
 
 } // namespace kep

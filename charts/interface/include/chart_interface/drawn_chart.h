@@ -6,12 +6,13 @@
 #include "chart_interface/chart_maker.h"
 
 #include "archive/instant.h"
+#include "archive/output_names.h"
 
 #include <QString>
 
 namespace kep {
 
-enum class ChartKind { Warnings, Flashes };
+enum class ChartKind { Warnings, Flashes, FlashMap };
 
 struct DrawnChart {
     ChartKind kind = ChartKind::Warnings;
@@ -21,6 +22,18 @@ struct DrawnChart {
     FlashChartOptions flashOptions;  // the flash chart's range mode and thresholds
     QString path;                    // the chart file the action wrote
     QString Ilocval;                 // the archive folder the readings came from
+    FlashMapOptions mapOptions;      // the flash map's range
 };
+
+// The output file a chart of `kind` is written to.
+constexpr OutputFile outputOf(ChartKind kind)
+{
+    switch (kind) {
+    case ChartKind::Warnings: return OutputFile::WarningsChart;
+    case ChartKind::Flashes: return OutputFile::FlashesChart;
+    case ChartKind::FlashMap: return OutputFile::FlashMap;
+    }
+    return OutputFile::FlashesChart;
+}
 
 } // namespace kep

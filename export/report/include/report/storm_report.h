@@ -91,7 +91,4 @@ private:
 // open; an episode that started before `t_start` counts on the first day.
 StormReport countStorm(const ArchiveSeries& series, Instant t_start, Instant t_end, const SafetyRule& rule);
 
-// The same with the default stop radius and wait.
-StormReport countStorm(const ArchiveSeries& series, Instant t_start, Instant t_end, int gapMinutes);
-
 } // namespace kep

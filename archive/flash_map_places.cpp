@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "archive/flash_map_places.h"
+
+#include "archive/reference_distances.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kep {
+
+namespace {
+
+// Beyond the largest reference distance the automatic range grows in steps of this many km.
+constexpr double farRangeStep = 10;
+
+// Calls `visit(distance, direction)` for every slot of every reading logged from `from` to `to`.
+template <typename Visit>
+void forEachSlot(const ArchiveSeries& series, Instant from, Instant to, Visit visit)
+{
+    const auto distances = flashSlots(series);
+    const auto directions = directionSlots(series);
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        const std::vector<double>& distance = *distances[slot];
+        const std::vector<double>& direction = *directions[slot];
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            if (series.datelist[i] >= from && series.datelist[i] <= to)
+                visit(distance[i], direction[i]);
+        }
+    }
+}
+
+// Every reading of a series lies within these.
+constexpr Instant earliest{std::numeric_limits<std::int64_t>::min()};
+constexpr Instant latest{std::numeric_limits<std::int64_t>::max()};
+
+} // namespace
+
+std::optional<double> bearingOf(double direction)
+{
+    if (!std::isfinite(direction))
+        return std::nullopt;
+    // fmod is exact, so even a direction of 1e20 gives its true remainder.
+    double bearing = std::fmod(direction, 360.0);
+    if (bearing < 0)
+        bearing += 360;
+    // A tiny negative remainder rounds up to 360 when 360 is added.
+    return bearing >= 360 ? 0.0 : bearing;
+}
+
+MapPlace mapPlaceOf(double distance, double direction, double rangeKm)
+{
+    if (distance == 0)
+        return MapPlace::NoFlash;
+    if (!std::isfinite(direction))
+        return MapPlace::WithoutDirection;
+    const double km = kmOfHundredths(distance);
+    return km >= 0 && km <= rangeKm ? MapPlace::Placed : MapPlace::OutsideRange;
+}
+
+double automaticMapRange(double farthestKm)
+{
+    const auto reference = std::find_if(referenceDistancesKm.begin(), referenceDistancesKm.end(),
+                                        [farthestKm](double km) { return km >= farthestKm; });
+    if (reference != referenceDistancesKm.end())
+        return *reference;
+    return std::ceil(farthestKm / farRangeStep) * farRangeStep;
+}
+
+double flashMapRange(const ArchiveSeries& series, std::optional<double> fixedRangeKm)
+{
+    if (fixedRangeKm)
+        return *fixedRangeKm;
+    double farthest = 0;
+    forEachSlot(series, earliest, latest, [&farthest](double distance, double direction) {
+        if (distance > 0 && std::isfinite(direction))
+            farthest = std::max(farthest, kmOfHundredths(distance));
+    });
+    return automaticMapRange(farthest);
+}
+
+FlashMapCounts countFlashMap(const ArchiveSeries& series, double rangeKm, Instant from, Instant to)
+{
+    FlashMapCounts counts;
+    forEachSlot(series, from, to, [&](double distance, double direction) {
+        switch (mapPlaceOf(distance, direction, rangeKm)) {
+        case MapPlace::NoFlash: return;
+        case MapPlace::Placed: ++counts.plotted; break;
+        case MapPlace::WithoutDirection: ++counts.withoutDirection; break;
+        case MapPlace::OutsideRange: ++counts.outsideRange; break;
+        }
+        ++counts.flashes;
+    });
+    return counts;
+}
+
+FlashMapCounts countFlashMap(const ArchiveSeries& series, std::optional<double> fixedRangeKm)
+{
+    return countFlashMap(series, flashMapRange(series, fixedRangeKm), earliest, latest);
+}
+
+} // namespace kep

@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flash_map.h"
+
+#include "archive/flash_map_places.h"
+#include "charts/chart_style.h"
+#include "charts/date_ticker.h"
+#include "chart_marks/point_layer.h"
+#include "mark_search.h"
+#include "placed_flashes.h"
+#include "reference_lines.h"
+#include "time_colours.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <stdexcept>
+
+namespace kep {
+
+namespace {
+
+// The map's circle, in page pixels.
+constexpr int mapDiameter = 540;
+// Room around the circle inside the plot area, so that a flash on the edge is drawn whole.
+constexpr int edgeRoom = 5;
+constexpr int plotSide = mapDiameter + 2 * edgeRoom;
+// Room around the plot area for the bearing labels.
+constexpr int bearingRoom = 34;
+// Gap between the plot area and the colour bar (the bearing labels lie
+// within it), and the bar's width.
+constexpr int barGap = 20;
+constexpr int barWidth = 20;
+// Room a time label of the colour bar needs, so that labels never overlap.
+constexpr int labelPitch = 20;
+// Extra canvas below the page for the note under the map.
+constexpr int canvasOverflow = 100;
+
+// Where the distance labels stand: the rings' along this bearing, the
+// edge's (when no ring lies on it) along its mirror west of north.
+constexpr double ringLabelBearing = 15;
+constexpr double edgeLabelBearing = 345;
+
+const QString linesLayer = QStringLiteral("lines");
+const QColor labelColour(0x30, 0x30, 0x30);
+// Behind a distance label: the flashes beneath show faintly, the label reads clearly.
+const QColor labelBackground(255, 255, 255, 200);
+// Flashes are opaque discs without an edge, so a later one covers an earlier one.
+constexpr double flashDiameterPoints = 3.5;
+
+QString kmText(double km)
+{
+    // Plain C-locale digits, as few as the value needs: "9.26 km", "90 km".
+    return QString::number(km, 'g', 15) + QStringLiteral(" km");
+}
+
+QString flashesText(std::int64_t count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" flash") : QStringLiteral(" flashes"));
+}
+
+QString bearingText(int bearing)
+{
+    switch (bearing) {
+    case 0: return QStringLiteral("N");
+    case 90: return QStringLiteral("E");
+    case 180: return QStringLiteral("S");
+    case 270: return QStringLiteral("W");
+    default: return QString::number(bearing) + QChar(0x00B0);
+    }
+}
+
+// A label placed outside the circle at `bearing`: its side that faces the centre touches the anchor.
+Qt::Alignment outwardAlignment(int bearing)
+{
+    const Qt::Alignment horizontal = bearing % 180 == 0 ? Qt::AlignHCenter
+                                     : bearing < 180    ? Qt::AlignLeft
+                                                        : Qt::AlignRight;
+    const Qt::Alignment vertical = (bearing + 90) % 180 == 0 ? Qt::AlignVCenter
+                                   : bearing < 90 || bearing > 270 ? Qt::AlignBottom
+                                                                   : Qt::AlignTop;
+    return horizontal | vertical;
+}
+
+class FlashMap : public PlotChart {
+public:
+    FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm);
+
+    QCPAxis& timeAxis() override { return *bar_->axis(QCPAxis::atRight); }
+    void showTime(Instant from, Instant to) override;
+    std::optional<MarkHit> markNear(QPointF pixel, double radius) const override;
+
+private:
+    void layOut();
+    void addSpokes();
+    void addRings();
+    void addNote();
+    void addColourBar();
+    void addFlashLayers();
+    QCPItemText* addText(const QString& text, double bearing, double km, Qt::Alignment alignment);
+
+    // Calls `visit(reading, slot index, point)` for the placed flashes of colour step `step`, in drawing order.
+    template <typename Visit>
+    void forEachOfStep(int step, Visit visit) const;
+
+    SharedSeries series_;
+    double range_;  // km from the centre to the edge
+    QCPAxisRect* map_ = nullptr;
+    QCPAxisRect* bar_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    QCPItemText* note_ = nullptr;
+    std::array<QCPItemRect*, timeColourCount> barSteps_{};
+    std::optional<PlacedFlashes> placed_;  // of the time range shown
+};
+
+FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm)
+    : PlotChart(chartPageSize + QSize(0, canvasOverflow)), series_(std::move(series)), range_(rangeKm),
+      map_(plot().axisRect())
+{
+    plot().addLayer(linesLayer, plot().layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    layOut();
+    addSpokes();
+    addFlashLayers();
+    addRings();
+    addNote();
+    addColourBar();
+    title_ = addChartTitle(plot(), QString(), *map_);
+    showTime(t_start, t_end);
+}
+
+// The map's plot area is a square around the circle, with room for the
+// bearing labels; the colour bar stands to its right, as tall as the circle.
+void FlashMap::layOut()
+{
+    for (QCPAxis* axis : map_->axes())
+        axis->setVisible(false);
+    map_->setAutoMargins(QCP::msNone);
+    map_->setMargins(QMargins(bearingRoom, bearingRoom, bearingRoom, bearingRoom));
+    map_->setMinimumSize(plotSide, plotSide);
+    map_->setMaximumSize(plotSide, plotSide);
+    // The edge at range_ lies edgeRoom pixels inside the plot area.
+    const double reach = range_ * plotSide / mapDiameter;
+    map_->axis(QCPAxis::atBottom)->setRange(-reach, reach);
+    map_->axis(QCPAxis::atLeft)->setRange(-reach, reach);
+
+    bar_ = new QCPAxisRect(&plot());
+    plot().plotLayout()->addElement(0, 1, bar_);
+    stylePanel(*bar_, QCPAxis::atRight);
+    bar_->axis(QCPAxis::atRight)->grid()->setVisible(false);
+    bar_->setAutoMargins(QCP::msRight);
+    const int aboveCircle = bearingRoom + edgeRoom;
+    bar_->setMargins(QMargins(barGap, aboveCircle, 0, aboveCircle));
+    bar_->setMinimumSize(barWidth, mapDiameter);
+    bar_->setMaximumSize(barWidth, mapDiameter);
+    bar_->axis(QCPAxis::atBottom)->setRange(0, 1);
+    bar_->axis(QCPAxis::atBottom)->setTickLabels(false);
+    bar_->axis(QCPAxis::atBottom)->setTicks(false);
+}
+
+QCPItemText* FlashMap::addText(const QString& text, double bearing, double km, Qt::Alignment alignment)
+{
+    auto* label = new QCPItemText(&plot());
+    label->setLayer(linesLayer);
+    label->setClipToAxisRect(false);
+    label->position->setAxes(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft));
+    const double radians = bearing * std::numbers::pi / 180;
+    label->position->setCoords(km * std::sin(radians), km * std::cos(radians));
+    label->setPositionAlignment(alignment);
+    label->setFont(tickLabelFont());
+    label->setColor(labelColour);
+    label->setText(text);
+    return label;
+}
+
+// Spokes every 30 degrees beneath the flashes, labelled outside the edge.
+void FlashMap::addSpokes()
+{
+    const double labelKm = range_ * (mapDiameter / 2.0 + edgeRoom + 3) / (mapDiameter / 2.0);
+    for (int bearing = 0; bearing < 360; bearing += 30) {
+        const double radians = bearing * std::numbers::pi / 180;
+        auto* spoke = new QCPItemLine(&plot());
+        spoke->setLayer(QStringLiteral("grid"));
+        spoke->setClipAxisRect(map_);
+        spoke->setPen(gridPen());
+        for (QCPItemPosition* end : {spoke->start, spoke->end})
+            end->setAxes(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft));
+        spoke->start->setCoords(0, 0);
+        spoke->end->setCoords(range_ * std::sin(radians), range_ * std::cos(radians));
+        addText(bearingText(bearing), bearing, labelKm, outwardAlignment(bearing));
+    }
+}
+
+// The reference distances inside the range as rings above the flashes, as
+// the flash chart draws its threshold lines, each labelled; the edge in black.
+void FlashMap::addRings()
+{
+    const auto ring = [this](double km, const QPen& pen) {
+        auto* circle = new QCPItemEllipse(&plot());
+        circle->setLayer(linesLayer);
+        circle->setClipToAxisRect(false);
+        circle->setPen(pen);
+        circle->setBrush(Qt::NoBrush);
+        for (QCPItemPosition* corner : {circle->topLeft, circle->bottomRight})
+            corner->setAxes(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft));
+        circle->topLeft->setCoords(-km, km);
+        circle->bottomRight->setCoords(km, -km);
+    };
+    ring(range_, QPen(Qt::black, 1.0));
+    bool edgeLabelled = false;
+    for (const ReferenceLine& line : referenceLineTable) {
+        if (referenceLineKm(line) <= range_)
+            ring(referenceLineKm(line), referenceLinePen(line));
+    }
+    // A ring too near the centre or too near the last labelled one for a
+    // label of its own (a range of hundreds of km crowds them near the site)
+    // goes without.
+    constexpr double labelledRadius = 20;  // pixels
+    constexpr double labelGap = 22;        // pixels between the rings of two labels
+    double lastLabelled = -labelGap;
+    for (const double km : referenceDistancesKm) {
+        const double pixels = km / range_ * mapDiameter / 2;
+        if (km > range_ || pixels < labelledRadius || pixels - lastLabelled < labelGap)
+            continue;
+        addText(kmText(km), ringLabelBearing, km, Qt::AlignCenter)->setBrush(labelBackground);
+        lastLabelled = pixels;
+        edgeLabelled = edgeLabelled || km == range_;
+    }
+    if (!edgeLabelled)
+        addText(kmText(range_), edgeLabelBearing, range_, Qt::AlignCenter)->setBrush(labelBackground);
+}
+
+// Beneath the map, left-aligned with it; empty while every flash is placed.
+void FlashMap::addNote()
+{
+    note_ = new QCPItemText(&plot());
+    note_->setLayer(linesLayer);
+    note_->setClipToAxisRect(false);
+    note_->position->setType(QCPItemPosition::ptAxisRectRatio);
+    note_->position->setAxisRect(map_);
+    note_->position->setCoords(0, 1 + (bearingRoom + 8.0) / plotSide);
+    note_->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note_->setFont(tickLabelFont());
+    note_->setColor(labelColour);
+}
+
+// Steps of the colour map as bands of the bar, each drawn from its start to
+// the top of the bar, later over earlier, so that no seam shows between them.
+void FlashMap::addColourBar()
+{
+    for (int step = 0; step < timeColourCount; ++step) {
+        auto* band = new QCPItemRect(&plot());
+        band->setClipAxisRect(bar_);
+        band->setAntialiased(false);
+        band->setPen(Qt::NoPen);
+        band->setBrush(timeColour(step));
+        for (QCPItemPosition* corner : {band->topLeft, band->bottomRight})
+            corner->setAxes(bar_->axis(QCPAxis::atBottom), bar_->axis(QCPAxis::atRight));
+        barSteps_[std::size_t(step)] = band;
+    }
+}
+
+template <typename Visit>
+void FlashMap::forEachOfStep(int step, Visit visit) const
+{
+    const auto distances = flashSlots(*series_);
+    const auto directions = directionSlots(*series_);
+    placed_->forEachOfStep(step, [&](std::size_t reading, std::size_t slot) {
+        visit(reading, slot, mapPoint((*distances[slot])[reading], (*directions[slot])[reading]));
+    });
+}
+
+void FlashMap::addFlashLayers()
+{
+    for (int step = 0; step < timeColourCount; ++step) {
+        const MarkStyle style{timeColour(step), std::nullopt, 0, points(flashDiameterPoints), 1.0};
+        new PointLayer(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft), style,
+                       [this, step](const PointVisitor& visit) {
+                           forEachOfStep(step, [&](std::size_t, std::size_t, MapPoint p) { visit(p.x, p.y); });
+                       });
+    }
+}
+
+void FlashMap::showTime(Instant from, Instant to)
+{
+    placed_.emplace(*series_, range_, from, to);
+    const FlashMapCounts counts = countFlashMap(*series_, range_, from, to);
+    const char* pattern = "%d/%m/%Y %H:%M";
+    title_->setText(QStringLiteral("KEP-5XX flash map\n") + formatInstant(from, pattern) + QStringLiteral(" to ")
+                    + formatInstant(to, pattern) + QStringLiteral(", ") + flashesText(counts.flashes));
+    QStringList unplaced;
+    if (counts.withoutDirection > 0)
+        unplaced << flashesText(counts.withoutDirection) + QStringLiteral(" without a direction");
+    if (counts.outsideRange > 0)
+        unplaced << flashesText(counts.outsideRange) + QStringLiteral(" outside the range");
+    note_->setText(unplaced.isEmpty() ? QString() : QStringLiteral("Not on the map: ") + unplaced.join(QStringLiteral(", ")));
+
+    // The colour bar: the range's start at the bottom, its end at the top, with the band's ticks.
+    QCPAxis& time = timeAxis();
+    const DateAxisBand band = chooseDateAxisBand(from, to);
+    const auto ticks = static_cast<int>(dateTicks(from, to, band).size());
+    const int labelStride = std::max(1, (ticks * labelPitch + mapDiameter - 1) / mapDiameter);
+    time.setRange(double(from.seconds), double(to.seconds));
+    time.setTicker(QSharedPointer<DateTicker>::create(band, labelStride));
+    time.setLabel(dateAxisTitle(band, from));
+    const TimeSteps steps(from, to);
+    for (int step = 0; step < timeColourCount; ++step) {
+        QCPItemRect& bandOfStep = *barSteps_[std::size_t(step)];
+        bandOfStep.topLeft->setCoords(0, double(to.seconds));
+        bandOfStep.bottomRight->setCoords(1, steps.startOf(step));
+    }
+}
+
+std::optional<MarkHit> FlashMap::markNear(QPointF pixel, double radius) const
+{
+    NearestMark search(pixel, radius);
+    for (int step = 0; step < timeColourCount; ++step) {
+        forEachOfStep(step, [&](std::size_t reading, std::size_t slot, MapPoint p) {
+            search.offer(*map_, p.x, p.y, {reading, int(slot) + 1});
+        });
+    }
+    return search.nearest();
+}
+
+} // namespace
+
+std::unique_ptr<PlotChart> drawFlashMap(SharedSeries series, Instant t_start, Instant t_end,
+                                        const FlashMapOptions& options)
+{
+    if (options.fixedRange && !(std::isfinite(*options.fixedRange) && *options.fixedRange > 0))
+        throw std::invalid_argument("The flash map's fixed range must be a finite distance above 0 km.");
+    requireChartFont();
+    const double range = flashMapRange(*series, options.fixedRange);
+    return std::make_unique<FlashMap>(std::move(series), t_start, t_end, range);
+}
+
+} // namespace kep
