@@ -162,6 +162,15 @@ std::optional<QString> outputFolderNote(const QString& Olocval)
     return std::nullopt;
 }
 
+Outcome saveDenied(ActionRun& run, const Failure& reason, const QString& Olocval)
+{
+    run.result.notes.append(QString::fromStdString(reason.what()));
+    if (const auto note = outputFolderNote(Olocval))
+        run.result.notes.append(*note);
+    run.status.show(messages::saveDenied);
+    return Outcome::Refused;
+}
+
 namespace {
 
 ColumnSet columnsOf(ActionKind kind)
