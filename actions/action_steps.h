@@ -53,8 +53,4 @@ Outcome flashMapSteps(ActionRun& run, const WindowReadings& window);
 Outcome reportSteps(ActionRun& run, const WindowReadings& window);
 Outcome safetySteps(ActionRun& run, const WindowReadings& window);
 
-// What the user is told beside "Plot save denied. Check folder permissions"
-// when the output folder is missing or is not a folder; nothing otherwise.
-std::optional<QString> outputFolderNote(const QString& Olocval);
-
 } // namespace kep

@@ -7,6 +7,7 @@
 
 #include "actions/status_messages.h"
 #include "archive/failure.h"
+#include "archive/output_names.h"
 #include "safety/safety_log_files.h"
 
 namespace kep {

@@ -6,6 +6,7 @@
 
 #include "actions/status_messages.h"
 #include "archive/failure.h"
+#include "archive/output_names.h"
 #include "report/storm_report_file.h"
 
 namespace kep {

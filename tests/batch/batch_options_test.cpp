@@ -105,8 +105,8 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
     const std::string dateForm = "takes the date and time as five whole numbers separated by spaces, year month day "
                                  "hour minute, as in \"2014 03 05 10 00\", not ";
     const UsageCase cases[] = {
-        {"no action", {}, "name the action: warnings, flashes, map, report, safety or check"},
-        {"unknown action", {"plot"}, "the first word must be warnings, flashes, map, report, safety or check, not \"plot\""},
+        {"no action", {}, "name the action: warnings, flashes, map, report, safety, check or watch"},
+        {"unknown action", {"plot"}, "the first word must be warnings, flashes, map, report, safety, check or watch, not \"plot\""},
         {"option without value", {"warnings", "--archive"}, "the option --archive needs a value"},
         {"unknown option", without({}, {"--colour", "red"}), "unknown option \"--colour\""},
         {"format", without({}, {"--format", "gif"}), "\"gif\" is no value for --format"},
