@@ -98,11 +98,12 @@ close flash, the all-clear. A status line for each change.
   --version           the program's name and version
 
 --archive, --output and the window are required (check needs no output and
-takes every file without a window; watch takes no window but --last). Give the window with --start and --end,
-or --day, or --last. For the last two the local clock is read once, as a
-calendar date and time, and the window counted from there in calendar days
-and minutes: a daylight-saving change cannot shift it. The status lines and
-file names are those of the same window given with --start and --end.
+takes every file without a window; watch takes no window but --last). Give
+the window with --start and --end, or --day, or --last. For the last two the
+local clock is read once, as a calendar date and time, and the window
+counted from there in calendar days and minutes: a daylight-saving change
+cannot shift it. The status lines and file names are those of the same
+window given with --start and --end.
 
 Each status message is printed on its own line as the action sets it; notes
 that say more go to standard error after "note: ".
