@@ -13,8 +13,6 @@
 #include "export/flash_detail_file.h"
 #include "settings/settings_file.h"
 
-#include <QFileInfo>
-
 #include <memory>
 #include <new>
 
@@ -150,16 +148,6 @@ Outcome flashMapSteps(ActionRun& run, const WindowReadings& window)
     run.status.show(messages::flashesComplete({counts.flashes, counts.plotted}, false));
     run.result.drawn = drawnChart(window, ChartKind::FlashMap, path, options);
     return Outcome::Succeeded;
-}
-
-std::optional<QString> outputFolderNote(const QString& Olocval)
-{
-    const QFileInfo folder(Olocval);
-    if (!folder.exists())
-        return QLatin1String("the output folder ") + Olocval + QLatin1String(" does not exist");
-    if (!folder.isDir())
-        return QLatin1String("the output folder ") + Olocval + QLatin1String(" is not a folder");
-    return std::nullopt;
 }
 
 Outcome saveDenied(ActionRun& run, const Failure& reason, const QString& Olocval)
