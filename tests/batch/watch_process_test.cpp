@@ -337,7 +337,9 @@ TEST_F(WatchProcess, ShowsWhatTheDetectorWroteWithinARound)
     EXPECT_EQ(stopField(*stoppedAgain, "last_close_flash"), timeText(flash));
     EXPECT_EQ(stopField(*stoppedAgain, "last_km"), "5");
     EXPECT_GE(checkedRounds.size(), 3u);
-    EXPECT_TRUE(watch.out().contains(formatInstant(flash, "STOP since %H:%M:%S"))) << watch.out().toStdString();
+    // Printed once the round's files are written.
+    EXPECT_TRUE(until([&] { return watch.out().contains(formatInstant(flash, "STOP since %H:%M:%S")); }))
+        << watch.out().toStdString();
 
     watch.signal(SIGTERM);
     EXPECT_EQ(watch.exitCode(), 0) << watch.errors().toStdString();
