@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -247,9 +248,12 @@ QString stopField(const QJsonObject& status, const char* name)
     return status.value("stop").toObject().value(name).toVariant().toString();
 }
 
-// Every file in `output` is a whole PNG, CSV or status file: the earlier one or the new one, never a part.
-void expectWholeOutputs(const QString& output)
+// Every file in `output` is a whole PNG, CSV or status file: the earlier one
+// or the new one, never a part. After a kill, temporary files of the watch's
+// outputs may be there too (archive/file_replacement.h).
+void expectWholeOutputs(const QString& output, bool temporariesAllowed = false)
 {
+    const QRegularExpression temporary("^KEP5XX_live_\\w+\\.(png|csv|json)\\.unfinished-[A-Za-z0-9]{6}$");
     for (const QString& name : QDir(output).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         SCOPED_TRACE(name.toStdString());
         const QString path = output + "/" + name;
@@ -267,7 +271,7 @@ void expectWholeOutputs(const QString& output)
             const auto status = statusIn(output);
             ASSERT_TRUE(status);
             EXPECT_TRUE(status->contains("updated") && status->contains("stop") && status->contains("flashes_last_hour"));
-        } else {
+        } else if (!temporariesAllowed || !temporary.match(name).hasMatch()) {
             ADD_FAILURE() << "left in the output folder";
         }
     }
@@ -393,6 +397,37 @@ const StopCase stopCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Moments, StopSignal, ::testing::ValuesIn(stopCases),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// SIGKILL, as a shutdown that cannot wait, at random moments of three runs in
+// turn: every output is still whole, beside at most temporary files of its
+// name; the next watch's first round, which writes every output, removes them.
+TEST_F(WatchProcess, KilledAtAnyMomentLeavesWholeFilesThatTheNextWatchTidies)
+{
+    const auto seed = freshSeed();
+    std::mt19937 random(seed + 1);
+    Detector detector(archive, seed);
+    const Instant start = wallNow();
+    detector.history(Instant{start.seconds - 600}, Instant{start.seconds - 1}, Instant{start.seconds - 300});
+    const QStringList options{"--charts", "warnings,flashes,map"};
+    const auto tick = [&] { detector.tick(); };
+    for (int run = 0; run < 3; ++run) {
+        Watch watch(archive, output, options);
+        ASSERT_TRUE(until([&] { return !watch.out().isEmpty(); }, tick)) << watch.errors().toStdString();
+        const int moment = std::uniform_int_distribution<int>(0, 1500)(random);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_TRUE(until([&] { return elapsed.elapsed() >= moment; }, tick));
+        watch.signal(SIGKILL);
+        EXPECT_EQ(watch.exitCode(), -1);
+        SCOPED_TRACE("killed at " + std::to_string(moment) + " ms");
+        expectWholeOutputs(output, true);
+    }
+    Watch watch(archive, output, options);
+    ASSERT_TRUE(until([&] { return !watch.out().isEmpty(); }, tick)) << watch.errors().toStdString();
+    watch.signal(SIGTERM);
+    EXPECT_EQ(watch.exitCode(), 0) << watch.errors().toStdString();
+    expectWholeOutputs(output);
+}
 
 // Today's file with a stop, then written anew in one of several ways with
 // readings at level 2 and no flash: the next round shows the new file alone.
