@@ -4,7 +4,7 @@
 // at a random byte: the present it writes is never older than a round; a
 // close flash and the all-clear show within a round; SIGTERM or SIGINT at a
 // random moment ends it with 0, every output whole and no temporary file
-// left; a day file cut short, written again or replaced, and a folder that
+// left, and SIGKILL leaves every output whole too; a day file cut short, written again or replaced, and a folder that
 // vanishes and comes back, are followed at the next round. The watch reads
 // the local clock, so it runs with TZ=UTC and the detector writes UTC times.
 
@@ -29,10 +29,13 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace kep {
