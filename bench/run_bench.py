@@ -9,8 +9,10 @@ resident memory, the phase times of --timings, and the floor: kep-floor-scan
 over exactly the files the action reads (the window's days and the earlier
 file) on every core, the faster of its two ways (read into buffers, a
 populated memory map), measured in the same run; and the program's own
-start-up (kep-plot --help). Then checks the speed and memory goals and
-prints PASS or MISS for each.
+start-up (kep-plot --help). Then kep-plot watch: a round of its reading on
+a 12 MB day file with 60 new lines (kep-live-bench), and its share of one
+core between rounds. Then checks the speed and memory goals and prints PASS
+or MISS for each.
 
 Every run is warm-cache: the whole archive is read once, and each action
 run once, before anything is timed.
@@ -24,6 +26,7 @@ import multiprocessing
 import os
 import re
 import resource
+import signal
 import statistics
 import subprocess
 import sys
@@ -63,6 +66,8 @@ PEAK_RSS_MB = 150.0
 PDF_SECONDS = 2.0
 PDF_MB = 5.0
 EXPLORER_REPAINT_MS = 50.0  # a wheel step on the 100-day flash chart, offscreen
+LIVE_ROUND_MS = 5.0  # kep-plot watch's reading: a 12 MB day file with 60 new lines
+WATCH_IDLE_PERCENT = 1.0  # kep-plot watch between rounds, of one core
 
 
 @dataclass
@@ -171,7 +176,7 @@ def tool(build, folder, name):
         if candidate.is_file() and os.access(candidate, os.X_OK):
             return candidate
     raise BenchError(f"{name} not found in {build}/{folder} or {build}; build it first "
-                     f"(ninja -C {build} kep-plot kep-archive-gen kep-floor-scan kep-explorer-bench)")
+                     f"(ninja -C {build} kep-plot kep-archive-gen kep-floor-scan kep-explorer-bench kep-live-bench)")
 
 
 def archive_for(generator, out, days):
@@ -273,6 +278,61 @@ def explore_once(explorer_bench, archive, output, window):
     if m.code != 0 or not found:
         raise BenchError(f"kep-explorer-bench ended with status {m.code}: {m.stdout.strip()} {m.stderr.strip()}")
     return m.stdout.strip(), float(found.group(1))
+
+
+def live_round(live_bench, archive, rounds):
+    """kep-live-bench on the window's first day file: its line of figures, and the reader's median in ms."""
+    m = measure([str(live_bench), str(archive / f"KEP_DATA_{WINDOW_DAY:%d%m%y}.CSV"), "--rounds", str(rounds)])
+    found = re.search(r"incremental reader median ([0-9.]+) ms", m.stdout)
+    if m.code != 0 or not found:
+        raise BenchError(f"kep-live-bench ended with status {m.code}: {m.stdout.strip()} {m.stderr.strip()}")
+    return m.stdout.strip(), float(found.group(1))
+
+
+def cpu_seconds(pid):
+    """User and system time of a running process, from /proc/PID/stat."""
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    # utime and stime, the 14th and 15th fields, in clock ticks.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def watch_idle(kep_plot, archive, output, seconds):
+    """kep-plot watch --every 60 after its first round, for `seconds`: its share of one core in percent."""
+    output.mkdir(parents=True, exist_ok=True)
+    status = output / "KEP5XX_live_status.json"
+    status.unlink(missing_ok=True)
+    with tempfile.TemporaryFile() as err:
+        child = subprocess.Popen([str(kep_plot), "watch", "--archive", str(archive), "--output", str(output),
+                                  "--every", "60"], stdout=subprocess.DEVNULL, stderr=err, stdin=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 60
+            while not status.is_file() and child.poll() is None and time.monotonic() < deadline:
+                time.sleep(0.05)
+            if not status.is_file():
+                raise BenchError(f"kep-plot watch wrote no {status}")
+            began, cpu = time.perf_counter(), cpu_seconds(child.pid)
+            time.sleep(seconds)
+            share = (cpu_seconds(child.pid) - cpu) / (time.perf_counter() - began) * 100
+            child.send_signal(signal.SIGTERM)
+            code = child.wait(timeout=60)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+        if code != 0:
+            err.seek(0)
+            raise BenchError(f"kep-plot watch ended with status {code}: {err.read().decode(errors='replace').strip()}")
+    return share
+
+
+def evaluate_live_goals(round_ms, idle_percent):
+    """Prints PASS or MISS for kep-plot watch's goals; returns whether both passed."""
+    ok = [round_ms <= LIVE_ROUND_MS, idle_percent <= WATCH_IDLE_PERCENT]
+    print(f"  {'PASS' if ok[0] else 'MISS'}  a watch round reads a 12 MB day file with 60 new lines within "
+          f"{LIVE_ROUND_MS:g} ms: median {round_ms:.2f} ms")
+    print(f"  {'PASS' if ok[1] else 'MISS'}  kep-plot watch idles under {WATCH_IDLE_PERCENT:g} % of one core "
+          f"between rounds: {idle_percent:.2f} %")
+    return all(ok)
 
 
 def timings_of(stderr):
@@ -411,7 +471,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="timed runs per case (default 3; medians)")
     parser.add_argument("--build", type=Path, default=ROOT / "build",
                         help="build folder holding batch/kep-plot and bench/kep-archive-gen, bench/kep-floor-scan")
-    for name in ("kep-plot", "archive-gen", "floor-scan", "explorer-bench"):
+    for name in ("kep-plot", "archive-gen", "floor-scan", "explorer-bench", "live-bench"):
         parser.add_argument(f"--{name}", type=Path, help=f"the {name} program (default: found in --build)")
     parser.add_argument("--out", type=Path, default=ROOT / "bench" / "out",
                         help="folder for the archives and the charts (default bench/out)")
@@ -429,6 +489,7 @@ def main():
         generator = args.archive_gen or tool(build, "bench", "kep-archive-gen")
         floor_scan = args.floor_scan or tool(build, "bench", "kep-floor-scan")
         explorer_bench = args.explorer_bench or tool(build, "bench", "kep-explorer-bench")
+        live_bench = args.live_bench or tool(build, "bench", "kep-live-bench")
         out = args.out.resolve()
         out.mkdir(parents=True, exist_ok=True)
         archive = archive_for(generator, out, days)
@@ -464,6 +525,10 @@ def main():
         if hundred and "flashes" in args.actions.split(","):
             print("  100 days flashes in the explorer", flush=True)
             explorer = explore_once(explorer_bench, archive, out / "plots" / "100-days", hundred)
+        idle_seconds = 2 if args.quick else 10
+        print(f"  kep-plot watch: reading rounds, and {idle_seconds} s idle between rounds", flush=True)
+        live_line, round_ms = live_round(live_bench, archive, 20 if args.quick else 200)
+        idle_percent = watch_idle(kep_plot, archive, out / "plots" / "watch", idle_seconds)
     except (BenchError, subprocess.CalledProcessError, OSError) as e:
         print(f"run_bench: {e}", file=sys.stderr)
         return 2
@@ -478,12 +543,15 @@ def main():
         print(f"Left out (longer than the archive allows): {', '.join(left_out)}")
     if explorer:
         print(explorer[0])
+    print(live_line)
+    print(f"kep-plot watch --every 60 between rounds: {idle_percent:.2f} % of one core over {idle_seconds} s")
     print()
     if args.quick:
         print("Goals: not checked with --quick")
         return 0
     print("Goals:")
-    return 0 if evaluate_goals(cases, start_up, explorer[1] if explorer else None) else 1
+    passed = evaluate_goals(cases, start_up, explorer[1] if explorer else None)
+    return 0 if evaluate_live_goals(round_ms, idle_percent) and passed else 1
 
 
 if __name__ == "__main__":

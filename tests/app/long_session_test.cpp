@@ -11,13 +11,12 @@
 
 #include "test_support/archive_text.h"
 #include "test_support/files.h"
+#include "test_support/resident_memory.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLineEdit>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,15 +29,6 @@ namespace {
 constexpr int actionCount = 300;
 constexpr int warmUpActions = 20;
 constexpr double largestGrowthMb = 10;
-
-// Resident memory of this process in MB.
-double residentMb()
-{
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // Qt's workers for image conversions, each holding an event descriptor; they
 // end 30 s after their last job.
@@ -180,11 +170,11 @@ TEST_F(LongSession, ThreeHundredActionsKeepMemoryDescriptorsAndFoldersSteady)
         EXPECT_EQ(widget<QLabel>(statusLine)->text(), QLatin1String(step.status))
             << "action " << i + 1 << ": " << step.name;
         if (i + 1 == warmUpActions) {
-            residentAfterWarmUp = residentMb();
+            residentAfterWarmUp = kep::test::residentMb();
             descriptorsAfterWarmUp = openDescriptors();
         }
     }
-    const double residentAtEnd = residentMb();
+    const double residentAtEnd = kep::test::residentMb();
     const std::multiset<std::string> descriptorsAtEnd = openDescriptors();
     std::cout << "long session: " << actionCount << " actions in " << clock.elapsed() << " ms; resident memory "
               << residentAfterWarmUp << " MB after " << warmUpActions << ", " << residentAtEnd << " MB after "

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The systemd user unit shipped for kep-plot watch (docs/kep-watch.service)
+// and the README that shows it: the README holds the unit as it is, its
+// command is one kep-plot accepts, with the defaults the README names, and
+// the folder it makes is the one the watch writes to.
+
+#include "batch/batch_options.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kep {
+namespace {
+
+QString textOf(const char* path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return QString::fromUtf8(file.readAll());
+}
+
+// The value of `key=` in the unit, with the home folder for %h.
+QString unitValue(const QString& unit, const QString& key, const QString& home)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression("^" + QRegularExpression::escape(key) + "=(.*)$", QRegularExpression::MultilineOption)
+            .match(unit);
+    EXPECT_TRUE(match.hasMatch()) << key.toStdString();
+    return match.captured(1).replace("%h", home);
+}
+
+TEST(WatchService, TheReadmeShowsTheUnitAsItIs)
+{
+    QStringList lines = textOf(KEP_WATCH_UNIT).split('\n');
+    ASSERT_TRUE(lines.front().startsWith("# SPDX-License-Identifier:"));
+    lines.removeFirst();
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    QString block;
+    for (const QString& line : lines)
+        block += (line.isEmpty() ? QString() : "    " + line) + '\n';
+    const QString readme = textOf(KEP_README);
+    EXPECT_TRUE(readme.contains(block)) << "the README's copy of docs/kep-watch.service differs from it";
+    for (const char* command : {"systemctl --user enable --now kep-watch.service",
+                                "journalctl --user -u kep-watch.service", "~/.config/systemd/user/kep-watch.service"})
+        EXPECT_TRUE(readme.contains(command)) << command;
+}
+
+TEST(WatchService, ItsCommandIsAWatchWithTheDefaultsTheReadmeNames)
+{
+    const QString home = "/home/someone";
+    const QString unit = textOf(KEP_WATCH_UNIT);
+    QStringList words = unitValue(unit, "ExecStart", home).split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(words.value(0), "/usr/bin/kep-plot");
+    words.removeFirst();
+    std::vector<std::string> arguments;
+    for (const QString& word : words)
+        arguments.push_back(word.toStdString());
+    const BatchCommand command = parseBatchArguments(arguments, CalendarTime{2026, 12, 16, 3, 0, 0});
+    ASSERT_EQ(command.error, "");
+    EXPECT_EQ(command.verb, BatchVerb::Watch);
+    EXPECT_EQ(command.request.Ilocval, home + "/kep-archive");
+    EXPECT_EQ(command.request.Olocval, home + "/kep-live");
+    EXPECT_EQ(unitValue(unit, "ExecStartPre", home), "/bin/mkdir -p " + command.request.Olocval);
+    EXPECT_EQ(command.watch.everySeconds, 60);
+    EXPECT_EQ(command.watch.trailingSeconds, 24 * 3600);
+    EXPECT_EQ(command.request.options.safety.radiusKm, 18.52);
+    EXPECT_EQ(command.request.options.safety.waitMinutes, 30);
+    EXPECT_EQ(command.request.options.safety.gapMinutes, 5);
+}
+
+} // namespace
+} // namespace kep
