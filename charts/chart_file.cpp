@@ -48,7 +48,7 @@ std::optional<QString> putInPlace(const QString& path, const QByteArray& bytes)
 std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, const ChartFormatName& format,
                                    const QString& path)
 {
-    QImage page(box.size(), QImage::Format_RGB32);
+    QImage page = largeImage(box.size(), QImage::Format_RGB32);
     page.fill(Qt::white);
     const int dotsPerMetre = qRound(chartDotsPerInch / 0.0254);
     page.setDotsPerMeterX(dotsPerMetre);

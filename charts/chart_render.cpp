@@ -1,11 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_render.h"
 
+#include "archive/large_block.h"
 #include "charts/chart_style.h"
 
 #include <qcustomplot.h>
 
 namespace kep {
+
+QImage largeImage(QSize size, QImage::Format format)
+{
+    Q_ASSERT(QImage::toPixelFormat(format).bitsPerPixel() == 32);
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    std::size_t length = std::size_t(bytesPerLine) * std::size_t(size.height());
+    auto* block = new LargeBlock(takeLargeBlock(length));
+    return QImage(
+        reinterpret_cast<uchar*>(block->get()), size.width(), size.height(), bytesPerLine, format,
+        [](void* held) { delete static_cast<LargeBlock*>(held); }, block);
+}
 
 QImage renderCanvas(QCustomPlot& plot, QSize canvas)
 {
@@ -17,7 +29,7 @@ QImage renderCanvas(QCustomPlot& plot, QSize canvas)
 void renderCanvas(QCustomPlot& plot, QSize canvas, QImage& image)
 {
     if (image.size() != canvas || image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = QImage(canvas, QImage::Format_ARGB32_Premultiplied);
+        image = largeImage(canvas, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QCPPainter painter(&image);
     // Passing the size every time: a hidden plot would otherwise lay itself out at its widget size.

@@ -10,6 +10,11 @@ class QCustomPlot;
 
 namespace kep {
 
+// An image of `size` in a 32-bit `format`, its pixels unset, in a large
+// block (archive/large_block.h): a chart's canvas is written whole at once,
+// and its pages then come in whole instead of one fault at a time.
+QImage largeImage(QSize size, QImage::Format format);
+
 // The plot drawn at 100 dots per inch on a transparent canvas of `canvas`
 // page pixels: every pixel that is not fully transparent is content.
 QImage renderCanvas(QCustomPlot& plot, QSize canvas);

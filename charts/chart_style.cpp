@@ -106,6 +106,19 @@ void preparePlot(QCustomPlot& plot, QSize canvas)
     plot.setViewport(QRect(QPoint(0, 0), canvas));
 }
 
+void addLayerAboveData(QCustomPlot& plot, const QString& name)
+{
+    // QCustomPlot sizes and clears its on-screen paint buffers at every new
+    // layer: a fill of canvas-sized pixmaps, whose fresh pages took half of a
+    // two-hour flash chart's drawing, and that a chart drawn through
+    // toPainter never uses. With no viewport meanwhile they are emptied; a
+    // replot on screen sizes them again.
+    const QRect viewport = plot.viewport();
+    plot.setViewport(QRect());
+    plot.addLayer(name, plot.layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    plot.setViewport(viewport);
+}
+
 void stylePanel(QCPAxisRect& panel, QCPAxis::AxisTypes labelled)
 {
     // Explicit layers: an axis rect made by hand puts its axes and grids on

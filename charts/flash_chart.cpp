@@ -40,7 +40,7 @@ void addFlashSeries(QCPAxisRect& panel, const SharedSeries& series)
 // Across the whole plot width, above the points; the axis limits stay as they are.
 void addReferenceLines(QCustomPlot& plot, QCPAxisRect& panel, Instant t_start, Instant t_end)
 {
-    plot.addLayer(linesLayer, plot.layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    addLayerAboveData(plot, linesLayer);
     for (const ReferenceLine& line : referenceLineTable) {
         auto* item = new QCPItemStraightLine(&plot);
         item->setLayer(linesLayer);

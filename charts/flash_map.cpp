@@ -120,7 +120,7 @@ FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double r
     : PlotChart(chartPageSize + QSize(0, canvasOverflow)), series_(std::move(series)), range_(rangeKm),
       map_(plot().axisRect())
 {
-    plot().addLayer(linesLayer, plot().layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    addLayerAboveData(plot(), linesLayer);
     layOut();
     addSpokes();
     addFlashLayers();

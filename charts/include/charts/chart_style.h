@@ -28,6 +28,9 @@ void requireChartFont();
 // background (the file writer puts the page colour under the content).
 void preparePlot(QCustomPlot& plot, QSize canvas);
 
+// Adds the layer `name` just above the data (QCustomPlot's "main" layer).
+void addLayerAboveData(QCustomPlot& plot, const QString& name);
+
 // Frame on all four sides, outward ticks with labels on the `labelled`
 // axes, and the dotted light grey grid on their major ticks, beneath the data.
 void stylePanel(QCPAxisRect& panel, QCPAxis::AxisTypes labelled = QCPAxis::atLeft | QCPAxis::atBottom);

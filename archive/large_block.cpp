@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "archive/large_block.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace kep {
+
+#if defined(__linux__)
+
+namespace {
+constexpr std::size_t hugePage = std::size_t(2) << 20;
+} // namespace
+
+LargeBlock takeLargeBlock(std::size_t& size)
+{
+    size = (std::max<std::size_t>(size, 1) + hugePage - 1) / hugePage * hugePage;
+    // One huge page more than needed, so that an aligned block fits; the
+    // parts before and after it are given back at once.
+    const std::size_t mapped = size + hugePage;
+    void* taken = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (taken == MAP_FAILED)
+        throw std::bad_alloc();
+    char* const start = static_cast<char*>(taken);
+    char* const aligned = start + (hugePage - reinterpret_cast<std::uintptr_t>(start) % hugePage) % hugePage;
+    if (aligned != start)
+        ::munmap(start, std::size_t(aligned - start));
+    if (const std::size_t after = mapped - size - std::size_t(aligned - start); after > 0)
+        ::munmap(aligned + size, after);
+    // Only a request: without huge pages the block is ordinary memory.
+    ::madvise(aligned, size, MADV_HUGEPAGE);
+    return LargeBlock(aligned, LargeBlockRelease{size});
+}
+
+void LargeBlockRelease::operator()(char* bytes) const
+{
+    ::munmap(bytes, length);
+}
+
+#else
+
+LargeBlock takeLargeBlock(std::size_t& size)
+{
+    return LargeBlock(new char[size], LargeBlockRelease{size});
+}
+
+void LargeBlockRelease::operator()(char* bytes) const
+{
+    delete[] bytes;
+}
+
+#endif
+
+} // namespace kep
