@@ -4,7 +4,7 @@
 #include "batch/batch_options.h"
 #include "batch/check_command.h"
 #include "batch/safety_table.h"
-#include "local_clock.h"
+#include "actions/local_clock.h"
 #include "phase_timer.h"
 #include "report_table.h"
 
