@@ -5,6 +5,7 @@
 #include "actions/relative_window.h"
 #include "archive/selection.h"
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QFileDialog>
@@ -120,8 +121,20 @@ WindowChooser::WindowChooser(QWidget* parent)
     calendar_->setToolTip(QStringLiteral("Days in bold have a day file. Arrows choose a day, Shift+arrows or "
                                          "Shift+click extend the range, Enter or a double-click shows it"));
     auto* modifiers = new ModifierWatch(calendar_);
-    for (QTableView* days : calendar_->findChildren<QTableView*>())
+    for (QTableView* days : calendar_->findChildren<QTableView*>()) {
         days->installEventFilter(modifiers);
+        days->setAccessibleName(QStringLiteral("Calendar"));
+    }
+    // The month and year buttons follow the keys of the days.
+    const std::pair<const char*, const char*> pageTips[] = {
+        {"qt_calendar_prevmonth", "Previous month (Page Up on the days)"},
+        {"qt_calendar_nextmonth", "Next month (Page Down on the days)"},
+        {"qt_calendar_monthbutton", "Choose the month (Page Up and Page Down on the days)"},
+        {"qt_calendar_yearbutton", "Choose the year (twelve times Page Up or Page Down on the days)"},
+    };
+    for (const auto& [name, tip] : pageTips)
+        if (auto* button = calendar_->findChild<QAbstractButton*>(QLatin1String(name)))
+            button->setToolTip(QLatin1String(tip));
     connect(calendar_, &QCalendarWidget::selectionChanged, this, [this, modifiers] {
         if (!settingDate_)
             calendarChose(modifiers->last & Qt::ShiftModifier);

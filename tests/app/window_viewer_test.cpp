@@ -1,25 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The way from the main window to the chart explorer: a double-click on a
+// The way from the main window to the storm viewer: a double-click on a
 // status line, or its accessible action, after a success and only then.
 
 #include "window_fixture.h"
 
-#include "explorer/chart_explorer.h"
+#include "viewer/storm_viewer.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
-#include <QWindow>
 
 namespace {
 
-using kep::ChartExplorer;
+using kep::ChartKind;
+using kep::StormViewer;
 
-class ExploreTest : public WindowTest {
+class ViewerHandOffTest : public WindowTest {
 protected:
     void SetUp() override
     {
@@ -27,12 +24,9 @@ protected:
         startFilledIn();
     }
 
-    QList<ChartExplorer*> explorers() const { return window_->findChildren<ChartExplorer*>(); }
+    QList<StormViewer*> viewers() const { return window_->findChildren<StormViewer*>(); }
 
-    void doubleClick(const char* status)
-    {
-        QTest::mouseDClick(widget<QLabel>(status), Qt::LeftButton);
-    }
+    void doubleClick(const char* status) { QTest::mouseDClick(widget<QLabel>(status), Qt::LeftButton); }
 
     // The actions assistive tools are offered on the line; runs `run` if given.
     QStringList accessibleActions(const char* status, const QString& run = {})
@@ -45,25 +39,33 @@ protected:
             line->actionInterface()->doAction(run);
         return line->actionInterface()->actionNames();
     }
+
+    // Waits until the viewer has read the archive again with every column and counted its tables.
+    static bool readAgain(StormViewer& viewer)
+    {
+        return QTest::qWaitFor([&viewer] { return !viewer.reading() && viewer.tables().tables().has_value(); }, 20000);
+    }
 };
 
-const QString hint = QStringLiteral("Double-click to explore the chart");
+const QString hint = QStringLiteral("Double-click to open the chart in the storm viewer");
 const QString press = QAccessibleActionInterface::pressAction();
+const kep::TimeRange actionWindow{*kep::instantOf({2014, 3, 5, 10, 0, 0}), *kep::instantOf({2014, 3, 5, 12, 0, 0})};
 
 struct Side {
     const char* button;
     const char* status;
     const char* chart;
+    ChartKind kind;
 };
 const Side sides[] = {
-    {"plotW", "Wstatus", "KEP5XX_warning_flags_05-03-2014.png"},
-    {"plotF", "Fstatus", "KEP5XX_csv_flashes_with_time_05-03-2014.png"},
+    {"plotW", "Wstatus", "KEP5XX_warning_flags_05-03-2014.png", ChartKind::Warnings},
+    {"plotF", "Fstatus", "KEP5XX_csv_flashes_with_time_05-03-2014.png", ChartKind::Flashes},
 };
 
-TEST_F(ExploreTest, ADoubleClickOpensTheExplorerOnlyAfterASuccess)
+TEST_F(ViewerHandOffTest, ADoubleClickOpensTheViewerOnTheActionsReadingsOnlyAfterASuccess)
 {
     for (const Side& side : sides) {
-        // Before any run, after a refusal, after a failure: nothing to explore.
+        // Before any run, after a refusal, after a failure: nothing to open.
         doubleClick(side.status);
         type("Olocval", QString());
         click(side.button);
@@ -74,37 +76,52 @@ TEST_F(ExploreTest, ADoubleClickOpensTheExplorerOnlyAfterASuccess)
         click(side.button);
         doubleClick(side.status);
         EXPECT_NE(widget<QLabel>(side.status)->toolTip(), hint) << side.button;
-        EXPECT_TRUE(explorers().isEmpty()) << side.button;
+        EXPECT_TRUE(viewers().isEmpty()) << side.button;
 
         type("Ilocval", archive_);
         click(side.button);
         EXPECT_EQ(widget<QLabel>(side.status)->toolTip(), hint) << side.button;
         doubleClick(side.status);
-        ASSERT_EQ(explorers().size(), 1) << side.button;
-        ChartExplorer* explorer = explorers().first();
-        EXPECT_TRUE(explorer->isVisible()) << side.button;
-        EXPECT_EQ(explorer->windowTitle(), QLatin1String(side.chart)) << side.button;
-        EXPECT_EQ(explorer->canvas().visibleTime(),
-                  (kep::TimeRange{*kep::instantOf({2014, 3, 5, 10, 0, 0}), *kep::instantOf({2014, 3, 5, 12, 0, 0})}))
+        ASSERT_EQ(viewers().size(), 1) << side.button;
+        StormViewer& viewer = *viewers().first();
+        EXPECT_TRUE(viewer.isVisible()) << side.button;
+        EXPECT_EQ(viewer.windowTitle(), QLatin1String(side.chart)) << side.button;
+        EXPECT_EQ(viewer.range().window(), actionWindow) << side.button;
+        // At once the action's own chart, from the action's readings.
+        EXPECT_TRUE(viewer.view(side.kind).hasChart()) << side.button;
+        ASSERT_NE(viewer.readings(), nullptr) << side.button;
+        EXPECT_EQ(viewer.readings()->distance.empty(), side.kind == ChartKind::Warnings) << side.button;
+        EXPECT_EQ(viewer.readings()->warning_indi.empty(), side.kind == ChartKind::Flashes) << side.button;
+        ASSERT_NE(viewer.findChild<QPushButton*>("saveView"), nullptr);
+        EXPECT_EQ(viewer.findChild<QPushButton*>("saveView")->text().remove(u'&'), QStringLiteral("Save view..."));
+
+        // Then the archive read again over the same window with every column: every view and the tables.
+        ASSERT_TRUE(readAgain(viewer)) << side.button << ": " << viewer.message().toStdString();
+        for (const ChartKind kind : {ChartKind::Warnings, ChartKind::Flashes, ChartKind::FlashMap})
+            EXPECT_TRUE(viewer.view(kind).hasChart()) << side.button;
+        EXPECT_EQ(viewer.windowTitle(), QLatin1String(side.chart)) << side.button;
+        EXPECT_EQ(viewer.range().window(), actionWindow) << side.button;
+        // 10:15:30, 10:30:00, 11:00:00 and 11:59:59 lie in the window: the Days tab's total row says so.
+        EXPECT_EQ(viewer.tables().days().csvText().split(u'\n').value(2).section(u',', 0, 1), QStringLiteral("total,4"))
             << side.button;
         // The status line takes no focus for all that.
         EXPECT_EQ(widget<QLabel>(side.status)->focusPolicy(), Qt::NoFocus) << side.button;
 
         // Several at once.
         doubleClick(side.status);
-        EXPECT_EQ(explorers().size(), 2) << side.button;
-        for (ChartExplorer* open : explorers())
+        EXPECT_EQ(viewers().size(), 2) << side.button;
+        for (StormViewer* open : viewers())
             delete open;
     }
 }
 
-TEST_F(ExploreTest, TheAccessiblePressActionDoesTheSame)
+TEST_F(ViewerHandOffTest, TheAccessiblePressActionDoesTheSame)
 {
     for (const Side& side : sides) {
         type("Olocval", QString());
         click(side.button);
         EXPECT_EQ(accessibleActions(side.status, press), QStringList()) << side.button;
-        EXPECT_TRUE(explorers().isEmpty()) << side.button;
+        EXPECT_TRUE(viewers().isEmpty()) << side.button;
 
         type("Olocval", inWorkDir(QStringLiteral("out")));
         click(side.button);
@@ -114,89 +131,36 @@ TEST_F(ExploreTest, TheAccessiblePressActionDoesTheSame)
         EXPECT_EQ(line->role(), QAccessible::StaticText);
         EXPECT_EQ(line->text(QAccessible::Name), widget<QLabel>(side.status)->text());
         accessibleActions(side.status, press);
-        ASSERT_EQ(explorers().size(), 1) << side.button;
-        EXPECT_EQ(explorers().first()->windowTitle(), QLatin1String(side.chart)) << side.button;
-        delete explorers().first();
+        ASSERT_EQ(viewers().size(), 1) << side.button;
+        EXPECT_EQ(viewers().first()->windowTitle(), QLatin1String(side.chart)) << side.button;
+        delete viewers().first();
     }
 }
 
-TEST_F(ExploreTest, ExplorersCloseWithTheWindowAndLetGoOfTheirReadings)
+TEST_F(ViewerHandOffTest, ViewersCloseWithTheWindowAndLetGoOfTheirReadings)
 {
     click("plotW");
     doubleClick("Wstatus");
     doubleClick("Wstatus");
-    const QList<ChartExplorer*> open = explorers();
+    const QList<StormViewer*> open = viewers();
     ASSERT_EQ(open.size(), 2);
-    const std::weak_ptr<const kep::ArchiveSeries> readings = open.first()->canvas().drawn().series;
+    for (StormViewer* viewer : open)
+        ASSERT_TRUE(readAgain(*viewer));
+    const std::weak_ptr<const kep::ArchiveSeries> readings = open.first()->readings();
 
-    // A new run lets go of the last success's readings; the explorers still hold them.
+    // A new run lets go of the last success's readings; the viewers keep their own.
     click("plotF");
     type("Olocval", QString());
     click("plotW");
     EXPECT_FALSE(readings.expired());
     open.first()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(readings.expired());
+    EXPECT_TRUE(readings.expired());
 
     sendCloseRequest();
     EXPECT_FALSE(window_->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(explorers().isEmpty());
-    EXPECT_TRUE(readings.expired());
-}
-
-TEST_F(ExploreTest, StormReportWritesTheReportOfTheChartsWindowBesideTheChart)
-{
-    click("plotF");
-    doubleClick("Fstatus");
-    ASSERT_EQ(explorers().size(), 1);
-    ChartExplorer* explorer = explorers().first();
-    const QString flashStatus = widget<QLabel>("Fstatus")->text();
-    // The form moves on; the report keeps to the folders and the window the chart shows.
-    type("Ilocval", inWorkDir(QStringLiteral("no such folder")));
-    type("st_hhval", QStringLiteral("11"));
-
-    auto* report = explorer->findChild<QPushButton*>("stormReport");
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->text(), QStringLiteral("Storm report..."));
-    QTest::mouseClick(report, Qt::LeftButton);
-
-    const QString path = inWorkDir(QStringLiteral("out/KEP5XX_storm_report_05-03-2014.csv"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QList<QByteArray> rows = file.readAll().split('\n');
-    ASSERT_GE(rows.size(), 2);
-    const QString totalRow = QString::fromLatin1(rows[rows.size() - 2]).trimmed();
-    // 10:15:30, 10:30:00, 11:00:00 and 11:59:59 lie in the chart's window.
-    EXPECT_TRUE(totalRow.startsWith(QStringLiteral("total,4,"))) << totalRow.toStdString();
-
-    const QLabel* message = explorer->findChild<QLabel*>("message");
-    EXPECT_EQ(message->text(), QStringLiteral("Report complete (1 days)\n") + path);
-    const auto* table = explorer->findChild<QTableWidget*>("reportTotal");
-    ASSERT_NE(table, nullptr);
-    EXPECT_TRUE(table->isVisible());
-    QStringList shown;
-    for (int c = 0; c < table->columnCount(); ++c)
-        shown.append(table->item(0, c)->text());
-    EXPECT_EQ(shown.join(u','), totalRow);
-    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("readings"));
-    // The main window's status lines are the actions' own.
-    EXPECT_EQ(widget<QLabel>("Fstatus")->text(), flashStatus);
-}
-
-TEST_F(ExploreTest, StormReportRefusedShowsTheActionsMessageAndNoTotal)
-{
-    click("plotW");
-    doubleClick("Wstatus");
-    ASSERT_EQ(explorers().size(), 1);
-    ChartExplorer* explorer = explorers().first();
-    for (const QString& name : QDir(archive_).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::remove(archive_ + u'/' + name));
-
-    QTest::mouseClick(explorer->findChild<QPushButton*>("stormReport"), Qt::LeftButton);
-    EXPECT_EQ(explorer->findChild<QLabel*>("message")->text(), QStringLiteral("No KEP data CSV files in this folder"));
-    EXPECT_FALSE(explorer->findChild<QTableWidget*>("reportTotal")->isVisible());
-    EXPECT_TRUE(QDir(inWorkDir(QStringLiteral("out"))).entryList({QStringLiteral("*storm_report*")}).isEmpty());
+    EXPECT_TRUE(viewers().isEmpty());
 }
 
 } // namespace

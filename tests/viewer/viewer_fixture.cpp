@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "explorer_fixture.h"
+#include "viewer_fixture.h"
+
+#include "test_support/archive_files.h"
 
 #include <qcustomplot.h>
 
@@ -9,69 +11,118 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include <stdexcept>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace kep::test {
 
-void ExplorerTest::TearDown()
+const TimeRange nightWindow{at(2014, 3, 4, 20, 0), at(2014, 3, 5, 4, 0)};
+
+namespace {
+
+// Readings every five minutes of one day from `from` to `to` (minutes after
+// midnight, both included), at the level `levelAt` gives; flashes as given.
+std::vector<ArchiveLine> readings(const std::string& date, int from, int to, const std::function<int(int)>& levelAt,
+                                  const std::map<int, std::pair<std::string, std::string>>& flashes)
+{
+    std::vector<ArchiveLine> lines;
+    for (int minute = from; minute <= to; minute += 5) {
+        const std::string time = (minute / 60 < 10 ? "0" : "") + std::to_string(minute / 60) + ':'
+                                 + (minute % 60 < 10 ? "0" : "") + std::to_string(minute % 60) + ":00";
+        ArchiveLine line;
+        line.date = date;
+        line.time = time;
+        line.level = std::to_string(levelAt(minute));
+        if (const auto flash = flashes.find(minute); flash != flashes.end()) {
+            line.distance[0] = flash->second.first;
+            line.direction[0] = flash->second.second;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+void ViewerTest::SetUp()
+{
+    archive_ = dir_.filePath(QStringLiteral("archive"));
+    ASSERT_TRUE(QDir().mkpath(archive_));
+    const auto h = [](int hour, int minute = 0) { return hour * 60 + minute; };
+    writeArchiveFiles(
+        archive_,
+        {{"KEP_DATA_040314.CSV",
+          readings("04/03/14", h(20), h(23, 55),
+                   [&](int m) { return m < h(21) ? 0 : m < h(22) ? 1 : m < h(23) ? 2 : 3; },
+                   {{h(21, 0), {"4500", "180"}}, {h(22, 30), {"800", "200"}}, {h(22, 50), {"350", "250"}},
+                    {h(23, 15), {"1200", "300"}}, {h(23, 40), {"600", "320"}}})},
+         {"KEP_DATA_050314.CSV",
+          readings("05/03/14", h(0), h(2), [&](int m) { return m <= h(0, 30) ? 3 : m <= h(1, 30) ? 1 : 0; },
+                   {{h(0, 5), {"500", "330"}}, {h(1, 0), {"4000", "10"}}})},
+         {"KEP_DATA_070314.CSV", readings("07/03/14", h(12), h(12), [](int) { return 0; }, {})}});
+}
+
+void ViewerTest::TearDown()
 {
     QToolTip::hideText();
-    delete explorer_.data();
+    delete viewer_.data();
 }
 
-DrawnChart ExplorerTest::drawn(ChartKind kind, ArchiveSeries series, Instant t_start, Instant t_end,
-                               const QString& fileName, FlashChartOptions options) const
+StormViewer& ViewerTest::start(std::optional<QSize> size)
 {
-    return {kind, std::make_shared<const ArchiveSeries>(std::move(series)), t_start, t_end, options,
-            dir_.filePath(fileName), /*Ilocval=*/QString(), {}};
+    viewer_ = new StormViewer({TextEncoding::utf8(), settingsPath(), {}});
+    viewer_->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (size)
+        viewer_->resize(*size);
+    viewer_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer_));
+    return *viewer_;
 }
 
-ChartExplorer& ExplorerTest::open(const DrawnChart& chart)
+bool ViewerTest::waitForRead()
 {
-    explorer_ = new ChartExplorer(chart);
-    explorer_->resize(explorer_->sizeHint().expandedTo(QSize(1300, 1000)));
-    explorer_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(explorer_));
-    canvas().renderIfStale();
-    return *explorer_;
+    const bool ended = QTest::qWaitFor([this] { return !viewer_->reading(); }, 20000);
+    // New readings count their tables at once, off the window's thread.
+    return ended && QTest::qWaitFor([this] { return !viewer_->readings() || viewer_->tables().tables(); }, 20000);
 }
 
-QPointF ExplorerTest::markPoint(int panel, double x, double y)
+void ViewerTest::show(TimeRange window)
 {
-    canvas().renderIfStale();
-    const QCPAxisRect* rect = canvas().chart().plot().axisRects().at(panel);
-    return canvas().widgetPoint(
-        QPointF(rect->axis(QCPAxis::atBottom)->coordToPixel(x), rect->axis(QCPAxis::atLeft)->coordToPixel(y)));
+    viewer_->open(archive_, {window.from, window.to});
+    ASSERT_TRUE(waitForRead()) << viewer_->message().toStdString();
+    ASSERT_NE(viewer_->readings(), nullptr) << viewer_->message().toStdString();
 }
 
-QPointF ExplorerTest::timePoint(Instant t)
+QPointF ViewerTest::timePoint(ChartView& view, Instant t)
 {
-    canvas().renderIfStale();
-    const QCPAxis& time = canvas().chart().timeAxis();
-    return canvas().widgetPoint(
-        QPointF(time.coordToPixel(static_cast<double>(t.seconds)), time.axisRect()->rect().center().y()));
+    view.renderIfStale();
+    const QRect area = view.chart()->plotArea();
+    const double y = view.fit().windowPoint(area.center()).y();
+    return QPointF(*view.xOfTime(t), y);
 }
 
-void ExplorerTest::wheel(QPointF at, int angle, Qt::KeyboardModifiers modifiers)
+void ViewerTest::wheel(ChartView& view, QPointF at, int angle, Qt::KeyboardModifiers modifiers)
 {
-    QWheelEvent event(at, canvas().mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+    QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&canvas(), &event);
+    QApplication::sendEvent(&view, &event);
 }
 
-void ExplorerTest::key(int key, Qt::KeyboardModifiers modifiers)
+void ViewerTest::key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(explorer_.data(), Qt::Key(key), modifiers);
+    QTest::keyClick(widget, Qt::Key(key), modifiers);
 }
 
-std::optional<QString> ExplorerTest::tooltipAt(QPointF at)
+std::optional<QString> ViewerTest::tooltipAt(ChartView& view, QPointF at)
 {
     // A hidden tooltip lingers a moment before it goes.
     QToolTip::hideText();
     if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
         ADD_FAILURE() << "the last tooltip stays";
-    QHelpEvent event(QEvent::ToolTip, at.toPoint(), canvas().mapToGlobal(at.toPoint()));
-    QApplication::sendEvent(&canvas(), &event);
+    QHelpEvent event(QEvent::ToolTip, at.toPoint(), view.mapToGlobal(at.toPoint()));
+    QApplication::sendEvent(&view, &event);
     if (!QToolTip::isVisible())
         return std::nullopt;
     return QToolTip::text();

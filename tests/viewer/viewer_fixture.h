@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Explorers on readings given directly, driven with Qt's events.
+// Storm viewers on a small hand-made archive, driven with Qt's events.
 
-#include "explorer/chart_explorer.h"
+#include "viewer/storm_viewer.h"
 
-#include "archive/archive_series.h"
 #include "archive/instant.h"
 #include "test_support/series.h"
 
@@ -13,39 +12,44 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <ostream>
-#include <vector>
 
 namespace kep::test {
 
-class ExplorerTest : public ::testing::Test {
+// The archive: a storm over the night of 4 to 5 March 2014, readings every
+// five minutes from 20:00 to 02:00, the levels rising to alert at 23:00 and
+// falling after 00:30, seven flashes: 45 km at 21:00; 8, 3.5, 12 and 6 km
+// at 22:30, 22:50, 23:15 and 23:40; 5 km at 00:05 and 40 km at 01:00 (one
+// stop, 22:30 to 00:35); no file for the 6th, one reading at noon on the 7th.
+extern const TimeRange nightWindow;  // 4 March 20:00 to 5 March 04:00
+
+class ViewerTest : public ::testing::Test {
 protected:
+    void SetUp() override;
     void TearDown() override;
 
-    // A chart as an action hands it back, its file named `fileName` in the test's folder.
-    DrawnChart drawn(ChartKind kind, ArchiveSeries series, Instant t_start, Instant t_end,
-                     const QString& fileName, FlashChartOptions options = {}) const;
+    // A viewer keeping its settings in the test's folder, shown at `size`
+    // (nothing: at the size it chose).
+    StormViewer& start(std::optional<QSize> size = QSize(1400, 950));
+    // Opens the archive over `window` and waits until it is read and its tables are counted.
+    void show(TimeRange window = nightWindow);
+    // Waits until the read running ends (and, when it showed new readings, their tables).
+    bool waitForRead();
 
-    // Opens an explorer on `chart`, large enough to show the chart at its file's size.
-    ChartExplorer& open(const DrawnChart& chart);
-    ChartCanvas& canvas() { return explorer_->canvas(); }
+    ChartView& view(ChartKind kind) { return viewer_->view(kind); }
+    // The point on a time view at time `t`, halfway down its plot area.
+    QPointF timePoint(ChartView& view, Instant t);
+    void wheel(ChartView& view, QPointF at, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The tooltip the view shows with the pointer resting at `at`; nothing when none.
+    std::optional<QString> tooltipAt(ChartView& view, QPointF at);
 
-    // Where the mark at (x, y) on the axes of panel `panel` (counted from
-    // the top) lies on the canvas widget.
-    QPointF markPoint(int panel, double x, double y);
-    // The point on the canvas widget at time `t`, halfway up the time axis's panel.
-    QPointF timePoint(Instant t);
-
-    void wheel(QPointF at, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // The tooltip the canvas shows with the pointer resting at `at`; nothing when none.
-    std::optional<QString> tooltipAt(QPointF at);
+    QString settingsPath() const { return dir_.filePath(QStringLiteral("config/settings.conf")); }
 
     QTemporaryDir dir_;
-    QPointer<ChartExplorer> explorer_;
+    QString archive_;
+    QPointer<StormViewer> viewer_;
 };
 
 } // namespace kep::test
