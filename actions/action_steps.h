@@ -5,6 +5,7 @@
 
 #include "actions/plot_actions.h"
 
+#include "archive/failure.h"
 #include "archive/instant.h"
 #include "archive/record_reader.h"
 
@@ -61,8 +62,9 @@ Outcome flashMapSteps(ActionRun& run, const WindowReadings& window);
 Outcome reportSteps(ActionRun& run, const WindowReadings& window);
 Outcome safetySteps(ActionRun& run, const WindowReadings& window);
 
-// What the user is told beside "Plot save denied. Check folder permissions"
-// when the output folder is missing or is not a folder; nothing otherwise.
-std::optional<QString> outputFolderNote(const QString& Olocval);
+// Ends an action whose file in the folder `Olocval` could not be written:
+// the reason and what is wrong with the folder go to the notes, and the
+// status is "Plot save denied. Check folder permissions".
+Outcome saveDenied(ActionRun& run, const Failure& reason, const QString& Olocval);
 
 } // namespace kep

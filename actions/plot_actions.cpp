@@ -13,8 +13,6 @@
 #include "export/flash_detail_file.h"
 #include "settings/settings_file.h"
 
-#include <QFileInfo>
-
 #include <memory>
 #include <new>
 
@@ -152,14 +150,13 @@ Outcome flashMapSteps(ActionRun& run, const WindowReadings& window)
     return Outcome::Succeeded;
 }
 
-std::optional<QString> outputFolderNote(const QString& Olocval)
+Outcome saveDenied(ActionRun& run, const Failure& reason, const QString& Olocval)
 {
-    const QFileInfo folder(Olocval);
-    if (!folder.exists())
-        return QLatin1String("the output folder ") + Olocval + QLatin1String(" does not exist");
-    if (!folder.isDir())
-        return QLatin1String("the output folder ") + Olocval + QLatin1String(" is not a folder");
-    return std::nullopt;
+    run.result.notes.append(QString::fromStdString(reason.what()));
+    if (const auto note = outputFolderNote(Olocval))
+        run.result.notes.append(*note);
+    run.status.show(messages::saveDenied);
+    return Outcome::Refused;
 }
 
 namespace {

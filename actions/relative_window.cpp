@@ -63,7 +63,7 @@ std::optional<TimeWindow> dayWindow(std::string_view day, const CalendarTime& no
     return windowOf(midnight->seconds, midnight->seconds + secondsPerDay);
 }
 
-std::optional<TimeWindow> lastWindow(std::string_view duration, const CalendarTime& now)
+std::optional<std::int64_t> durationSeconds(std::string_view duration)
 {
     if (duration.empty())
         return std::nullopt;
@@ -75,10 +75,18 @@ std::optional<TimeWindow> lastWindow(std::string_view duration, const CalendarTi
     default: return std::nullopt;
     }
     const auto count = digitsValue(duration.substr(0, duration.size() - 1));
-    const auto end = instantOf(CalendarTime{now.year, now.month, now.day, now.hour, now.minute, 0});
-    if (!count || *count < 1 || *count > longestSpan / unit || !end)
+    if (!count || *count < 1 || *count > longestSpan / unit)
         return std::nullopt;
-    return windowOf(end->seconds - *count * unit, end->seconds);
+    return *count * unit;
+}
+
+std::optional<TimeWindow> lastWindow(std::string_view duration, const CalendarTime& now)
+{
+    const auto seconds = durationSeconds(duration);
+    const auto end = instantOf(CalendarTime{now.year, now.month, now.day, now.hour, now.minute, 0});
+    if (!seconds || !end)
+        return std::nullopt;
+    return windowOf(end->seconds - *seconds, end->seconds);
 }
 
 } // namespace kep

@@ -18,11 +18,7 @@ Outcome safetySteps(ActionRun& run, const WindowReadings& window)
     try {
         writeSafetyLogFiles(log, window.Olocval, window.t_start);
     } catch (const Failure& failure) {
-        run.result.notes.append(QString::fromStdString(failure.what()));
-        if (const auto note = outputFolderNote(window.Olocval))
-            run.result.notes.append(*note);
-        run.status.show(messages::saveDenied);
-        return Outcome::Refused;
+        return saveDenied(run, failure, window.Olocval);
     }
     run.status.show(messages::safetyLogComplete(log.episodes.size(), log.periods.size()));
     run.result.safety = std::move(log);

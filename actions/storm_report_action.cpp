@@ -17,11 +17,7 @@ Outcome reportSteps(ActionRun& run, const WindowReadings& window)
     try {
         writeStormReportFile(report, stormReportPath(window.Olocval, window.t_start));
     } catch (const Failure& failure) {
-        run.result.notes.append(QString::fromStdString(failure.what()));
-        if (const auto note = outputFolderNote(window.Olocval))
-            run.result.notes.append(*note);
-        run.status.show(messages::saveDenied);
-        return Outcome::Refused;
+        return saveDenied(run, failure, window.Olocval);
     }
     run.status.show(messages::reportComplete(report.dayCount()));
     run.result.report = std::move(report);

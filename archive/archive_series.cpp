@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 namespace kep {
 
@@ -75,6 +76,118 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
                                               *part.largestDistance);
     }
     return series;
+}
+
+namespace {
+
+// Adds `run` after `runs`, joined to the last run when it goes on at the same level and step.
+void appendRun(std::vector<LevelRun>& runs, const LevelRun& run)
+{
+    if (!runs.empty()) {
+        LevelRun& last = runs.back();
+        const std::int64_t after = run.first.seconds - last.first.seconds;
+        const bool fits = last.level == run.level && std::uint64_t(last.count) + run.count <= UINT32_MAX;
+        // A single reading takes its step from the reading after it.
+        if (fits && last.count == 1 && after > 0 && after <= UINT16_MAX && (run.count == 1 || run.step == after)) {
+            last.step = std::uint16_t(after);
+            last.count += run.count;
+            return;
+        }
+        if (fits && last.count > 1 && after == std::int64_t(last.count) * last.step
+            && (run.count == 1 || run.step == last.step)) {
+            last.count += run.count;
+            return;
+        }
+    }
+    runs.push_back(run);
+}
+
+// The readings of `run` from `from` to `to`, both included; a run of no reading when none is.
+LevelRun cutRun(LevelRun run, Instant from, Instant to)
+{
+    std::int64_t firstKept = 0;
+    std::int64_t lastKept = std::int64_t(run.count) - 1;
+    if (run.step == 0) {
+        if (run.first < from || to < run.first)
+            lastKept = -1;
+    } else {
+        // Whole steps, rounded toward the inside of the range.
+        if (run.first < from)
+            firstKept = (from.seconds - run.first.seconds + run.step - 1) / run.step;
+        if (to.seconds < run.first.seconds + lastKept * run.step)
+            lastKept = to < run.first ? -1 : (to.seconds - run.first.seconds) / run.step;
+    }
+    run.first.seconds += firstKept * run.step;
+    run.count = lastKept < firstKept ? 0 : std::uint32_t(lastKept - firstKept + 1);
+    if (run.count == 1)
+        run.step = 0;
+    return run;
+}
+
+} // namespace
+
+void appendSeries(ArchiveSeries& series, const ArchiveSeries& part)
+{
+    forEachColumn([&](auto column) {
+        if constexpr (std::is_same_v<decltype(column), std::vector<LevelRun> ArchiveSeries::*>) {
+            for (const LevelRun& run : part.levelRuns)
+                appendRun(series.levelRuns, run);
+        } else {
+            (series.*column).insert((series.*column).end(), (part.*column).begin(), (part.*column).end());
+        }
+    });
+    series.readingCount += part.readingCount;
+    series.notes.fieldCounts.insert(series.notes.fieldCounts.end(), part.notes.fieldCounts.begin(),
+                                    part.notes.fieldCounts.end());
+    series.notes.repeats.insert(series.notes.repeats.end(), part.notes.repeats.begin(), part.notes.repeats.end());
+    if (part.largestDistance)
+        series.largestDistance = std::max(series.largestDistance.value_or(*part.largestDistance),
+                                          *part.largestDistance);
+}
+
+void keepReadingsBetween(ArchiveSeries& series, Instant from, Instant to)
+{
+    const std::size_t size = series.size();
+    std::vector<char> keep(size);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        keep[i] = from <= series.datelist[i] && series.datelist[i] <= to;
+        kept += std::size_t(keep[i]);
+    }
+    forEachColumn([&](auto column) {
+        if constexpr (!std::is_same_v<decltype(column), std::vector<LevelRun> ArchiveSeries::*>) {
+            auto& values = series.*column;
+            if (values.size() != size || kept == size)
+                return;
+            std::size_t j = 0;
+            for (std::size_t i = 0; i < size; ++i)
+                if (keep[i])
+                    values[j++] = values[i];
+            values.resize(j);
+        }
+    });
+
+    std::vector<LevelRun> runs;
+    std::int64_t inRuns = 0;
+    for (const LevelRun& run : series.levelRuns) {
+        const LevelRun cut = cutRun(run, from, to);
+        if (cut.count == 0)
+            continue;
+        runs.push_back(cut);
+        inRuns += cut.count;
+    }
+    series.readingCount = series.levelRuns.empty() ? std::int64_t(kept) : inRuns;
+    series.levelRuns = std::move(runs);
+
+    // The flash columns hold a largest distance whenever they hold a reading.
+    if (!series.largestDistance && series.distance.empty())
+        return;
+    series.largestDistance.reset();
+    for (double distance : series.distance)
+        series.largestDistance = std::max(series.largestDistance.value_or(distance), distance);
+    // Readings without a flash were not kept: their slot-1 distance was 0.
+    if (series.readingCount > std::int64_t(series.size()))
+        series.largestDistance = std::max(series.largestDistance.value_or(0.0), 0.0);
 }
 
 std::array<const std::vector<double>*, 4> flashSlots(const ArchiveSeries& series)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/output_names.h"
 
+#include <QFileInfo>
 #include <QLatin1String>
 
 namespace kep {
@@ -22,6 +23,19 @@ QLatin1String prefixOf(OutputFile file)
     return {};
 }
 
+QLatin1String liveNameOf(LiveOutput file)
+{
+    switch (file) {
+    case LiveOutput::WarningsChart: return QLatin1String("KEP5XX_live_warning_flags.png");
+    case LiveOutput::FlashesChart: return QLatin1String("KEP5XX_live_flashes_with_time.png");
+    case LiveOutput::FlashMap: return QLatin1String("KEP5XX_live_flash_map.png");
+    case LiveOutput::StopEpisodes: return QLatin1String("KEP5XX_live_stop_episodes.csv");
+    case LiveOutput::WarningPeriods: return QLatin1String("KEP5XX_live_warning_periods.csv");
+    case LiveOutput::Status: return QLatin1String("KEP5XX_live_status.json");
+    }
+    return {};
+}
+
 } // namespace
 
 QString outputStem(OutputFile file, Instant t_start)
@@ -32,6 +46,21 @@ QString outputStem(OutputFile file, Instant t_start)
 QString outputPath(const QString& Olocval, OutputFile file, Instant t_start, QStringView extension)
 {
     return Olocval + u'/' + outputStem(file, t_start) + u'.' + extension.toString();
+}
+
+QString liveOutputPath(const QString& Olocval, LiveOutput file)
+{
+    return Olocval + u'/' + liveNameOf(file);
+}
+
+std::optional<QString> outputFolderNote(const QString& Olocval)
+{
+    const QFileInfo folder(Olocval);
+    if (!folder.exists())
+        return QLatin1String("the output folder ") + Olocval + QLatin1String(" does not exist");
+    if (!folder.isDir())
+        return QLatin1String("the output folder ") + Olocval + QLatin1String(" is not a folder");
+    return std::nullopt;
 }
 
 } // namespace kep

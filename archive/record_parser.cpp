@@ -93,20 +93,21 @@ void appendToRuns(std::vector<LevelRun>& runs, Instant time, std::int32_t level)
     runs.push_back({time, 1, 0, kind});
 }
 
-// Ends the read at the first line that does not decode; `ascii`: every byte is below 0x80.
-void checkDecodes(std::string_view bytes, const TextEncoding& encoding, bool ascii)
+// Ends the read at the first line that does not decode; `ascii`: every byte
+// is below 0x80; `linesBefore`: lines of the file before `bytes`.
+void checkDecodes(std::string_view bytes, const TextEncoding& encoding, bool ascii, std::int64_t linesBefore)
 {
     const std::vector<std::int64_t> lines = undecodableLines(bytes, encoding, ascii, 1);
     if (!lines.empty())
-        fail(lines.front(), undecodableFault(encoding));
+        fail(linesBefore + lines.front(), undecodableFault(encoding));
 }
 
 // The readings of parseRecords, leaving the check of the text to it; `ascii`
 // tells whether every byte of the file is below 0x80.
 FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                       Instant t_end, bool& ascii)
+                       Instant t_end, const std::optional<FilePart>& part, bool& ascii)
 {
-    const std::optional<RecordHeader> header = findHeader(bytes);
+    const std::optional<RecordHeader> header = part ? part->header : findHeader(bytes);
     if (!header)
         throw Failure("no header line (a line holding \",Flash1 Distance,\")");
     const std::int64_t F1_loc = header->F1_loc;
@@ -121,7 +122,7 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
     FieldCountNote fieldCounts;
     fieldCounts.headerFields = header->fieldCount;
     LastDate lastDate;
-    LineSplitter fields(bytes, std::size_t(lastField));
+    LineSplitter fields(bytes, std::size_t(lastField), part ? part->linesBefore : 0);
     while (fields.next()) {
         const std::string_view line = fields.line();
         if (!holdsDataMarker(line, fields))
@@ -183,21 +184,22 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
 } // namespace
 
 FileRecords parseFileRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                             Instant t_end)
+                             Instant t_end, const std::optional<FilePart>& part)
 {
     // The text is checked after the readings are read, which finds on the
     // way whether it is plain ASCII (as it almost always is, and then needs
     // no check). A line that does not decode is still the fault reported
     // before any other, as if the text had been checked first.
     bool ascii = false;
+    const std::int64_t linesBefore = part ? part->linesBefore : 0;
     FileRecords records;
     try {
-        records = readingsOf(bytes, encoding, columns, t_start, t_end, ascii);
+        records = readingsOf(bytes, encoding, columns, t_start, t_end, part, ascii);
     } catch (const Failure&) {
-        checkDecodes(bytes, encoding, false);
+        checkDecodes(bytes, encoding, false, linesBefore);
         throw;
     }
-    checkDecodes(bytes, encoding, ascii);
+    checkDecodes(bytes, encoding, ascii, linesBefore);
     return records;
 }
 

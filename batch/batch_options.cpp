@@ -24,6 +24,9 @@ const char* const batchUsage =
                 [--radius KM] [--wait-minutes W] [--gap-minutes G]
                 [--timings]
        kep-plot check --archive DIR [WINDOW] [--gap-minutes G] [--csv FILE]
+       kep-plot watch --archive DIR --output DIR [--every S] [--last DURATION]
+                [--charts warnings,flashes,map] [--safety yes|no]
+                [--radius KM] [--wait-minutes W] [--gap-minutes G]
        kep-plot --help | --version
 WINDOW:  --start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
        | --day today|yesterday|YYYY-MM-DD | --last DURATION
@@ -47,6 +50,15 @@ periods, KEP5XX_warning_periods_DD-MM-YYYY.csv; then prints both tables.
 tells what looks wrong in them: lines the reader refuses or may misread,
 repeated or misplaced readings, implausible values, gaps, mixed line ends.
 
+"watch" follows the archive while the detector writes it, until it gets
+SIGINT or SIGTERM: every S seconds it reads what was appended to the day
+files and, when something was, draws the charts of the last DURATION again
+(KEP5XX_live_warning_flags.png, KEP5XX_live_flashes_with_time.png,
+KEP5XX_live_flash_map.png) and the safety log (KEP5XX_live_stop_episodes.csv,
+KEP5XX_live_warning_periods.csv); each round it writes the present,
+KEP5XX_live_status.json: clear, stop or unverified, since when, the last
+close flash, the all-clear. A status line for each change.
+
   --archive DIR       folder holding the KEP_DATA_DDMMYY.CSV files
   --output DIR        folder the files are written to
   --start, --end      the window to the minute: five whole numbers separated
@@ -55,7 +67,9 @@ repeated or misplaced readings, implausible values, gaps, mixed line ends.
   --day DAY           the whole calendar day DAY: today, yesterday or
                       YYYY-MM-DD, from its 00:00 to 00:00 of the next day
   --last DURATION     the DURATION up to the current minute: a whole number
-                      and m, h or d (minutes, hours, days), as in 90m, 24h, 7d
+                      and m, h or d (minutes, hours, days), as in 90m, 24h, 7d;
+                      watch: the charts show the DURATION up to now
+                      (default 24h)
   --format            chart file format (default png)
   --csv yes|no        flashes: also write the flash detail CSV file
                       (default yes)
@@ -64,23 +78,32 @@ repeated or misplaced readings, implausible values, gaps, mixed line ends.
                       0 (default: automatic)
   --thresholds        flashes: draw the standard distance thresholds
                       (default yes)
-  --radius KM         report, safety: flashes this close stop outdoor work,
-                      above 0 (default 18.52, 10 nautical miles)
-  --wait-minutes W    report, safety: the all-clear comes W minutes after the
-                      last close flash; 1 to 1440 (default 30)
-  --gap-minutes G     report, safety, check: intervals between readings
-                      longer than G minutes are gaps; 1 to 1440 (default 5)
+  --radius KM         report, safety, watch: flashes this close stop outdoor
+                      work, above 0 (default 18.52, 10 nautical miles)
+  --wait-minutes W    report, safety, watch: the all-clear comes W minutes
+                      after the last close flash; 1 to 1440 (default 30)
+  --gap-minutes G     report, safety, check, watch: intervals between
+                      readings longer than G minutes are gaps; 1 to 1440
+                      (default 5); watch: the present is unverified after G
+                      minutes without a reading
+  --every S           watch: look every S seconds, 1 to 86400 (default 60)
+  --charts LIST       watch: the charts to keep up to date, any of warnings,
+                      flashes and map, separated by commas (default
+                      warnings,flashes)
+  --safety yes|no     watch: also keep the safety log's files up to date
+                      (default yes)
   --timings           print the time of each phase (scan, read, draw, save)
                       to standard error, for benchmarks
   --help, -h          this text
   --version           the program's name and version
 
 --archive, --output and the window are required (check needs no output and
-takes every file without a window). Give the window with --start and --end,
-or --day, or --last. For the last two the local clock is read once, as a
-calendar date and time, and the window counted from there in calendar days
-and minutes: a daylight-saving change cannot shift it. The status lines and
-file names are those of the same window given with --start and --end.
+takes every file without a window; watch takes no window but --last). Give
+the window with --start and --end, or --day, or --last. For the last two the
+local clock is read once, as a calendar date and time, and the window
+counted from there in calendar days and minutes: a daylight-saving change
+cannot shift it. The status lines and file names are those of the same
+window given with --start and --end.
 
 Each status message is printed on its own line as the action sets it; notes
 that say more go to standard error after "note: ".
@@ -88,32 +111,61 @@ Exit status: 0 after a success message, 1 after any other message of the
 action, 2 after an unexpected failure (the reason is on standard error),
 64 for a mistake on the command line. The settings file is neither read nor
 written. For check: 0 when nothing was found, 1 when something was, 2 when
-the folder cannot be read.
+the folder cannot be read. Watch ends with 0 at SIGINT or SIGTERM, once the
+file it writes is whole; a folder or file it cannot read or write is a note,
+and the next round tries again.
 )";
 
 namespace {
 
 // The words kep-plot takes first, and the options each takes besides the
-// archive folder, the window and --timings.
+// archive folder (and, with a window, the window's options and --timings).
 struct Verb {
     const char* word;
     BatchVerb verb;
     ActionKind action;
+    bool window;  // watch has none: it follows the present
     std::set<std::string> options;
 };
 
 const Verb verbs[] = {
     // The warnings take the flash chart's options too, as they always have, and leave them unused.
-    {"warnings", BatchVerb::Action, ActionKind::Warnings,
+    {"warnings", BatchVerb::Action, ActionKind::Warnings, true,
      {"--output", "--format", "--csv", "--max-range", "--thresholds"}},
-    {"flashes", BatchVerb::Action, ActionKind::Flashes, {"--output", "--format", "--csv", "--max-range", "--thresholds"}},
-    {"map", BatchVerb::Action, ActionKind::FlashMap, {"--output", "--format", "--max-range"}},
-    {"report", BatchVerb::Action, ActionKind::Report, {"--output", "--radius", "--wait-minutes", "--gap-minutes"}},
-    {"safety", BatchVerb::Action, ActionKind::Safety, {"--output", "--radius", "--wait-minutes", "--gap-minutes"}},
-    {"check", BatchVerb::Check, ActionKind::Report, {"--gap-minutes", "--csv"}},
+    {"flashes", BatchVerb::Action, ActionKind::Flashes, true,
+     {"--output", "--format", "--csv", "--max-range", "--thresholds"}},
+    {"map", BatchVerb::Action, ActionKind::FlashMap, true, {"--output", "--format", "--max-range"}},
+    {"report", BatchVerb::Action, ActionKind::Report, true,
+     {"--output", "--radius", "--wait-minutes", "--gap-minutes"}},
+    {"safety", BatchVerb::Action, ActionKind::Safety, true,
+     {"--output", "--radius", "--wait-minutes", "--gap-minutes"}},
+    {"check", BatchVerb::Check, ActionKind::Report, true, {"--gap-minutes", "--csv"}},
+    {"watch", BatchVerb::Watch, ActionKind::Safety, false,
+     {"--output", "--every", "--last", "--charts", "--safety", "--radius", "--wait-minutes", "--gap-minutes"}},
 };
 
-const std::set<std::string> everyVerbsOptions{"--archive", "--start", "--end", "--day", "--last", "--timings"};
+const std::set<std::string> windowOptions{"--start", "--end", "--day", "--last", "--timings"};
+
+bool takes(const Verb& verb, const std::string& option)
+{
+    return option == "--archive" || verb.options.contains(option) || (verb.window && windowOptions.contains(option));
+}
+
+// The charts of --charts, "warnings,flashes,map" or any of them, each once.
+std::optional<std::vector<ChartKind>> chartList(const std::string& value)
+{
+    const std::pair<const char*, ChartKind> names[] = {
+        {"warnings", ChartKind::Warnings}, {"flashes", ChartKind::Flashes}, {"map", ChartKind::FlashMap}};
+    std::vector<ChartKind> charts;
+    for (const QString& word : QString::fromStdString(value).split(u',')) {
+        const auto name
+            = std::ranges::find_if(names, [&word](const auto& n) { return word == QLatin1String(n.first); });
+        if (name == std::end(names) || std::ranges::find(charts, name->second) != charts.end())
+            return std::nullopt;
+        charts.push_back(name->second);
+    }
+    return charts;
+}
 
 // The five words of `value` into `fields`, each a whole number of plain
 // digits, as typed; false for any other text.
@@ -164,7 +216,7 @@ std::string windowAndFolderError(const std::set<std::string>& given, BatchVerb v
         return "the option --archive is missing";
     if (verb != BatchVerb::Check && !given.contains("--output"))
         return "the option --output is missing";
-    if (verb != BatchVerb::Check && !startOrEnd && !given.contains("--day") && !given.contains("--last"))
+    if (verb == BatchVerb::Action && !startOrEnd && !given.contains("--day") && !given.contains("--last"))
         return "the window is missing: give --start and --end, --day or --last";
     for (const char* option : {"--start", "--end"})
         if (startOrEnd && !given.contains(option))
@@ -207,7 +259,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
     PlotRequest& request = command.request;
     PlotOptions& options = request.options;
     if (arguments.empty()) {
-        command.error = "name the action: warnings, flashes, map, report, safety or check";
+        command.error = "name the action: warnings, flashes, map, report, safety, check or watch";
         return command;
     }
     for (const std::string& argument : arguments) {
@@ -222,7 +274,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
     }
     const auto verb = std::ranges::find_if(verbs, [&](const Verb& v) { return arguments[0] == v.word; });
     if (verb == std::end(verbs)) {
-        command.error = "the first word must be warnings, flashes, map, report, safety or check, not \""
+        command.error = "the first word must be warnings, flashes, map, report, safety, check or watch, not \""
                         + arguments[0] + "\"";
         return command;
     }
@@ -238,10 +290,8 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
 
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
-        if (!everyVerbsOptions.contains(option) && !verb->options.contains(option)) {
-            const bool known = option == "--output" || std::ranges::any_of(verbs, [&](const Verb& v) {
-                                   return v.options.contains(option);
-                               });
+        if (!takes(*verb, option)) {
+            const bool known = std::ranges::any_of(verbs, [&](const Verb& v) { return takes(v, option); });
             command.error = known ? "the option " + option + " is not for " + arguments[0]
                                   : "unknown option \"" + option + "\"";
             return command;
@@ -276,6 +326,10 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
                                 + " is not one a detector logged in: give the year with four digits, 1900 to 2099";
                 return command;
             }
+        } else if (option == "--last" && command.verb == BatchVerb::Watch) {
+            const auto seconds = durationSeconds(value);
+            sound = seconds.has_value();
+            command.watch.trailingSeconds = seconds.value_or(0);
         } else if (option == "--day" || option == "--last") {
             const auto window = option == "--day" ? dayWindow(value, now) : lastWindow(value, now);
             sound = window.has_value();
@@ -311,6 +365,18 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             sound = wholeNumber(value, minGapMinutes, maxGapMinutes, options.safety.gapMinutes);
         } else if (option == "--wait-minutes") {
             sound = wholeNumber(value, minWaitMinutes, maxWaitMinutes, options.safety.waitMinutes);
+        } else if (option == "--every") {
+            sound = wholeNumber(value, 1, 86400, command.watch.everySeconds);
+        } else if (option == "--charts") {
+            const auto charts = chartList(value);
+            if (!charts) {
+                command.error = "\"" + value + "\" is no value for --charts: give any of warnings, flashes and map, "
+                                "each once, separated by commas";
+                return command;
+            }
+            command.watch.charts = *charts;
+        } else if (option == "--safety") {
+            sound = yesNo(value, command.watch.safety);
         }
         if (!sound) {
             command.error = "\"" + value + "\" is no value for " + option;
@@ -337,7 +403,8 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             command.dateFields = std::move(fields);
         }
     }
-    command.hasWindow = given.contains("--start") || given.contains("--day") || given.contains("--last");
+    command.hasWindow = command.verb != BatchVerb::Watch
+                        && (given.contains("--start") || given.contains("--day") || given.contains("--last"));
     return command;
 }
 

@@ -4,10 +4,12 @@
 #include "batch/batch_options.h"
 #include "batch/check_command.h"
 #include "batch/safety_table.h"
-#include "actions/local_clock.h"
+#include "batch/watch_command.h"
 #include "phase_timer.h"
 #include "report_table.h"
+#include "stop_signals.h"
 
+#include "actions/local_clock.h"
 #include "actions/plot_actions.h"
 #include "actions/status_messages.h"
 #include "archive/text_encoding.h"
@@ -98,6 +100,10 @@ int main(int argc, char* argv[])
                                     command.csvPath, std::cout, std::cerr);
     }
 
+    // Before any thread starts: a watch finishes the file it writes before a stop signal ends it.
+    if (command.verb == kep::BatchVerb::Watch)
+        kep::holdStopSignals();
+
     // The charts are drawn with widgets that are never shown: no display is needed.
     int qtArgc = 3;
     char platformOption[] = "-platform";
@@ -109,6 +115,9 @@ int main(int argc, char* argv[])
     QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     QApplication application(qtArgc, qtArgv);
     QLoggingCategory::setFilterRules(QString());
+
+    if (command.verb == kep::BatchVerb::Watch)
+        return kep::runWatchCommand(command, *kep::makeChartMaker(), std::cout, std::cerr);
 
     kep::PhaseTimer timer;
     PrintingStatus status(command.timings ? &timer : nullptr);

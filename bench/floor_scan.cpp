@@ -1,27 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kep-floor-scan: the least work any archive reader must do, as a yardstick
-// for kep-plot. Each file is read with one large read and scanned once for
-// its line feeds and once for the data line marker ",DATA:,"; nothing is
-// split, decoded or converted.
+// for kep-plot. Each file is brought into memory and scanned once for its
+// line feeds and once for the data line marker ",DATA:,"; nothing is split,
+// decoded or converted. The files are shared among threads, one per core by
+// default, as kep-plot's reader shares them.
+//
+// Two ways to bring a file in, chosen with --way: "read" (one large read
+// into a buffer each thread reuses) and "mmap" (a memory map populated up
+// front). Which is faster depends on the machine; the benchmark takes the
+// faster of the two.
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr std::string_view usage = "Usage: kep-floor-scan FILE...\n"
-                                   "Counts the bytes, lines and \",DATA:,\" lines of the files and prints\n"
-                                   "the totals: files=N bytes=B lines=L data=D\n";
+constexpr std::string_view usage =
+    "Usage: kep-floor-scan [--way read|mmap] [--threads N] FILE...\n"
+    "Counts the bytes, lines and \",DATA:,\" lines of the files on N threads (default:\n"
+    "one per core) and prints the totals: files=F bytes=B lines=L data=D threads=N way=W\n";
 
 constexpr std::string_view dataMarker = ",DATA:,";
 
@@ -29,47 +42,47 @@ struct Counts {
     std::uint64_t bytes = 0;
     std::uint64_t lines = 0;
     std::uint64_t data = 0;
+
+    void add(const Counts& other)
+    {
+        bytes += other.bytes;
+        lines += other.lines;
+        data += other.data;
+    }
 };
+
+enum class Way { Read, Map };
 
 std::runtime_error fileError(const char* what, const char* path)
 {
     return std::runtime_error(std::string("cannot ") + what + " " + path + ": " + std::strerror(errno));
 }
 
-// Reads the whole file into `buffer` (grown as needed, never shrunk, so a
-// run over many files allocates once) and returns how many bytes it holds.
-std::size_t readWhole(const char* path, std::vector<char>& buffer)
-{
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw fileError("open", path);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        ::close(fd);
-        throw fileError("examine", path);
+class OpenFile {
+public:
+    explicit OpenFile(const char* path) : path_(path), fd_(::open(path, O_RDONLY | O_CLOEXEC))
+    {
+        if (fd_ < 0)
+            throw fileError("open", path);
     }
-    // The size is only a hint; one byte more tells whether the file grew meanwhile.
-    const std::size_t wanted = std::size_t(info.st_size > 0 ? info.st_size : 0) + 1;
-    if (buffer.size() < wanted)
-        buffer.resize(wanted);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == buffer.size())
-            buffer.resize(buffer.size() * 2);
-        const ssize_t got = ::read(fd, buffer.data() + used, buffer.size() - used);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            throw fileError("read", path);
-        }
-        if (got == 0)
-            break;
-        used += std::size_t(got);
+    ~OpenFile() { ::close(fd_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return fd_; }
+    const char* path() const { return path_; }
+    std::size_t sizeHint() const
+    {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0)
+            throw fileError("examine", path_);
+        return std::size_t(info.st_size > 0 ? info.st_size : 0);
     }
-    ::close(fd);
-    return used;
-}
+
+private:
+    const char* path_;
+    int fd_;
+};
 
 void count(std::string_view bytes, Counts& counts)
 {
@@ -89,6 +102,87 @@ void count(std::string_view bytes, Counts& counts)
     }
 }
 
+// Reads the whole file into `buffer` (grown as needed, never shrunk, so a
+// thread allocates once) and counts it.
+void readAndCount(const OpenFile& file, std::vector<char>& buffer, Counts& counts)
+{
+    // The size is only a hint; one byte more tells whether the file grew meanwhile.
+    const std::size_t wanted = file.sizeHint() + 1;
+    if (buffer.size() < wanted)
+        buffer.resize(wanted);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const ssize_t got = ::read(file.fd(), buffer.data() + used, buffer.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw fileError("read", file.path());
+        if (got == 0)
+            break;
+        used += std::size_t(got);
+    }
+    count(std::string_view(buffer.data(), used), counts);
+}
+
+void mapAndCount(const OpenFile& file, Counts& counts)
+{
+    const std::size_t size = file.sizeHint();
+    if (size == 0)
+        return;
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd(), 0);
+    if (map == MAP_FAILED)
+        throw fileError("map", file.path());
+    count(std::string_view(static_cast<const char*>(map), size), counts);
+    ::munmap(map, size);
+}
+
+// Each thread takes the next file not yet taken until none is left.
+Counts scan(const std::vector<const char*>& paths, Way way, unsigned threads)
+{
+    std::atomic<std::size_t> next{0};
+    std::mutex joined;
+    Counts total;
+    std::string failure;
+    auto work = [&] {
+        Counts counts;
+        std::vector<char> buffer;
+        try {
+            for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+                const OpenFile file(paths[i]);
+                if (way == Way::Read)
+                    readAndCount(file, buffer, counts);
+                else
+                    mapAndCount(file, counts);
+            }
+        } catch (const std::exception& e) {
+            next = paths.size();
+            const std::lock_guard lock(joined);
+            failure = e.what();
+        }
+        const std::lock_guard lock(joined);
+        total.add(counts);
+    };
+    std::vector<std::jthread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    pool.clear();
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+    return total;
+}
+
+unsigned threadCount(std::string_view text)
+{
+    unsigned n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size() || n == 0 || n > 256)
+        throw std::runtime_error("--threads takes a whole number from 1 to 256, not \"" + std::string(text) + "\"");
+    return n;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,14 +192,29 @@ int main(int argc, char** argv)
         return argc < 2 ? 2 : 0;
     }
     try {
-        Counts counts;
-        std::vector<char> buffer;
+        Way way = Way::Read;
+        unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+        std::vector<const char*> paths;
         for (int i = 1; i < argc; ++i) {
-            const std::size_t size = readWhole(argv[i], buffer);
-            count(std::string_view(buffer.data(), size), counts);
+            const std::string_view arg = argv[i];
+            if ((arg == "--way" || arg == "--threads") && i + 1 == argc)
+                throw std::runtime_error(std::string(arg) + " needs a value");
+            if (arg == "--way") {
+                const std::string_view value = argv[++i];
+                if (value != "read" && value != "mmap")
+                    throw std::runtime_error("--way takes read or mmap, not \"" + std::string(value) + "\"");
+                way = value == "read" ? Way::Read : Way::Map;
+            } else if (arg == "--threads") {
+                threads = threadCount(argv[++i]);
+            } else {
+                paths.push_back(argv[i]);
+            }
         }
-        std::cout << "files=" << argc - 1 << " bytes=" << counts.bytes << " lines=" << counts.lines
-                  << " data=" << counts.data << '\n';
+        threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, paths.size())));
+        const Counts counts = scan(paths, way, threads);
+        std::cout << "files=" << paths.size() << " bytes=" << counts.bytes << " lines=" << counts.lines
+                  << " data=" << counts.data << " threads=" << threads
+                  << " way=" << (way == Way::Read ? "read" : "mmap") << '\n';
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "kep-floor-scan: " << e.what() << '\n';

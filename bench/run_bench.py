@@ -2,12 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Times kep-plot on a made-up one-second archive against the floor.
 
-For windows of 2 hours to 365 days, both chart actions in PNG and PDF and
-the storm report, runs kep-plot several times and prints the medians: wall time, readings and
-megabytes per second, peak resident memory, the phase times of --timings,
-and the floor: kep-floor-scan over exactly the files the action reads
-(the window's days and the earlier file), measured in the same run. Then
-checks the speed and memory goals and prints PASS or MISS for each.
+For windows of 2 hours to 365 days, both chart actions in PNG and PDF, the
+flash map, the storm report and the safety log, runs kep-plot several times
+and prints the medians: wall time, readings and megabytes per second, peak
+resident memory, the phase times of --timings, and the floor: kep-floor-scan
+over exactly the files the action reads (the window's days and the earlier
+file) on every core, the faster of its two ways (read into buffers, a
+populated memory map), measured in the same run; and the program's own
+start-up (kep-plot --help). Then checks the speed and memory goals and
+prints PASS or MISS for each.
 
 Every run is warm-cache: the whole archive is read once, and each action
 run once, before anything is timed.
@@ -42,15 +45,20 @@ WINDOW_DAY = ARCHIVE_START + datetime.timedelta(days=1)
 
 ACTIONS = ("warnings", "flashes")
 FORMATS = ("png", "pdf")
-# The storm report writes one CSV file, whatever the format.
+MAP = "map"
+# The storm report and the safety log write CSV files, whatever the format.
 REPORT = "report"
-KINDS = [(action, fmt) for action in ACTIONS for fmt in FORMATS] + [(REPORT, "csv")]
-SUCCESS = ("Plotting complete", "Plotting and csv file complete", "Report complete")
+SAFETY = "safety"
+KINDS = ([(action, fmt) for action in ACTIONS for fmt in FORMATS]
+         + [(MAP, "png"), (REPORT, "csv"), (SAFETY, "csv")])
+# The outputs every window is held to the floor with.
+FLOOR_KINDS = [(action, "png") for action in ACTIONS + (MAP,)] + [(REPORT, "csv"), (SAFETY, "csv")]
+SUCCESS = ("Plotting complete", "Plotting and csv file complete", "Report complete", "Safety log complete")
 
 # Goals.
-FLOOR_FACTOR_100_DAYS = 1.5
-FLOOR_FACTOR_2_HOURS = 10.0
-YEAR_OVER_100_DAYS = 3.9
+FLOOR_FACTOR = 1.5            # 100 and 365 days, every output
+SHORT_WINDOW_SECONDS = 0.12   # 2 hours and 1 day to PNG
+SHORT_WINDOW_OVER_START = 2.5  # ... against kep-plot's own start-up
 PEAK_RSS_MB = 150.0
 PDF_SECONDS = 2.0
 PDF_MB = 5.0
@@ -100,8 +108,13 @@ class Measure:
 class Floor:
     bytes: int
     data: int
-    wall: float
-    cpu: float
+    read: float  # wall seconds reading into buffers, every core
+    mmap: float  # wall seconds through populated memory maps, every core
+    cpu: float   # of the faster way
+
+    @property
+    def wall(self):
+        return min(self.read, self.mmap)
 
 
 @dataclass
@@ -202,20 +215,35 @@ def selected_files(folder, window):
 
 
 def floor_of(floor_scan, files, runs):
-    walls, cpus = [], []
+    """Both ways of kep-floor-scan on every core, alternating, medians of `runs`."""
+    walls, cpus = {"read": [], "mmap": []}, {"read": [], "mmap": []}
     for _ in range(runs):
-        m = measure([str(floor_scan)] + [str(f) for f in files])
-        if m.code != 0:
-            raise BenchError(f"kep-floor-scan failed: {m.stderr.strip()}")
-        walls.append(m.wall)
-        cpus.append(m.cpu)
+        for way in walls:
+            m = measure([str(floor_scan), "--way", way] + [str(f) for f in files])
+            if m.code != 0:
+                raise BenchError(f"kep-floor-scan failed: {m.stderr.strip()}")
+            walls[way].append(m.wall)
+            cpus[way].append(m.cpu)
     counts = dict(re.findall(r"(\w+)=(\d+)", m.stdout))
-    return Floor(int(counts["bytes"]), int(counts["data"]), statistics.median(walls), statistics.median(cpus))
+    read, mmap = statistics.median(walls["read"]), statistics.median(walls["mmap"])
+    faster = "read" if read <= mmap else "mmap"
+    return Floor(int(counts["bytes"]), int(counts["data"]), read, mmap, statistics.median(cpus[faster]))
+
+
+def start_up_of(kep_plot, runs):
+    """The median wall time of kep-plot --help: the program's fixed cost."""
+    walls = []
+    for _ in range(max(runs, 5)):
+        m = measure([str(kep_plot), "--help"])
+        if m.code != 0:
+            raise BenchError(f"kep-plot --help ended with status {m.code}")
+        walls.append(m.wall)
+    return statistics.median(walls)
 
 
 def chart_path(output, action, window, fmt):
     prefix = {"warnings": "KEP5XX_warning_flags_", "flashes": "KEP5XX_csv_flashes_with_time_",
-              REPORT: "KEP5XX_storm_report_"}[action]
+              MAP: "KEP5XX_flash_map_", REPORT: "KEP5XX_storm_report_", SAFETY: "KEP5XX_stop_episodes_"}[action]
     return output / f"{prefix}{window.start:%d-%m-%Y}.{fmt}"
 
 
@@ -226,8 +254,8 @@ def plot_once(kep_plot, archive, output, case):
     w = case.window
     m = measure([str(kep_plot), case.action, "--archive", str(archive), "--output", str(output),
                  "--start", f"{w.start:%Y %m %d %H %M}", "--end", f"{w.end:%Y %m %d %H %M}", "--timings"]
-                + ([] if case.action == REPORT else ["--format", case.fmt]))
-    # The report prints its table after the status lines.
+                + ([] if case.action in (REPORT, SAFETY) else ["--format", case.fmt]))
+    # The report and the safety log print their tables after the status lines.
     lines = m.stdout.strip().splitlines()
     status = [line for line in lines if line.startswith(SUCCESS)] or lines[-1:] or ["(nothing)"]
     if m.code != 0 or not status[0].startswith(SUCCESS):
@@ -309,7 +337,7 @@ PHASES = ("scan", "read", "draw", "save", "tail")
 
 
 def print_table(cases):
-    head = (f"{'window':<9} {'action':<8} {'fmt':<3} {'wall s':>7} {'floor s':>7} {'x floor':>7} "
+    head = (f"{'window':<9} {'action':<8} {'fmt':<3} {'wall s':>7} {'floor s':>7} {'read':>6} {'mmap':>6} {'x floor':>7} "
             f"{'cpu s':>7} {'floor':>6} {'readings/s':>11} {'MB/s':>6} {'RSS MB':>6} "
             + " ".join(f"{p:>6}" for p in PHASES) + f" {'file KB':>8}")
     print(head)
@@ -317,17 +345,19 @@ def print_table(cases):
     for c in cases:
         phases = " ".join(f"{c.phase(p):6.0f}" if c.phase(p) is not None else f"{'-':>6}" for p in PHASES)
         print(f"{c.window.label:<9} {c.action:<8} {c.fmt:<3} {c.wall:7.2f} {c.floor.wall:7.3f} "
+              f"{c.floor.read:6.3f} {c.floor.mmap:6.3f} "
               f"{c.wall / c.floor.wall:7.1f} {c.cpu:7.2f} {c.floor.cpu:6.2f} "
               f"{c.floor.data / c.wall / 1e6:10.2f}M {c.floor.bytes / 1e6 / c.wall:6.0f} "
               f"{c.peak_rss:6.0f} {phases} {c.file_size / 1e3:8.0f}")
     print("Medians of the runs; phases in ms. Readings and MB are those of every file the action")
-    print("reads. x floor is wall time over the floor's wall time on the same files; cpu s is user")
-    print("and system time of all threads, which the load of other processes does not inflate.")
+    print("reads. The floor reads the same files on every core, the faster of reading into buffers")
+    print("(read) and populated memory maps (mmap); x floor is wall time over the floor's. cpu s is")
+    print("user and system time of all threads, which the load of other processes does not inflate.")
     print(f"RSS is the largest peak of the runs; no figure can be below this script's own peak, "
           f"{own_peak_rss():.0f} MB.")
 
 
-def evaluate_goals(cases, viewer):
+def evaluate_goals(cases, start_up, viewer):
     """Prints PASS or MISS for each goal; returns whether all passed."""
     found = {(c.window.label, c.action, c.fmt): c for c in cases}
     verdicts = []
@@ -339,32 +369,26 @@ def evaluate_goals(cases, viewer):
     def skipped(text):
         print(f"  n/a   {text}: window not run")
 
-    for action, fmt in [(action, "png") for action in ACTIONS] + [(REPORT, "csv")]:
-        c = found.get(("100 days", action, fmt))
-        goal = f"100 days {action} {fmt.upper()} within {FLOOR_FACTOR_100_DAYS}x the floor"
-        if c:
-            verdict(c.wall <= FLOOR_FACTOR_100_DAYS * c.floor.wall,
-                    f"{goal}: {c.wall:.2f} s, floor {c.floor.wall:.3f} s ({c.wall / c.floor.wall:.1f}x); "
-                    f"cpu {c.cpu:.2f} s, floor {c.floor.cpu:.2f} s")
-        else:
-            skipped(goal)
-    for action in ACTIONS:
-        c = found.get(("2 hours", action, "png"))
-        goal = f"2 hours {action} PNG within {FLOOR_FACTOR_2_HOURS:g}x the floor of its files"
-        if c:
-            verdict(c.wall <= FLOOR_FACTOR_2_HOURS * c.floor.wall,
-                    f"{goal}: {c.wall:.2f} s, floor {c.floor.wall:.3f} s ({c.wall / c.floor.wall:.1f}x); "
-                    f"cpu {c.cpu:.2f} s, floor {c.floor.cpu:.2f} s")
-        else:
-            skipped(goal)
-    for action in ACTIONS:
-        year, hundred = found.get(("365 days", action, "png")), found.get(("100 days", action, "png"))
-        goal = f"365 days {action} PNG within {YEAR_OVER_100_DAYS}x the 100-day time"
-        if year and hundred:
-            verdict(year.wall <= YEAR_OVER_100_DAYS * hundred.wall,
-                    f"{goal}: {year.wall:.2f} s against {hundred.wall:.2f} s ({year.wall / hundred.wall:.2f}x)")
-        else:
-            skipped(goal)
+    for label in ("100 days", "365 days"):
+        for action, fmt in FLOOR_KINDS:
+            c = found.get((label, action, fmt))
+            goal = f"{label} {action} {fmt.upper()} within {FLOOR_FACTOR}x the floor"
+            if c:
+                verdict(c.wall <= FLOOR_FACTOR * c.floor.wall,
+                        f"{goal}: {c.wall:.2f} s, floor {c.floor.wall:.3f} s ({c.wall / c.floor.wall:.1f}x); "
+                        f"cpu {c.cpu:.2f} s, floor {c.floor.cpu:.2f} s")
+            else:
+                skipped(goal)
+    short_limit = min(SHORT_WINDOW_SECONDS, SHORT_WINDOW_OVER_START * start_up)
+    for label in ("2 hours", "1 day"):
+        for action in ACTIONS:
+            c = found.get((label, action, "png"))
+            goal = (f"{label} {action} PNG in at most {SHORT_WINDOW_SECONDS:g} s and "
+                    f"{SHORT_WINDOW_OVER_START:g}x the start-up ({start_up:.3f} s)")
+            if c:
+                verdict(c.wall <= short_limit, f"{goal}: {c.wall:.3f} s ({c.wall / start_up:.1f}x)")
+            else:
+                skipped(goal)
     for label in ("100 days", "365 days"):
         runs = [c for c in cases if c.window.label == label]
         goal = f"{label}: peak RSS at most {PEAK_RSS_MB:g} MB"
@@ -411,13 +435,13 @@ def main():
         parser.add_argument(f"--{name}", type=Path, help=f"the {name} program (default: found in --build)")
     parser.add_argument("--out", type=Path, default=ROOT / "bench" / "out",
                         help="folder for the archives and the charts (default bench/out)")
-    parser.add_argument("--actions", default=",".join(ACTIONS + (REPORT,)),
-                        help="the actions to time, comma-separated (default: all, warnings,flashes,report)")
+    parser.add_argument("--actions", default=",".join(ACTIONS + (MAP, REPORT, SAFETY)),
+                        help="the actions to time, comma-separated (default: all, warnings,flashes,map,report,safety)")
     args = parser.parse_args()
     kinds = [(action, fmt) for action, fmt in KINDS if action in args.actions.split(",")]
     days, runs, windows = (2, 1, QUICK_WINDOWS) if args.quick else (args.days, args.runs, FULL_WINDOWS)
     if days < 2 or runs < 1 or not kinds:
-        parser.error("--days must be at least 2, --runs at least 1, and --actions name warnings, flashes or report")
+        parser.error("--days must be at least 2, --runs at least 1, and --actions name warnings, flashes, map, report or safety")
 
     try:
         build = args.build.resolve()
@@ -436,6 +460,7 @@ def main():
         print(f"Machine: {os.cpu_count()} cores, load average {os.getloadavg()[0]:.2f} at start")
         print("Warm-up: reading the whole archive and running each action once ...", flush=True)
         floor_of(floor_scan, sorted(archive.glob("KEP_DATA_*.CSV")), 1)
+        start_up = start_up_of(kep_plot, runs)
         warm_up = out / "plots" / "warm-up"
         warm_up.mkdir(parents=True, exist_ok=True)
         for action in {action for action, _ in kinds}:
@@ -468,6 +493,7 @@ def main():
           f"load average {os.getloadavg()[0]:.2f} at the end")
     print()
     print_table(cases)
+    print(f"kep-plot's own start-up (--help): {start_up:.3f} s")
     if left_out:
         print(f"Left out (longer than the archive allows): {', '.join(left_out)}")
     if viewer:
@@ -477,7 +503,7 @@ def main():
         print("Goals: not checked with --quick")
         return 0
     print("Goals:")
-    return 0 if evaluate_goals(cases, viewer) else 1
+    return 0 if evaluate_goals(cases, start_up, viewer) else 1
 
 
 if __name__ == "__main__":

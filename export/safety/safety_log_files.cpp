@@ -79,9 +79,14 @@ QString warningPeriodsPath(const QString& Olocval, Instant t_start)
 
 void writeSafetyLogFiles(const SafetyLog& log, const QString& Olocval, Instant t_start)
 {
-    FileReplacement episodes(stopEpisodesPath(Olocval, t_start), QStringLiteral("the stop episodes file"));
+    writeSafetyLogFiles(log, stopEpisodesPath(Olocval, t_start), warningPeriodsPath(Olocval, t_start));
+}
+
+void writeSafetyLogFiles(const SafetyLog& log, const QString& episodesPath, const QString& periodsPath)
+{
+    FileReplacement episodes(episodesPath, QStringLiteral("the stop episodes file"));
     writeRows(episodes, stopEpisodeColumns, log.episodes, stopEpisodeCells);
-    FileReplacement periods(warningPeriodsPath(Olocval, t_start), QStringLiteral("the warning periods file"));
+    FileReplacement periods(periodsPath, QStringLiteral("the warning periods file"));
     writeRows(periods, warningPeriodColumns, log.periods, warningPeriodCells);
     episodes.commit();
     periods.commit();

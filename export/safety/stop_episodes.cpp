@@ -88,6 +88,7 @@ public:
         episode.lastCloseFlash = flash.time;
         episode.allClear = Instant{flash.time.seconds + waitSeconds_};
         episode.lastDirection = flash.direction;
+        episode.lastKm = flash.km;
         if (flash.km < episode.closest.km)
             episode.closest = flash;
     }

@@ -413,7 +413,8 @@ TEST_F(PlotActions, ATypedRequestReachesWhatTheFormReaches)
 {
     const PlotRequest request{archive(), output(), *instantOf({2014, 3, 5, 10, 0, 0}), *instantOf({2014, 3, 5, 12, 0, 0}),
                               {}};
-    for (const ActionKind kind : {ActionKind::Warnings, ActionKind::Flashes, ActionKind::Report}) {
+    for (const ActionKind kind :
+         {ActionKind::Warnings, ActionKind::Flashes, ActionKind::FlashMap, ActionKind::Report, ActionKind::Safety}) {
         const QString name = actionName(kind);
         QDir(output()).removeRecursively();
         SetUp();
@@ -434,8 +435,10 @@ TEST_F(PlotActions, ATypedRequestReachesWhatTheFormReaches)
         EXPECT_EQ(typedFiles, QDir(output()).entryList(QDir::Files)) << name.toStdString();
         EXPECT_FALSE(typedFiles.isEmpty()) << name.toStdString();
         EXPECT_EQ(typedReadings.datelist, charts.drawn.datelist) << name.toStdString();
+        const bool table = kind == ActionKind::Report || kind == ActionKind::Safety;
         EXPECT_EQ(byRequest.report.has_value(), kind == ActionKind::Report) << name.toStdString();
-        EXPECT_EQ(byRequest.drawn.has_value(), kind != ActionKind::Report) << name.toStdString();
+        EXPECT_EQ(byRequest.safety.has_value(), kind == ActionKind::Safety) << name.toStdString();
+        EXPECT_EQ(byRequest.drawn.has_value(), !table) << name.toStdString();
         EXPECT_FALSE(QFile::exists(settingsPath())) << name.toStdString();
     }
 }

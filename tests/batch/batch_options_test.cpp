@@ -82,6 +82,34 @@ TEST(BatchOptions, RelativeWindowsAreTypedWindows)
     }
 }
 
+TEST(BatchOptions, WatchTakesItsOptionsAndNoWindow)
+{
+    const BatchCommand defaults = parseBatchArguments({"watch", "--archive", "in", "--output", "out"}, now);
+    ASSERT_EQ(defaults.error, "");
+    EXPECT_EQ(defaults.verb, BatchVerb::Watch);
+    EXPECT_FALSE(defaults.hasWindow);
+    EXPECT_EQ(defaults.watch.everySeconds, 60);
+    EXPECT_EQ(defaults.watch.trailingSeconds, 24 * 3600);
+    EXPECT_EQ(defaults.watch.charts, (std::vector<ChartKind>{ChartKind::Warnings, ChartKind::Flashes}));
+    EXPECT_TRUE(defaults.watch.safety);
+    EXPECT_EQ(defaults.request.options.safety.radiusKm, 18.52);
+
+    const BatchCommand c = parseBatchArguments({"watch", "--archive", "in", "--output", "out", "--every", "5", "--last",
+                                                "90m", "--charts", "map,warnings", "--safety", "no", "--radius", "9.26",
+                                                "--wait-minutes", "15", "--gap-minutes", "2"},
+                                               now);
+    ASSERT_EQ(c.error, "");
+    EXPECT_EQ(c.request.Ilocval, "in");
+    EXPECT_EQ(c.request.Olocval, "out");
+    EXPECT_EQ(c.watch.everySeconds, 5);
+    EXPECT_EQ(c.watch.trailingSeconds, 90 * 60);
+    EXPECT_EQ(c.watch.charts, (std::vector<ChartKind>{ChartKind::FlashMap, ChartKind::Warnings}));
+    EXPECT_FALSE(c.watch.safety);
+    EXPECT_EQ(c.request.options.safety.radiusKm, 9.26);
+    EXPECT_EQ(c.request.options.safety.waitMinutes, 15);
+    EXPECT_EQ(c.request.options.safety.gapMinutes, 2);
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> line;
@@ -105,8 +133,8 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
     const std::string dateForm = "takes the date and time as five whole numbers separated by spaces, year month day "
                                  "hour minute, as in \"2014 03 05 10 00\", not ";
     const UsageCase cases[] = {
-        {"no action", {}, "name the action: warnings, flashes, map, report, safety or check"},
-        {"unknown action", {"plot"}, "the first word must be warnings, flashes, map, report, safety or check, not \"plot\""},
+        {"no action", {}, "name the action: warnings, flashes, map, report, safety, check or watch"},
+        {"unknown action", {"plot"}, "the first word must be warnings, flashes, map, report, safety, check or watch, not \"plot\""},
         {"option without value", {"warnings", "--archive"}, "the option --archive needs a value"},
         {"unknown option", without({}, {"--colour", "red"}), "unknown option \"--colour\""},
         {"format", without({}, {"--format", "gif"}), "\"gif\" is no value for --format"},
@@ -150,6 +178,31 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
         {"last and end", without({"--start"}, {"--last", "7d"}),
          "give the window one way only: --start and --end, --day or --last"},
     };
+    const std::vector<std::string> watch{"watch", "--archive", "in", "--output", "out"};
+    const auto watchWith = [&watch](std::vector<std::string> more) {
+        more.insert(more.begin(), watch.begin(), watch.end());
+        return more;
+    };
+    const std::string charts = "is no value for --charts: give any of warnings, flashes and map, each once, separated "
+                               "by commas";
+    const UsageCase watchCases[] = {
+        {"watch: every 0", watchWith({"--every", "0"}), "\"0\" is no value for --every"},
+        {"watch: every past a day", watchWith({"--every", "86401"}), "\"86401\" is no value for --every"},
+        {"watch: every in minutes", watchWith({"--every", "1m"}), "\"1m\" is no value for --every"},
+        {"watch: last without unit", watchWith({"--last", "24"}), "\"24\" is no value for --last"},
+        {"watch: an unknown chart", watchWith({"--charts", "warnings,report"}), "\"warnings,report\" " + charts},
+        {"watch: a chart twice", watchWith({"--charts", "map,map"}), "\"map,map\" " + charts},
+        {"watch: no chart", watchWith({"--charts", ""}), "\"\" " + charts},
+        {"watch: safety", watchWith({"--safety", "maybe"}), "\"maybe\" is no value for --safety"},
+        {"watch: a window", watchWith({"--day", "today"}), "the option --day is not for watch"},
+        {"watch: start", watchWith({"--start", "2014 03 05 10 00"}), "the option --start is not for watch"},
+        {"watch: timings", watchWith({"--timings"}), "the option --timings is not for watch"},
+        {"watch: format", watchWith({"--format", "pdf"}), "the option --format is not for watch"},
+        {"watch: output missing", {"watch", "--archive", "in"}, "the option --output is missing"},
+        {"every for another action", without({}, {"--every", "5"}), "the option --every is not for warnings"},
+    };
+    for (const UsageCase& c : watchCases)
+        EXPECT_EQ(parseBatchArguments(c.line, now).error, c.error.value_or("")) << c.name;
     for (const UsageCase& c : cases) {
         const std::string error = parseBatchArguments(c.line, now).error;
         if (c.error)

@@ -58,8 +58,8 @@ TEST(CommandLine, UsageErrorsAreOneLine)
         QStringList line;
         const char* reason;  // the first line after "kep-plot: "
     } cases[] = {
-        {"nothing", {}, "name the action: warnings, flashes, map, report, safety or check"},
-        {"unknown action", {"plot"}, "the first word must be warnings, flashes, map, report, safety or check, not \"plot\""},
+        {"nothing", {}, "name the action: warnings, flashes, map, report, safety, check or watch"},
+        {"unknown action", {"plot"}, "the first word must be warnings, flashes, map, report, safety, check or watch, not \"plot\""},
         {"unknown option", QStringList{"warnings"} + folders + QStringList{"--colour", "red"},
          "unknown option \"--colour\""},
         {"option without value", {"flashes", "--archive"}, "the option --archive needs a value"},

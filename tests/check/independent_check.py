@@ -16,7 +16,6 @@ every file with plain Python.
 Python standard library only.
 """
 
-import argparse
 import datetime
 import math
 import os
@@ -25,6 +24,9 @@ import shutil
 import subprocess
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from independent_archive import checker_arguments, generate_archive  # noqa: E402
 
 ARCHIVE_START = datetime.date(2023, 2, 26)
 ARCHIVE_DAYS = 6
@@ -304,17 +306,10 @@ def compare(kep_plot, archive, work, gap_minutes, window, clean=False):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--kep-plot", type=Path, required=True)
-    parser.add_argument("--archive-gen", type=Path, required=True)
-    parser.add_argument("--work", type=Path, required=True, help="a folder for the archives and the CSV files")
-    args = parser.parse_args()
-
-    shutil.rmtree(args.work, ignore_errors=True)
+    args = checker_arguments(__doc__.split("\n\n")[0], "a folder for the archives and the CSV files")
     clean, faulty = args.work / "clean", args.work / "faulty"
     args.work.mkdir(parents=True)
-    subprocess.run([str(args.archive_gen), "--out", str(clean), "--start", ARCHIVE_START.isoformat(),
-                    "--days", str(ARCHIVE_DAYS), "--seed", "5", "--cadence", str(CADENCE)], check=True)
+    generate_archive(args.archive_gen, clean, ARCHIVE_START, ARCHIVE_DAYS, 5, CADENCE)
     shutil.copytree(clean, faulty)
     plant_faults(faulty)
     try:

@@ -13,16 +13,15 @@ cell, and the tables kep-plot prints with its file.
 Python standard library only.
 """
 
-import argparse
 import datetime
-import shutil
 import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
-from independent_archive import (REPORT_COLUMNS as COLUMNS, Mismatch, compare_rows, csv_rows,  # noqa: E402
-                                 expected_report, instant, window_readings)
+from independent_archive import (REPORT_COLUMNS as COLUMNS, Mismatch, checker_arguments,  # noqa: E402
+                                 compare_rows, csv_rows, expected_report, generate_archive, instant,
+                                 window_readings)
 
 # The stop radius and wait kep-plot takes by default.
 RADIUS = 18.52
@@ -162,17 +161,10 @@ def compare_table(label, lines, written):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--kep-plot", type=Path, required=True)
-    parser.add_argument("--archive-gen", type=Path, required=True)
-    parser.add_argument("--work", type=Path, required=True, help="a folder for the archive and the reports")
-    args = parser.parse_args()
-
-    shutil.rmtree(args.work, ignore_errors=True)
+    args = checker_arguments(__doc__.split("\n\n")[0], "a folder for the archive and the reports")
     archive, output = args.work / "archive", args.work / "output"
     output.mkdir(parents=True)
-    subprocess.run([str(args.archive_gen), "--out", str(archive), "--start", ARCHIVE_START.isoformat(),
-                    "--days", str(ARCHIVE_DAYS), "--seed", "12", "--cadence", str(CADENCE)], check=True)
+    generate_archive(args.archive_gen, archive, ARCHIVE_START, ARCHIVE_DAYS, 12, CADENCE)
     change_archive(archive)
     try:
         for start, end, gap_minutes in WINDOWS:

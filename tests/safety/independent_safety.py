@@ -16,17 +16,16 @@ the status line, and the width of the printed tables.
 Python standard library only.
 """
 
-import argparse
 import datetime
-import shutil
 import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from independent_archive import (EPISODE_COLUMNS, PERIOD_COLUMNS, REPORT_COLUMNS, Mismatch,  # noqa: E402
-                                 compare_rows, csv_rows, episode_rows, expected_episodes, expected_periods,
-                                 expected_report, instant, readings_of, selected_files, window_readings)
+                                 checker_arguments, compare_rows, csv_rows, episode_rows, expected_episodes,
+                                 expected_periods, expected_report, generate_archive, instant, readings_of,
+                                 selected_files, window_readings)
 
 ARCHIVE_START = datetime.date(2023, 2, 26)
 ARCHIVE_DAYS = 6
@@ -155,17 +154,10 @@ def compare(runner, archive, output, start, end, radius, wait, gap):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--kep-plot", type=Path, required=True)
-    parser.add_argument("--archive-gen", type=Path, required=True)
-    parser.add_argument("--work", type=Path, required=True, help="a folder for the archive and the files")
-    args = parser.parse_args()
-
-    shutil.rmtree(args.work, ignore_errors=True)
+    args = checker_arguments(__doc__.split("\n\n")[0], "a folder for the archive and the files")
     archive, output = args.work / "archive", args.work / "output"
     output.mkdir(parents=True)
-    subprocess.run([str(args.archive_gen), "--out", str(archive), "--start", ARCHIVE_START.isoformat(),
-                    "--days", str(ARCHIVE_DAYS), "--seed", "12", "--cadence", str(CADENCE)], check=True)
+    generate_archive(args.archive_gen, archive, ARCHIVE_START, ARCHIVE_DAYS, 12, CADENCE)
     first, last = plant(archive)
     try:
         seen = [compare(args.kep_plot, archive, output, *window) for window in windows(first, last)]

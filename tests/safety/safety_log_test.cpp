@@ -6,6 +6,7 @@
 
 #include "archive/failure.h"
 #include "archive/record_reader.h"
+#include "archive/text_numbers.h"
 #include "report/storm_report.h"
 #include "test_support/archive_files.h"
 #include "test_support/series.h"
@@ -182,6 +183,17 @@ TEST_F(HandMadeNight, FilesCellByCell)
     std::vector<std::string> periods{"period,start,end,duration_s,peak_level,caution_s,warning_s,alert_s"};
     periods.insert(periods.end(), periodRows.begin(), periodRows.end());
     EXPECT_EQ(fileLines(dir.filePath("KEP5XX_warning_periods_04-03-2014.csv")), periods);
+}
+
+// The last close flash, which the live view shows, is the highest close slot of the last reading holding one.
+TEST_F(HandMadeNight, LastCloseFlashes)
+{
+    std::vector<std::string> last;
+    for (const StopEpisode& e : stopEpisodes(readings, t_start, t_end, rule))
+        last.push_back(formatInstant(e.lastCloseFlash, "%H:%M:%S ").toStdString() + formatShortest(e.lastKm) + " km "
+                       + formatWhole(e.lastDirection));
+    EXPECT_EQ(last, (std::vector<std::string>{"21:40:00 12.0 km 210", "22:20:00 18.52 km 230", "00:10:00 16.0 km 290",
+                                              "02:45:00 9.0 km 300"}));
 }
 
 // The report counts the same stops, to the window's end while open, and the

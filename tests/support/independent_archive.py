@@ -3,13 +3,19 @@
 the rules as the README states them: which files a window reads, its
 readings, the storm report's rows and the safety log's episodes and periods.
 Every reading is kept on its own and the holds are counted second by second.
-Shared by the storm report's and the safety log's checks against kep-plot.
+Shared by the storm report's and the safety log's checks against kep-plot,
+with the command line and the made-up archive that every such check starts
+from.
 
 Python standard library only.
 """
 
+import argparse
 import datetime
 import os
+import shutil
+import subprocess
+from pathlib import Path
 
 RING_EDGES = (9.26, 18.52, 37.04, 55.56, 83.34)
 SECOND = datetime.timedelta(seconds=1)
@@ -24,6 +30,24 @@ TIME = "%Y-%m-%d %H:%M:%S"
 
 class Mismatch(Exception):
     pass
+
+
+def checker_arguments(description, work_help):
+    """The command line of a check against kep-plot: the two programs and a
+    work folder, emptied."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--kep-plot", type=Path, required=True)
+    parser.add_argument("--archive-gen", type=Path, required=True)
+    parser.add_argument("--work", type=Path, required=True, help=work_help)
+    args = parser.parse_args()
+    shutil.rmtree(args.work, ignore_errors=True)
+    return args
+
+
+def generate_archive(archive_gen, folder, start, days, seed, cadence):
+    """A made-up archive of `days` days from `start` into `folder`."""
+    subprocess.run([str(archive_gen), "--out", str(folder), "--start", start.isoformat(),
+                    "--days", str(days), "--seed", str(seed), "--cadence", str(cadence)], check=True)
 
 
 def instant(text):

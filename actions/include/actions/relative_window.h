@@ -7,6 +7,7 @@
 
 #include "archive/instant.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -21,5 +22,9 @@ std::optional<TimeWindow> dayWindow(std::string_view day, const CalendarTime& no
 // d (days): the window of that length ending at the minute of `now`. Nothing
 // for any other text, or a window that starts before the year 1.
 std::optional<TimeWindow> lastWindow(std::string_view duration, const CalendarTime& now);
+
+// The seconds of such a `duration`; nothing for any other text or a length
+// beyond any window within the years 1 to 9999.
+std::optional<std::int64_t> durationSeconds(std::string_view duration);
 
 } // namespace kep

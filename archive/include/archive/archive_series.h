@@ -95,4 +95,16 @@ void shrinkSeries(ArchiveSeries& series);
 // joining needs little more memory than the joined series itself.
 ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts);
 
+// Appends the readings of `part` after those of `series`, with its notes;
+// a level run of `part` that continues the last of `series` (same level, same
+// step) is joined to it. Costs the size of `part`, not of `series`.
+void appendSeries(ArchiveSeries& series, const ArchiveSeries& part);
+
+// Keeps the readings of `series` from `from` to `to`, both included, in their
+// order, and cuts its level runs to them. `readingCount` becomes the readings
+// of its level runs when it has any, else the readings it keeps: the readings
+// that were not kept leave no other trace. `largestDistance` is worked out
+// again for the flash columns.
+void keepReadingsBetween(ArchiveSeries& series, Instant from, Instant to);
+
 } // namespace kep

@@ -10,6 +10,12 @@
 
 namespace kep {
 
+// Gives back the memory of a FileBuffer.
+struct FileBytesRelease {
+    std::size_t length = 0;  // of the mapping, where the bytes are mapped
+    void operator()(char* bytes) const;
+};
+
 // Memory for one file's bytes, kept from one file to the next. It is never
 // cleared, as a vector would be when it grows: each read overwrites what it returns.
 class FileBuffer {
@@ -20,7 +26,7 @@ public:
     void grow(std::size_t size, std::size_t kept);
 
 private:
-    std::unique_ptr<char[]> bytes_;
+    std::unique_ptr<char[], FileBytesRelease> bytes_;
     std::size_t size_ = 0;
 };
 

@@ -18,7 +18,12 @@ namespace kep {
 // `last` are split. Inline throughout: it runs over every byte of every file.
 class LineSplitter {
 public:
-    LineSplitter(std::string_view bytes, std::size_t last) : rest_(bytes), ends_(last + 1) {}
+    // `linesBefore`: lines of the file before `bytes`, when they are a later
+    // part of it, so that line numbers count from the file's start.
+    LineSplitter(std::string_view bytes, std::size_t last, std::int64_t linesBefore = 0)
+        : rest_(bytes), number_(linesBefore), ends_(last + 1)
+    {
+    }
 
     // Splits the next line; false after the last one. Lines end at line
     // feeds; after the last feed, the rest of the bytes is a line too.
@@ -40,7 +45,7 @@ public:
 
     // The line without its line feed (a carriage return before it belongs to the line).
     std::string_view line() const { return line_; }
-    // 1-based.
+    // 1-based, from the file's start.
     std::int64_t number() const { return number_; }
     // Whether the line ended at a line feed; the last line of a file may not.
     bool endsAtFeed() const { return !done_; }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace kep {
 
 enum class OutputFile {
@@ -28,5 +30,23 @@ QString outputStem(OutputFile file, Instant t_start);
 
 // `Olocval` + "/" + outputStem + "." + `extension`.
 QString outputPath(const QString& Olocval, OutputFile file, Instant t_start, QStringView extension);
+
+// The files kep-plot watch keeps up to date. Their names carry no day, so
+// that a wall screen or a web page always finds the present ones.
+enum class LiveOutput {
+    WarningsChart,   // "KEP5XX_live_warning_flags.png"
+    FlashesChart,    // "KEP5XX_live_flashes_with_time.png"
+    FlashMap,        // "KEP5XX_live_flash_map.png"
+    StopEpisodes,    // "KEP5XX_live_stop_episodes.csv"
+    WarningPeriods,  // "KEP5XX_live_warning_periods.csv"
+    Status,          // "KEP5XX_live_status.json"
+};
+
+// `Olocval` + "/" + the name of `file`.
+QString liveOutputPath(const QString& Olocval, LiveOutput file);
+
+// What the user is told beside a file that could not be written when the
+// output folder is missing or is not a folder; nothing otherwise.
+std::optional<QString> outputFolderNote(const QString& Olocval);
 
 } // namespace kep

@@ -6,15 +6,26 @@
 #include "actions/plot_actions.h"
 #include "actions/plot_request.h"
 #include "archive/instant.h"
+#include "chart_interface/drawn_chart.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kep {
 
-// What kep-plot is asked to do: an action, or the archive check.
-enum class BatchVerb { Action, Check };
+// What kep-plot is asked to do: an action, the archive check, or to follow
+// the archive as the detector writes it.
+enum class BatchVerb { Action, Check, Watch };
+
+// kep-plot watch: what it keeps up to date, and how often it looks.
+struct WatchOptions {
+    int everySeconds = 60;                       // 1 to 86400
+    std::int64_t trailingSeconds = 24 * 3600;    // the window runs this long up to now
+    std::vector<ChartKind> charts{ChartKind::Warnings, ChartKind::Flashes};  // in the order given, each once
+    bool safety = true;                          // also the safety log's two files
+};
 
 struct BatchCommand {
     bool help = false;
@@ -29,6 +40,7 @@ struct BatchCommand {
     std::optional<Form> dateFields;
     bool hasWindow = false;          // the check without one reads every file
     std::optional<QString> csvPath;  // the check's file of findings
+    WatchOptions watch;
     std::string error;               // a usage error, empty when the line is sound
 };
 

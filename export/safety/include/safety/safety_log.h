@@ -46,6 +46,7 @@ struct StopEpisode {
     Flash closest;              // the smallest distance; the first in time order holding it, its lowest slot
     double firstDirection = 0;  // of the lowest close slot of its first reading
     double lastDirection = 0;   // of the highest close slot of its last reading
+    double lastKm = 0;          // of that flash
     bool verified = true;       // no gap overlaps the wait from the last close flash to the all-clear
 
     bool open() const { return !allClear; }

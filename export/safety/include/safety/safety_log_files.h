@@ -41,6 +41,9 @@ QString warningPeriodsPath(const QString& Olocval, Instant t_start);
 // (archive/file_replacement.h). Throws Failure naming the path and the reason.
 void writeSafetyLogFiles(const SafetyLog& log, const QString& Olocval, Instant t_start);
 
+// The same, to the two files at `episodesPath` and `periodsPath`.
+void writeSafetyLogFiles(const SafetyLog& log, const QString& episodesPath, const QString& periodsPath);
+
 // For a window's readings (as safetyLog takes them): computes the safety
 // log, writes its files into the folder `Olocval` and returns it.
 SafetyLog writeSafetyLog(const ArchiveSeries& readings, Instant t_start, Instant t_end, const SafetyRule& rule,

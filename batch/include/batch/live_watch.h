@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// kep-plot watch, one round at a time: read what the detector appended, and
+// when something was, write the charts and the safety log of the window that
+// runs to now again; write the present every round. The clock and the pauses
+// between rounds are the caller's.
+
+#include "batch/batch_options.h"
+
+#include "chart_interface/chart_maker.h"
+#include "live/live_follow.h"
+#include "safety/safety_log.h"
+
+#include "archive/instant.h"
+#include "archive/text_encoding.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace kep {
+
+// What a round did and has to say.
+struct WatchRound {
+    bool redrawn = false;  // readings came or went: the charts and the safety log were written again
+    // A line for standard output when readings came or went or the present
+    // changed from clear, stop or unverified to another; empty otherwise.
+    QString statusLine;
+    // For standard error: what could not be read or written, each once while
+    // it lasts.
+    QStringList notes;
+    bool stopped = false;  // a stop was asked for after a file was written: the round ended there
+};
+
+class LiveWatch {
+public:
+    // `Ilocval` and `Olocval` as typed; `rule` checked as the safety log checks it.
+    LiveWatch(const QString& Ilocval, QString Olocval, const WatchOptions& options, const SafetyRule& rule,
+              ChartMaker& charts, const TextEncoding& encoding);
+
+    // One round at `now` on the local clock. `stopAsked` is called after each
+    // file is written; when it says yes, the round ends there.
+    WatchRound round(Instant now, const std::function<bool()>& stopAsked);
+
+private:
+    // Writes each output of the window; false when a stop was asked for.
+    bool redraw(Instant t_start, Instant t_end, const std::function<bool()>& stopAsked, QStringList& notes);
+    void drawChart(ChartKind kind, const LiveSeries& readings, Instant t_start, Instant t_end, QStringList& notes);
+
+    QString Olocval_;
+    WatchOptions options_;
+    SafetyRule rule_;
+    ChartMaker& charts_;
+    LiveFollow follow_;
+    std::optional<StopState> lastState_;
+    QStringList lastNotes_;
+};
+
+} // namespace kep

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch/watch_command.h"
+
+#include "batch/live_watch.h"
+#include "stop_signals.h"
+
+#include "actions/local_clock.h"
+#include "archive/text_encoding.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+namespace kep {
+
+int runWatchCommand(const BatchCommand& command, ChartMaker& charts, std::ostream& out, std::ostream& err)
+{
+    using std::chrono::steady_clock;
+    const TextEncoding encoding = TextEncoding::fromLocale();
+    const auto print = [&encoding](std::ostream& stream, const QString& line) {
+        stream << encoding.encodeLenient(line) << std::endl;
+    };
+    LiveWatch watch(command.request.Ilocval, command.request.Olocval, command.watch, command.request.options.safety,
+                    charts, encoding);
+    const steady_clock::duration period = std::chrono::seconds(command.watch.everySeconds);
+    steady_clock::time_point next = steady_clock::now();
+    for (;;) {
+        try {
+            const WatchRound round = watch.round(*instantOf(localNow()), stopSignalled);
+            if (!round.statusLine.isEmpty())
+                print(out, round.statusLine);
+            for (const QString& note : round.notes)
+                print(err, "note: " + note);
+            if (round.stopped)
+                return 0;
+        } catch (const std::exception& error) {
+            // A watch runs for months: whatever went wrong may not the next time.
+            print(err, "note: " + QString::fromStdString(error.what()));
+        }
+        // Rounds keep their pace; after one that took longer than the period, the next comes at once.
+        next = std::max(next + period, steady_clock::now());
+        if (waitForStopSignal(std::chrono::ceil<std::chrono::milliseconds>(next - steady_clock::now())))
+            return 0;
+    }
+}
+
+} // namespace kep

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Following an archive folder while the detector writes it: what a window
+// that runs to now needs at each look, the readings for its charts and
+// safety log, and the present. The caller owns the clock and the timer.
+
+#include "live/live_readings.h"
+#include "live/present_state.h"
+
+#include "safety/safety_log.h"
+
+#include "archive/incremental_reader.h"
+#include "archive/instant.h"
+#include "archive/text_encoding.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace kep {
+
+// One look at the archive.
+struct LiveUpdate {
+    bool changed = false;               // readings came or went: the charts and the safety log are out of date
+    std::optional<QStringList> files;   // the day files read, in reading order; nothing when the folder could not be listed
+    QStringList notes;                  // what could not be read, or may be misread (archive/incremental_reader.h)
+    PresentState present;
+};
+
+class LiveFollow {
+public:
+    // `folderPath` is the archive folder text with "/" appended; `rule` the
+    // safety log's R, W and G (checked by presentState: Failure).
+    LiveFollow(QString folderPath, TextEncoding encoding, const SafetyRule& rule);
+
+    // Reads what was appended for the window from `t_start` to `now` (read
+    // from W before `t_start`), drops the readings before that, and works
+    // out the present at `now`. `t_start` must not go back from one look to
+    // the next: make a new LiveFollow for another window.
+    LiveUpdate update(Instant t_start, Instant now);
+
+    // The readings from `from` to `to`, both included, as the record reader
+    // would give them: for the charts of that window (the warning set for the
+    // warnings chart, both sets for the flash chart and the map).
+    LiveSeries readings(Instant from, Instant to) const;
+
+    // The safety log of the window `t_start` to `t_end`; `t_start` no earlier
+    // than that of the last update.
+    SafetyLog safetyLog(Instant t_start, Instant t_end) const;
+
+private:
+    IncrementalReader reader_;
+    LiveReadings readings_;
+    SafetyRule rule_;
+};
+
+} // namespace kep

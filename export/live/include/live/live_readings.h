@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The readings of a window that runs to now, kept in memory file by file and
+// extended by what the incremental reader brings.
+
+#include "archive/archive_series.h"
+#include "archive/incremental_reader.h"
+#include "archive/instant.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace kep {
+
+// The column sets a live view reads, in this order: the warnings chart needs
+// the warning set, the flash chart, the map and the safety log both sets.
+inline const std::vector<ColumnSet> liveColumnSets{ColumnSet::Warnings, ColumnSet::Both};
+
+// The readings of a stretch of time in the two live column sets.
+struct LiveSeries {
+    ArchiveSeries warnings;
+    ArchiveSeries both;
+};
+
+class LiveReadings {
+public:
+    // Takes what an IncrementalReader read with liveColumnSets gave: a file
+    // read again from its start gives up what it gave before, and when the
+    // round lists the files of the window, files not among them are dropped.
+    // Returns whether any reading came or went.
+    bool take(const ReadRound& round);
+
+    // Drops the readings before `from`. Costs little while none is.
+    void dropBefore(Instant from);
+
+    // The readings kept from `from` to `to`, both included, files in reading
+    // order and each file's in its order, as the record reader would give
+    // them for that window.
+    LiveSeries between(Instant from, Instant to) const;
+
+    std::size_t fileCount() const { return files_.size(); }
+
+private:
+    struct File {
+        QString name;
+        LiveSeries series;
+        std::optional<Instant> earliest;  // of its readings
+    };
+
+    File& fileNamed(const QString& name);
+
+    std::vector<File> files_;  // in reading order
+};
+
+} // namespace kep
