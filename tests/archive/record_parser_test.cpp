@@ -136,15 +136,16 @@ TEST(RecordParser, KeepsOnlyReadingsThatShowSomethingButCountsAll)
     // Every column: a reading is kept when either chart shows it, each
     // column holding its value (zeros where a kept reading has no flash),
     // and every reading is in the level runs.
+    // Level 4 without a flag or a flash is on neither chart.
     const ArchiveSeries a = parse(bytes, ColumnSet::All);
     EXPECT_EQ(a.readingCount, 4);
-    EXPECT_EQ(a.datelist.size(), 4u);
-    EXPECT_EQ(a.warning_indi, (std::vector<std::int32_t>{0, 4, 1, 0}));
-    EXPECT_EQ(a.warning_flag, (std::vector<std::int32_t>{0, 0, 0, -2}));
-    EXPECT_EQ(a.distance, (std::vector<double>{-300, 0, 0, 0}));
-    EXPECT_EQ(a.distance3, (std::vector<double>{0, 0, 250, 0}));
+    EXPECT_EQ(a.datelist.size(), 3u);
+    EXPECT_EQ(a.warning_indi, (std::vector<std::int32_t>{0, 1, 0}));
+    EXPECT_EQ(a.warning_flag, (std::vector<std::int32_t>{0, 0, -2}));
+    EXPECT_EQ(a.distance, (std::vector<double>{-300, 0, 0}));
+    EXPECT_EQ(a.distance3, (std::vector<double>{0, 250, 0}));
     for (const auto* column : {&a.distance2, &a.distance4, &a.direction, &a.direction2, &a.direction3, &a.direction4})
-        EXPECT_EQ(column->size(), 4u);
+        EXPECT_EQ(column->size(), 3u);
     std::int64_t inRuns = 0;
     for (const LevelRun& run : a.levelRuns)
         inRuns += run.count;
