@@ -3,9 +3,11 @@
 
 #include "viewer/reading_text.h"
 
-#include "charts/chart_factory.h"
+#include "actions/local_clock.h"
 #include "archive/output_names.h"
 #include "chart_interface/chart_format.h"
+#include "charts/chart_factory.h"
+#include "live/present_text.h"
 
 #include <qcustomplot.h>
 
@@ -84,6 +86,22 @@ QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const char* name, cons
     return button;
 }
 
+Instant localInstant()
+{
+    return instantOf(localNow()).value_or(Instant{});
+}
+
+// The strip's colours: the present at a glance.
+QString presentStyle(StopState state)
+{
+    switch (state) {
+    case StopState::Stop: return QStringLiteral("background: #b00020; color: white;");
+    case StopState::Clear: return QStringLiteral("background: #1b5e20; color: white;");
+    case StopState::Unverified: return QStringLiteral("background: #f9a825; color: black;");
+    }
+    return {};
+}
+
 const QString viewKeys = QStringLiteral("Wheel or + and -: zoom; drag or Left and Right: pan; Home or a "
                                         "double-click: the whole window");
 
@@ -99,7 +117,7 @@ struct StormViewer::Shown {
 };
 
 StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
-    : QWidget(parent, Qt::Window), setup_(std::move(setup)), chooseView_(chooseViewToSave)
+    : QWidget(parent, Qt::Window), setup_(std::move(setup)), clock_(localInstant), chooseView_(chooseViewToSave)
 {
     setObjectName(QStringLiteral("stormViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -196,6 +214,32 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     splitter->addWidget(lower);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+
+    auto* followRow = new QHBoxLayout;
+    follow_ = new QCheckBox(QStringLiteral("&Follow"), this);
+    follow_->setObjectName(QStringLiteral("follow"));
+    follow_->setAccessibleName(QStringLiteral("Follow"));
+    follow_->setEnabled(false);
+    follow_->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
+                                       "now (Alt+F, or Space)"));
+    connect(follow_, &QCheckBox::toggled, this, &StormViewer::setFollowing);
+    followRow->addWidget(follow_);
+    present_ = new QLabel(this);
+    present_->setObjectName(QStringLiteral("present"));
+    present_->setAccessibleName(QStringLiteral("Present"));
+    present_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    present_->setMargin(4);
+    present_->setToolTip(QStringLiteral("The present: clear, or stopped with the last close flash and the all clear; "
+                                        "Unverified while no reading comes"));
+    present_->hide();
+    followRow->addWidget(present_, 1);
+    right->addLayout(followRow);
+    followTimer_ = new QTimer(this);
+    followTimer_->setInterval(kept_.followSeconds * 1000);
+    connect(followTimer_, &QTimer::timeout, this, &StormViewer::followRound);
+    tickTimer_ = new QTimer(this);
+    tickTimer_->setInterval(1000);
+    connect(tickTimer_, &QTimer::timeout, this, &StormViewer::showPresent);
 
     auto* bottom = new QHBoxLayout;
     QPushButton* save = addButton(bottom, this, "saveView", QStringLiteral("Save &view..."), QStringLiteral("Save view"),
@@ -356,6 +400,74 @@ void StormViewer::readEnded(const ActionResult& result)
     kept_.folder = request.Ilocval;
     kept_.window = TimeWindow{window.from, window.to};
     keepSettings();
+    offerFollow();
+}
+
+void StormViewer::offerFollow()
+{
+    const bool atPresent = shown_ && shown_->columns == ColumnSet::All && endsAtPresent(shown_->window.to, clock_());
+    follow_->setEnabled(atPresent);
+    {
+        const QSignalBlocker quiet(follow_);
+        follow_->setChecked(atPresent);
+    }
+    setFollowing(atPresent);
+}
+
+void StormViewer::setFollowing(bool on)
+{
+    following_.reset();
+    presentState_.reset();
+    followTimer_->stop();
+    tickTimer_->stop();
+    present_->setVisible(on && shown_);
+    if (!on || !shown_)
+        return;
+    following_ = std::make_unique<ViewerFollow>(kept_.folder, setup_.encoding, setup_.rule, shown_->window.from,
+                                                 shown_->window.to);
+    followTimer_->start();
+    tickTimer_->start();
+    followRound();
+}
+
+void StormViewer::followRound()
+{
+    // A read running shows another window once done.
+    if (!following_ || !shown_ || read_)
+        return;
+    FollowLook look;
+    try {
+        look = following_->look(clock_());
+    } catch (const std::exception& failure) {
+        tell(QString::fromStdString(failure.what()));
+        return;
+    }
+    if (look.readAgain) {
+        // A file shown was rewritten: the window to the present minute, read again whole.
+        open(kept_.folder, {shown_->window.from, Instant{look.end.seconds - look.end.seconds % 60}});
+        return;
+    }
+    presentState_ = look.present;
+    showPresent();
+    // The views grow with new readings, and with the time passing at least a minute at a time.
+    const Instant shownEnd = shown_->window.to;
+    if (look.later.readingCount > 0)
+        appendReadings(std::move(look.later), Instant{std::max(look.end.seconds, shownEnd.seconds + 1)});
+    else if (look.end.seconds - shownEnd.seconds >= 60)
+        appendReadings(ArchiveSeries{}, look.end);
+}
+
+void StormViewer::showPresent()
+{
+    if (!presentState_)
+        return;
+    present_->setText(presentText(*presentState_, clock_()));
+    present_->setStyleSheet(presentStyle(presentState_->state));
+}
+
+QString StormViewer::presentLine() const
+{
+    return present_->isVisible() || following_ ? present_->text() : QString();
 }
 
 void StormViewer::showReadings(SharedSeries series, ColumnSet columns, TimeRange window, const QStringList& notes,
@@ -538,10 +650,13 @@ void StormViewer::appendReadings(ArchiveSeries later, Instant newEnd)
     const TimeRange before = range_.shown();
     const std::int64_t grown = newEnd.seconds - shown_->window.to.seconds;
     const bool atEnd = before.to == shown_->window.to;
-    std::vector<ArchiveSeries> parts;
-    parts.push_back(*shown_->series);
-    parts.push_back(std::move(later));
-    auto joined = std::make_shared<const ArchiveSeries>(joinSeries(parts));
+    SharedSeries joined = shown_->series;
+    if (later.readingCount > 0) {
+        std::vector<ArchiveSeries> parts;
+        parts.push_back(*shown_->series);
+        parts.push_back(std::move(later));
+        joined = std::make_shared<const ArchiveSeries>(joinSeries(parts));
+    }
     const TimeRange keep = atEnd ? TimeRange{Instant{before.from.seconds + grown}, newEnd} : before;
     showReadings(std::move(joined), ColumnSet::All, {shown_->window.from, newEnd}, shown_->notes, keep);
 }

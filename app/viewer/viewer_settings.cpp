@@ -34,12 +34,18 @@ std::optional<Instant> minuteOf(QByteArrayView text)
     return instantOf({int(*year), int(*month), int(*day), int(*hour), int(*minute), 0});
 }
 
-std::optional<int> sideOf(QByteArrayView text)
+// A whole number held within `lowest` and `highest`; nothing for any other text.
+std::optional<int> wholeWithin(QByteArrayView text, int lowest, int highest)
 {
     const auto value = parsePlainWhole(std::string(text.data(), std::size_t(text.size())));
     if (!value)
         return std::nullopt;
-    return int(std::clamp<std::int64_t>(*value, 0, largestViewerSize.width()));
+    return int(std::clamp<std::int64_t>(*value, lowest, highest));
+}
+
+std::optional<int> sideOf(QByteArrayView text)
+{
+    return wholeWithin(text, 0, largestViewerSize.width());
 }
 
 } // namespace
@@ -53,6 +59,7 @@ QByteArray viewerSettingsText(const ViewerSettings& settings)
     }
     text += "width=" + QByteArray::number(settings.size.width()) + '\n';
     text += "height=" + QByteArray::number(settings.size.height()) + '\n';
+    text += "follow=" + QByteArray::number(settings.followSeconds) + '\n';
     return text;
 }
 
@@ -77,6 +84,9 @@ ViewerSettings parseViewerSettings(QByteArrayView text)
             settings.size.setWidth(sideOf(value).value_or(settings.size.width()));
         else if (name == "height")
             settings.size.setHeight(sideOf(value).value_or(settings.size.height()));
+        else if (name == "follow")
+            settings.followSeconds = wholeWithin(value, shortestFollowSeconds, longestFollowSeconds)
+                                         .value_or(settings.followSeconds);
     }
     if (from && to && *from < *to)
         settings.window = TimeWindow{*from, *to};

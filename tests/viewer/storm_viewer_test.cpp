@@ -442,14 +442,18 @@ TEST(ViewerSettings, ValuesReadBackOrFallBack)
         ViewerSettings expected;
     } rows[] = {
         {"empty", "", defaults},
-        {"all", "archive=/data/kep été\nfrom=2014-03-06 00:00\nto=2014-03-07 00:00\nwidth=1200\nheight=800\n",
-         {QStringLiteral("/data/kep été"), TimeWindow{at(2014, 3, 6, 0, 0), at(2014, 3, 7, 0, 0)}, {1200, 800}}},
-        {"CRLF and unknown lines", "archive=x\r\nzoom=3\r\nwidth=900\r\n", {"x", std::nullopt, {900, 960}}},
+        {"all",
+         "archive=/data/kep été\nfrom=2014-03-06 00:00\nto=2014-03-07 00:00\nwidth=1200\nheight=800\nfollow=30\n",
+         {QStringLiteral("/data/kep été"), TimeWindow{at(2014, 3, 6, 0, 0), at(2014, 3, 7, 0, 0)}, {1200, 800}, 30}},
+        {"CRLF and unknown lines", "archive=x\r\nzoom=3\r\nwidth=900\r\n", {"x", std::nullopt, {900, 960}, 5}},
         {"end before start", "from=2014-03-07 00:00\nto=2014-03-06 00:00\n", defaults},
         {"no minute", "from=2014-03-06\nto=2014-03-07 00:00\n", defaults},
         {"a day that is none", "from=2014-02-30 00:00\nto=2014-03-07 00:00\n", defaults},
-        {"sizes held within bounds", "width=5\nheight=99999999\n", {"", std::nullopt, {800, 16384}}},
+        {"sizes held within bounds", "width=5\nheight=99999999\n", {"", std::nullopt, {800, 16384}, 5}},
         {"a size that is no number", "width=wide\n", defaults},
+        {"follow seconds", "follow=2\n", {"", std::nullopt, defaults.size, 2}},
+        {"follow seconds held within bounds", "follow=0\n", {"", std::nullopt, defaults.size, 1}},
+        {"follow seconds that are no number", "follow=5s\n", defaults},
     };
     for (const auto& row : rows)
         EXPECT_EQ(parseViewerSettings(row.text), row.expected) << row.name;

@@ -18,7 +18,7 @@ struct ViewerControl {
     const char* keys;
 };
 
-inline constexpr std::array<ViewerControl, 16> viewerControls{{
+inline constexpr std::array<ViewerControl, 17> viewerControls{{
     {"Zoom the time axis", "Wheel on a view, around the pointer", "+ and - on a view"},
     {"Pan the time axis", "Drag on a time view", "Left and Right on a view"},
     {"Zoom the distance axis", "Ctrl+wheel on the flash distances", "Up and Down on the flash distances"},
@@ -30,6 +30,7 @@ inline constexpr std::array<ViewerControl, 16> viewerControls{{
     {"Show the window", "Show, or double-click a day", "Alt+S, Enter in the calendar or the folder"},
     {"Quick windows", "Today, Yesterday, Last 24 h, Last 7 days", "Alt+T, Alt+Y, Alt+2, Alt+7"},
     {"Stop reading", "Cancel", "Alt+C"},
+    {"Follow the detector, for a window that ends now", "Follow", "Alt+F"},
     {"Another table", "Its tab", "Ctrl+Tab in the tables"},
     {"Copy rows as CSV", "Copy as CSV", "Ctrl+C in a table, Alt+O"},
     {"Save the tables' report", "Save report...", "Alt+R"},

@@ -4,11 +4,14 @@
 // the window once, off its own thread, with every column, and shows it in
 // three views linked through one visible range (the warning levels and
 // flags, the flash distances, the storm map), with the stop episodes shaded
-// and the tables of the visible range beneath.
+// and the tables of the visible range beneath. A window that ends at the
+// present grows as the detector writes (Follow), with the present in a
+// status strip.
 
 #include "viewer/chart_view.h"
 #include "viewer/help_overlay.h"
 #include "viewer/view_tables.h"
+#include "viewer/viewer_follow.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/visible_range.h"
 #include "viewer/window_chooser.h"
@@ -24,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <optional>
 
 class QCheckBox;
@@ -77,6 +81,13 @@ public:
     // visible range that reached the old end moves with the new one.
     void appendReadings(ArchiveSeries later, Instant newEnd);
 
+    // The clock Follow reads and the present's line counts down by; this
+    // computer's local clock unless a test sets another.
+    void setClock(std::function<Instant()> clock) { clock_ = std::move(clock); }
+    // Whether Follow reads what the detector appends, and the present's line it keeps.
+    bool following() const { return following_ != nullptr; }
+    QString presentLine() const;
+
     // The settings file's folder, window and size as read at the start, and as kept since.
     const ViewerSettings& kept() const { return kept_; }
 
@@ -127,6 +138,11 @@ private:
     void countTablesSoon();
     void countTables();
     void showReadout();
+    // After a read: Follow is offered, and on, when the window ends at the present minute.
+    void offerFollow();
+    void setFollowing(bool on);
+    void followRound();
+    void showPresent();
     void alignPlots(int left);
     void keepSettings();
     void tell(const QString& text);
@@ -143,6 +159,13 @@ private:
     ViewTables* tables_ = nullptr;
     QLabel* readout_ = nullptr;
     QLabel* message_ = nullptr;
+    QCheckBox* follow_ = nullptr;
+    QLabel* present_ = nullptr;
+    QTimer* followTimer_ = nullptr;  // a look at what the detector appended, every followSeconds
+    QTimer* tickTimer_ = nullptr;    // the present's countdown, every second
+    std::unique_ptr<ViewerFollow> following_;
+    std::optional<PresentState> presentState_;
+    std::function<Instant()> clock_;
     HelpOverlay* help_ = nullptr;
     QTimer* tablesTimer_ = nullptr;
     WindowRead* read_ = nullptr;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The storm viewer's own settings file in the user's configuration folder:
-// the archive folder and the window it showed last, and its size. Lines of
+// the archive folder and the window it showed last, its size, and how often
+// Follow reads what the detector appended. Lines of
 // "name=value"; a value that cannot be read back falls back to its default,
 // so a damaged file never stops the viewer.
 
@@ -20,6 +21,7 @@ struct ViewerSettings {
     QString folder;                    // empty: none chosen yet
     std::optional<TimeWindow> window;  // to the minute, start before end
     QSize size{1440, 960};             // logical pixels
+    int followSeconds = 5;             // between two reads while following
 
     bool operator==(const ViewerSettings&) const = default;
 };
@@ -27,14 +29,17 @@ struct ViewerSettings {
 // The smallest and largest window size kept.
 inline constexpr QSize smallestViewerSize{800, 600};
 inline constexpr QSize largestViewerSize{16384, 16384};
+// The shortest and longest time between two reads while following.
+inline constexpr int shortestFollowSeconds = 1;
+inline constexpr int longestFollowSeconds = 3600;
 
 // The text of a settings file: "archive=", "from=" and "to=" (YYYY-MM-DD
-// hh:mm), "width=" and "height="; one line each.
+// hh:mm), "width=", "height=" and "follow=" (seconds); one line each.
 QByteArray viewerSettingsText(const ViewerSettings& settings);
 
 // What `text` holds, each value checked: a window whose ends are no minute or
-// do not follow each other is none, a size is held within the smallest and
-// largest; unknown lines are passed over.
+// do not follow each other is none, a size and the follow seconds are held
+// within the smallest and largest; unknown lines are passed over.
 ViewerSettings parseViewerSettings(QByteArrayView text);
 
 // The settings of the file at `path`; the defaults when there is none, it
