@@ -82,6 +82,11 @@ TEST_F(FollowTest, ACloseFlashShowsWithinOneRoundAndTheAllClearWMinutesLater)
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->readings()->size() == before + 1; }, 1500));
     EXPECT_EQ(viewer_->range().window(), (TimeRange{window.from, now_}));
     EXPECT_EQ(viewer_->range().shown().to, now_);
+    // The tables of what is shown follow, the running stop with them.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return viewer_->tables().tables() && viewer_->tables().tables()->range == viewer_->range().shown(); },
+        2000));
+    EXPECT_EQ(viewer_->tables().stops().rowCount(), 1);
 
     // The countdown ticks each second without a new reading.
     now_ = at(2014, 3, 10, 14, 0, 36);
