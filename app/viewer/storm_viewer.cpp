@@ -123,6 +123,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(viewerTitle);
     counting_.setMaxThreadCount(1);
+    looks_.setMaxThreadCount(1);
     if (!setup_.settingsPath.isEmpty())
         kept_ = loadViewerSettings(setup_.settingsPath);
     saveFolder_ = QDir::homePath();
@@ -281,6 +282,7 @@ StormViewer::~StormViewer()
 {
     counting_.clear();
     counting_.waitForDone();
+    looks_.waitForDone();
     delete read_;
 }
 
@@ -423,7 +425,7 @@ void StormViewer::setFollowing(bool on)
     present_->setVisible(on && shown_);
     if (!on || !shown_)
         return;
-    following_ = std::make_unique<ViewerFollow>(kept_.folder, setup_.encoding, setup_.rule, shown_->window.from,
+    following_ = std::make_shared<ViewerFollow>(kept_.folder, setup_.encoding, setup_.rule, shown_->window.from,
                                                  shown_->window.to);
     followTimer_->start();
     tickTimer_->start();
@@ -433,13 +435,34 @@ void StormViewer::setFollowing(bool on)
 void StormViewer::followRound()
 {
     // A read running shows another window once done.
-    if (!following_ || !shown_ || read_)
+    if (!following_ || !shown_ || read_ || lookRunning_)
         return;
-    FollowLook look;
-    try {
-        look = following_->look(clock_());
-    } catch (const std::exception& failure) {
-        tell(QString::fromStdString(failure.what()));
+    // The first look reads the whole window again: off the window's thread.
+    lookRunning_ = true;
+    const std::shared_ptr<ViewerFollow> follow = following_;
+    const Instant now = clock_();
+    looks_.start([this, follow, now] {
+        FollowLook look;
+        QString failure;
+        try {
+            look = follow->look(now);
+        } catch (const std::exception& error) {
+            failure = QString::fromStdString(error.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, follow, look = std::move(look), failure]() mutable { looked(follow, std::move(look), failure); },
+            Qt::QueuedConnection);
+    });
+}
+
+void StormViewer::looked(const std::shared_ptr<ViewerFollow>& follow, FollowLook look, const QString& failure)
+{
+    lookRunning_ = false;
+    // Follow was turned off, or another window shown, meanwhile.
+    if (follow != following_ || !shown_ || read_)
+        return;
+    if (!failure.isEmpty()) {
+        tell(failure);
         return;
     }
     if (look.readAgain) {

@@ -60,7 +60,8 @@ TEST_F(FollowTest, ACloseFlashShowsWithinOneRoundAndTheAllClearWMinutesLater)
     EXPECT_TRUE(follow->isEnabled());
     EXPECT_TRUE(follow->isChecked());
     ASSERT_TRUE(viewer_->following());
-    EXPECT_EQ(viewer_->presentLine(), QStringLiteral("Clear since 12:00"));
+    // The first look, off the window's thread, reads the window again.
+    EXPECT_TRUE(stripSays(QStringLiteral("Clear since 12:00"))) << viewer_->presentLine().toStdString();
     const std::size_t before = viewer_->readings()->size();
     const std::int64_t counted = viewer_->readings()->readingCount;
 

@@ -142,6 +142,8 @@ private:
     void offerFollow();
     void setFollowing(bool on);
     void followRound();
+    // What a look found, on the window's thread.
+    void looked(const std::shared_ptr<ViewerFollow>& follow, FollowLook look, const QString& failure);
     void showPresent();
     void alignPlots(int left);
     void keepSettings();
@@ -163,7 +165,10 @@ private:
     QLabel* present_ = nullptr;
     QTimer* followTimer_ = nullptr;  // a look at what the detector appended, every followSeconds
     QTimer* tickTimer_ = nullptr;    // the present's countdown, every second
-    std::unique_ptr<ViewerFollow> following_;
+    // Shared with the look running off the window's thread, which may end
+    // after Follow was turned off or another window shown.
+    std::shared_ptr<ViewerFollow> following_;
+    bool lookRunning_ = false;  // a look is running: the next waits for the round after it
     std::optional<PresentState> presentState_;
     std::function<Instant()> clock_;
     HelpOverlay* help_ = nullptr;
@@ -175,6 +180,7 @@ private:
     QString saveFolder_;      // where views were saved last
     std::uint64_t tablesAsked_ = 0;  // the latest count asked for; older results are dropped
     QThreadPool counting_;           // counts the tables off the window's thread, one count at a time
+    QThreadPool looks_;              // Follow's looks, one at a time
 };
 
 } // namespace kep
