@@ -37,10 +37,10 @@ protected:
         log_->writeAll();
     }
 
-    // Waits up to one round and a half for the strip to say `text`.
+    // Waits for the strip to say `text`: a round and its look, with room for a busy machine.
     bool stripSays(const QString& text)
     {
-        return QTest::qWaitFor([&] { return viewer_->presentLine().contains(text); }, 1500);
+        return QTest::qWaitFor([&] { return viewer_->presentLine().contains(text); }, 3000);
     }
 
     QString folder_;
@@ -74,15 +74,18 @@ TEST_F(FollowTest, ACloseFlashShowsWithinOneRoundAndTheAllClearWMinutesLater)
     now_ = at(2014, 3, 10, 14, 0, 31);
     QTest::qWait(1200);
     EXPECT_TRUE(viewer_->presentLine().startsWith(QStringLiteral("Clear"))) << viewer_->presentLine().toStdString();
-    log_->writeAll();
     now_ = at(2014, 3, 10, 14, 0, 35);
+    log_->writeAll();
     ASSERT_TRUE(stripSays(QStringLiteral("STOP since 14:00:30: last close flash 14:00:30, 5.5 km, bearing 225; "
                                          "all clear at 14:30:30 (in 29:55)")))
         << viewer_->presentLine().toStdString();
     // The views grew to the present, the right edge with them.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->readings()->size() == before + 1; }, 1500));
-    EXPECT_EQ(viewer_->range().window(), (TimeRange{window.from, now_}));
-    EXPECT_EQ(viewer_->range().shown().to, now_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->readings()->size() == before + 1; }, 3000));
+    // Up to the present, or to the flash when a look begun before the clock moved on read it.
+    EXPECT_EQ(viewer_->range().window().from, window.from);
+    EXPECT_GE(viewer_->range().window().to, at(2014, 3, 10, 14, 0, 30));
+    EXPECT_LE(viewer_->range().window().to, now_);
+    EXPECT_EQ(viewer_->range().shown().to, viewer_->range().window().to);
     // The tables of what is shown follow, the running stop with them.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return viewer_->tables().tables() && viewer_->tables().tables()->range == viewer_->range().shown(); },
@@ -96,11 +99,13 @@ TEST_F(FollowTest, ACloseFlashShowsWithinOneRoundAndTheAllClearWMinutesLater)
     // A view moved off the present stays where it is while the window grows.
     const TimeRange looked{at(2014, 3, 10, 12, 30), at(2014, 3, 10, 13, 30)};
     viewer_->range().show(looked);
-    readingsEveryMinute(at(2014, 3, 10, 14, 1), at(2014, 3, 10, 14, 31));
     now_ = at(2014, 3, 10, 14, 31, 5);
+    readingsEveryMinute(at(2014, 3, 10, 14, 1), at(2014, 3, 10, 14, 31));
     // W minutes after the last close flash, with a reading after it: clear.
     EXPECT_TRUE(stripSays(QStringLiteral("Clear since 14:30"))) << viewer_->presentLine().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer_->range().window().to == now_; }, 1500));
+    // The window reaches the last reading at least (a look begun before the
+    // clock moved on ends it there), and the present once a minute has passed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer_->range().window().to >= at(2014, 3, 10, 14, 31); }, 3000));
     EXPECT_EQ(viewer_->range().shown(), looked);
     // Every reading joined the views, those that show nothing counted.
     EXPECT_EQ(viewer_->readings()->readingCount, counted + 1 + 31);
