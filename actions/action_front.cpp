@@ -151,8 +151,18 @@ std::optional<WindowReadings> readWindow(ActionRun& run, const Candidates& candi
 
     // 9.
     run.status.show(messages::processing);
-    auto series = std::make_shared<const ArchiveSeries>(
-        readArchive(Ilocval + u'/', wanted_filelist, run.tools.encoding, run.columns, readingFrom, window.t_end));
+    const QString folder = Ilocval + u'/';
+    std::optional<ArchiveSeries> read;
+    if (run.watch)
+        read = readArchive(folder, wanted_filelist, run.tools.encoding, run.columns, readingFrom, window.t_end,
+                           *run.watch);
+    else
+        read = readArchive(folder, wanted_filelist, run.tools.encoding, run.columns, readingFrom, window.t_end);
+    if (!read) {
+        run.cancelled = true;
+        return std::nullopt;
+    }
+    auto series = std::make_shared<const ArchiveSeries>(std::move(*read));
     run.result.notes.append(noteSentences(series->notes));
     return WindowReadings{Ilocval, Olocval, window.t_start, window.t_end, std::move(series)};
 }
@@ -165,6 +175,14 @@ std::optional<WindowReadings> readRequest(ActionRun& run, const PlotRequest& req
     if (!candidates)
         return std::nullopt;
     return readWindow(run, *candidates, request.Ilocval, request.Olocval, {request.t_start, request.t_end});
+}
+
+std::optional<WindowReadings> readArchiveWindow(ActionRun& run, const QString& Ilocval, const TimeWindow& window)
+{
+    const auto candidates = candidatesOf(run, Ilocval, Ilocval);
+    if (!candidates)
+        return std::nullopt;
+    return readWindow(run, *candidates, Ilocval, Ilocval, window);
 }
 
 std::optional<WindowReadings> readForm(ActionRun& run, const Form& form)

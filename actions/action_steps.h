@@ -7,6 +7,7 @@
 
 #include "archive/failure.h"
 #include "archive/instant.h"
+#include "archive/record_reader.h"
 
 #include <QString>
 
@@ -25,6 +26,9 @@ struct ActionRun {
     ColumnSet columns;                    // the fields the action converts
     // Where the action's reading starts for a window starting at `t_start`.
     std::function<Instant(Instant t_start)> readingFrom;
+    // Told of the reading's progress, and asked between files whether to go on; none: the read goes on.
+    ReadWatch* watch = nullptr;
+    bool cancelled = false;  // the watch stopped the reading
 };
 
 // What the front part hands to an action's own steps.
@@ -46,6 +50,10 @@ std::optional<WindowReadings> readRequest(ActionRun& run, const PlotRequest& req
 // Steps 1 to 9 on the form: the folders read once, here; the candidates;
 // then the ten date fields, each checked with its message; then as above.
 std::optional<WindowReadings> readForm(ActionRun& run, const Form& form);
+
+// Steps 1 to 9 for a reader that writes nothing: only the archive folder
+// must be given (it stands for the output folder too); then as readRequest.
+std::optional<WindowReadings> readArchiveWindow(ActionRun& run, const QString& Ilocval, const TimeWindow& window);
 
 // Each action's steps after the front part, ending on its last message.
 Outcome warningsSteps(ActionRun& run, const WindowReadings& window);

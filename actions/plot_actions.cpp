@@ -169,6 +169,7 @@ ColumnSet columnsOf(ActionKind kind)
     case ActionKind::FlashMap: return ColumnSet::Flashes;
     case ActionKind::Report:
     case ActionKind::Safety: return ColumnSet::Both;
+    case ActionKind::View: return ColumnSet::All;
     }
     return ColumnSet::Both;
 }
@@ -178,7 +179,7 @@ ColumnSet columnsOf(ActionKind kind)
 // at the window's start is seen whole.
 std::function<Instant(Instant)> readingFromOf(ActionKind kind, const OptionsSource& options)
 {
-    if (kind != ActionKind::Report && kind != ActionKind::Safety)
+    if (kind != ActionKind::Report && kind != ActionKind::Safety && kind != ActionKind::View)
         return [](Instant t_start) { return t_start; };
     return [options](Instant t_start) { return readingStart(t_start, options()->safety); };
 }
@@ -191,6 +192,7 @@ Outcome actionSteps(ActionKind kind, ActionRun& run, const WindowReadings& windo
     case ActionKind::FlashMap: return flashMapSteps(run, window);
     case ActionKind::Report: return reportSteps(run, window);
     case ActionKind::Safety: return safetySteps(run, window);
+    case ActionKind::View: run.result.readings = window.series; return Outcome::Succeeded;
     }
     return Outcome::Refused;
 }
@@ -204,10 +206,11 @@ ActionResult runSteps(ActionKind kind, StatusSink& status, const ActionTools& to
 {
     ActionResult result;
     ActionRun run{status,          tools, result, options, std::move(storeSettings), columnsOf(kind),
-                  readingFromOf(kind, options)};
+                  readingFromOf(kind, options), tools.watch};
     try {
         const auto window = front(run);
         result.outcome = window ? actionSteps(kind, run, *window) : Outcome::Refused;
+        result.cancelled = run.cancelled;
         return result;
     } catch (const std::bad_alloc&) {
         result.reason = QStringLiteral("Out of memory");
@@ -217,6 +220,7 @@ ActionResult runSteps(ActionKind kind, StatusSink& status, const ActionTools& to
     result.drawn.reset();
     result.report.reset();
     result.safety.reset();
+    result.readings.reset();
     result.outcome = Outcome::Failed;
     return result;
 }
@@ -259,7 +263,10 @@ ActionResult runAction(ActionKind kind, const PlotRequest& request, StatusSink& 
 {
     return runSteps(
         kind, status, tools, [&request] { return std::optional(request.options); }, [] {},
-        [&](ActionRun& run) { return readRequest(run, request); });
+        [&](ActionRun& run) {
+            return kind == ActionKind::View ? readArchiveWindow(run, request.Ilocval, {request.t_start, request.t_end})
+                                            : readRequest(run, request);
+        });
 }
 
 OptionsSource formOptions(const Form& form, ActionKind kind)
@@ -304,6 +311,7 @@ QString actionName(ActionKind kind)
     case ActionKind::Report: return QStringLiteral("Storm report");
     case ActionKind::FlashMap: return QStringLiteral("Flash map");
     case ActionKind::Safety: return QStringLiteral("Safety log");
+    case ActionKind::View: return QStringLiteral("Reading");
     }
     return {};
 }

@@ -6,7 +6,7 @@
 #include "status_line.h"
 
 #include "chart_interface/chart_format.h"
-#include "explorer/chart_explorer.h"
+#include "viewer/storm_viewer.h"
 #include "settings/settings_file.h"
 
 #include <QApplication>
@@ -108,6 +108,7 @@ OptionField flagField(int Form::*field)
 MainWindow::MainWindow(WindowSetup setup, ChartMaker& charts)
     : encoding_(std::move(setup.encoding)),
       settingsPath_(std::move(setup.settingsPath)),
+      viewerSettingsPath_(std::move(setup.viewerSettingsPath)),
       charts_(charts),
       chooseFolder_([](QWidget* parent) { return QFileDialog::getExistingDirectory(parent); })
 {
@@ -247,7 +248,7 @@ StatusLine* MainWindow::addStatusLine(QGridLayout* grid, const char* name, const
     status->setObjectName(QLatin1String(name));
     setWidthInChars(status, statusChars);
     grid->addWidget(status, row, 2, 1, 5, left);
-    connect(status, &StatusLine::exploreRequested, this, &MainWindow::explore);
+    connect(status, &StatusLine::viewerRequested, this, &MainWindow::openViewer);
     return status;
 }
 
@@ -304,12 +305,13 @@ void MainWindow::runAction(Side side)
         close();
 }
 
-void MainWindow::explore(const DrawnChart& drawn)
+void MainWindow::openViewer(const DrawnChart& drawn)
 {
-    // A window of its own, closed with this one; it deletes itself, and lets
-    // go of its readings, when closed.
-    auto* explorer = new ChartExplorer(drawn, this);
-    explorer->show();
+    // The storm viewer in a window of its own, closed with this one; it
+    // deletes itself, and lets go of its readings, when closed.
+    auto* viewer = new StormViewer({encoding_, viewerSettingsPath_, {}}, this);
+    viewer->showDrawn(drawn);
+    viewer->show();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -321,8 +323,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    for (ChartExplorer* explorer : findChildren<ChartExplorer*>(Qt::FindDirectChildrenOnly))
-        explorer->close();
+    for (StormViewer* viewer : findChildren<StormViewer*>(Qt::FindDirectChildrenOnly))
+        viewer->close();
     event->accept();
 }
 

@@ -6,6 +6,7 @@
 #include "archive/text_encoding.h"
 #include "charts/chart_factory.h"
 #include "settings/settings_file.h"
+#include "viewer/viewer_settings.h"
 
 #include <QApplication>
 
@@ -14,7 +15,7 @@ namespace kep {
 WindowSetup startupSetup()
 {
     // The encoding archive lines are decoded with, fixed for the whole run.
-    return {TextEncoding::fromLocale(), settingsFileName, loadWindowIcon(), loadLogo()};
+    return {TextEncoding::fromLocale(), settingsFileName, loadWindowIcon(), loadLogo(), viewerSettingsPath()};
 }
 
 int runArchivePlotter(int argc, char* argv[])

@@ -20,7 +20,7 @@ int signSize(const QWidget* line)
     return line->fontMetrics().height();
 }
 
-const QString exploreHint = QStringLiteral("Double-click to explore the chart");
+const QString viewerHint = QStringLiteral("Double-click to open the chart in the storm viewer");
 
 // What assistive tools see of a status line: a label's text, and the press
 // action while the line holds a chart, so that they can open it as a
@@ -43,13 +43,13 @@ public:
 
     QString localizedActionDescription(const QString& name) const override
     {
-        return name == pressAction() ? QStringLiteral("Explores the chart") : QString();
+        return name == pressAction() ? QStringLiteral("Opens the chart in the storm viewer") : QString();
     }
 
     void doAction(const QString& name) override
     {
         if (name == pressAction())
-            line()->explore();
+            line()->openInViewer();
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -118,20 +118,20 @@ void StatusLine::markFailed(const QString& reason)
 void StatusLine::holdChart(std::optional<DrawnChart> drawn)
 {
     drawn_ = std::move(drawn);
-    setToolTip(drawn_ ? exploreHint : QString());
+    setToolTip(drawn_ ? viewerHint : QString());
 }
 
-bool StatusLine::explore()
+bool StatusLine::openInViewer()
 {
     if (!drawn_)
         return false;
-    emit exploreRequested(*drawn_);
+    emit viewerRequested(*drawn_);
     return true;
 }
 
 void StatusLine::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && explore())
+    if (event->button() == Qt::LeftButton && openInViewer())
         return;
     QLabel::mouseDoubleClickEvent(event);
 }

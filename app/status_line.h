@@ -6,7 +6,7 @@
 // warning sign, and the reason is in the line's tooltip and accessible
 // description until the action sets its next status. After the action's
 // success the line holds the chart the action drew: a double-click, or the
-// accessible press action, asks to explore it.
+// accessible press action, asks to open it in the storm viewer.
 
 #include "chart_interface/drawn_chart.h"
 
@@ -36,11 +36,11 @@ public:
     void holdChart(std::optional<DrawnChart> drawn);
     const std::optional<DrawnChart>& heldChart() const { return drawn_; }
 
-    // Asks to explore the held chart; false when there is none.
-    bool explore();
+    // Asks to open the held chart in the storm viewer; false when there is none.
+    bool openInViewer();
 
 signals:
-    void exploreRequested(const kep::DrawnChart& drawn);
+    void viewerRequested(const kep::DrawnChart& drawn);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -50,6 +50,15 @@ CalendarTime calendarOf(Instant t)
                         int(sinceMidnight % 60)};
 }
 
+QString formatDuration(std::int64_t seconds)
+{
+    QString out = QString::number(seconds / 3600) + u':';
+    appendTwoDigits(out, int(seconds / 60 % 60));
+    out += u':';
+    appendTwoDigits(out, int(seconds % 60));
+    return out;
+}
+
 QString formatInstant(Instant t, std::string_view pattern)
 {
     const CalendarTime c = calendarOf(t);

@@ -18,6 +18,7 @@ QLatin1String prefixOf(OutputFile file)
     case OutputFile::FlashMap: return QLatin1String("KEP5XX_flash_map_");
     case OutputFile::StopEpisodes: return QLatin1String("KEP5XX_stop_episodes_");
     case OutputFile::WarningPeriods: return QLatin1String("KEP5XX_warning_periods_");
+    case OutputFile::StormView: return QLatin1String("KEP5XX_storm_view_");
     }
     return {};
 }

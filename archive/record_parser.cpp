@@ -114,6 +114,7 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
 
     const bool warnings = columns == ColumnSet::Warnings;
     const bool flashes = columns == ColumnSet::Flashes;
+    const bool all = columns == ColumnSet::All;
     const std::int64_t lastField
         = std::max<std::int64_t>(1, F1_loc + (warnings ? lastOffset(warningColumns) : lastOffset(flashColumns)));
     FileRecords records;
@@ -128,7 +129,7 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
             continue;
         const std::int64_t number = fields.number();
         const Instant time = readingTimeOf(fields, encoding, lastDate);
-        // The requested sets, in the order of the fields: the storm report asks for both.
+        // The requested sets, in the order of the fields: the storm report and the viewer ask for both.
         std::int32_t level = 0;
         std::int32_t flag = 0;
         if (!flashes) {
@@ -145,8 +146,9 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
         records.windowRuns.add(time, number);
         if (fields.fieldCount() != header->fieldCount)
             fieldCounts.add(number, fields.fieldCount());
+        const bool showsWarning = (level >= 1 && level <= 3) || flag != 0;
         if (warnings) {
-            if ((level < 1 || level > 3) && flag == 0)
+            if (!showsWarning)
                 continue;
             series.datelist.push_back(time);
             series.warning_indi.push_back(level);
@@ -155,8 +157,13 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
             series.largestDistance = std::max(series.largestDistance.value_or(values[0]), values[0]);
             if (!flashes)
                 appendToRuns(series.levelRuns, time, level);
-            if (values[0] == 0 && values[2] == 0 && values[4] == 0 && values[6] == 0)
+            const bool showsFlash = values[0] != 0 || values[2] != 0 || values[4] != 0 || values[6] != 0;
+            if (!showsFlash && !(all && showsWarning))
                 continue;
+            if (all) {
+                series.warning_indi.push_back(level);
+                series.warning_flag.push_back(flag);
+            }
             series.datelist.push_back(time);
             series.distance.push_back(values[0]);
             series.direction.push_back(truncateToWhole(values[1]));

@@ -8,6 +8,8 @@
 #include "archive/file_workers.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,8 +59,12 @@ std::vector<RepeatNote> repeatsAcrossFiles(const QStringList& files, const std::
 
 } // namespace
 
-ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, const TextEncoding& encoding,
-                          ColumnSet columns, Instant t_start, Instant t_end)
+namespace {
+
+// readArchive with or without a watch; nothing when the watch cancelled.
+std::optional<ArchiveSeries> readFiles(const QString& folderPath, const QStringList& files,
+                                       const TextEncoding& encoding, ColumnSet columns, Instant t_start,
+                                       Instant t_end, ReadWatch* watch)
 {
     // Files are parsed on every core, each into its own part; the parts are
     // then joined in selection order. The parts keep only what the charts
@@ -66,15 +72,43 @@ ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, c
     const std::size_t count = std::size_t(files.size());
     std::vector<ArchiveSeries> parts(count);
     std::vector<ReadingRuns> runs(count);
+    std::mutex told;
+    std::size_t done = 0;
+    std::atomic<bool> stopped{false};
     forEachFileOnEveryCore(count, [&](std::size_t i, FileBuffer& buffer) {
+        if (watch && (stopped || watch->cancelled())) {
+            stopped = true;
+            return;
+        }
         FileRecords records = readOneFile(folderPath, files[qsizetype(i)], buffer, encoding, columns, t_start, t_end);
         parts[i] = std::move(records.series);
         runs[i] = std::move(records.windowRuns);
+        if (watch) {
+            const std::lock_guard lock(told);
+            watch->filesRead(++done, count);
+        }
     });
+    if (stopped)
+        return std::nullopt;
     std::vector<RepeatNote> repeats = repeatsAcrossFiles(files, runs);
     ArchiveSeries series = joinSeries(parts);
     series.notes.repeats = std::move(repeats);
     return series;
+}
+
+} // namespace
+
+ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, const TextEncoding& encoding,
+                          ColumnSet columns, Instant t_start, Instant t_end)
+{
+    return *readFiles(folderPath, files, encoding, columns, t_start, t_end, nullptr);
+}
+
+std::optional<ArchiveSeries> readArchive(const QString& folderPath, const QStringList& files,
+                                         const TextEncoding& encoding, ColumnSet columns, Instant t_start,
+                                         Instant t_end, ReadWatch& watch)
+{
+    return readFiles(folderPath, files, encoding, columns, t_start, t_end, &watch);
 }
 
 } // namespace kep

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the window icon "KEP_archive_icon.ico", the same icon as PNG files for
-// the desktop's menu ("KEP_archive_icon_64.png", "KEP_archive_icon_128.png")
-// and the logo "Morvane logo 15pct trans.png" into the folder given as the
-// only argument.
+// the desktop's menu ("KEP_archive_icon_64.png", "KEP_archive_icon_128.png"),
+// the logo "Morvane logo 15pct trans.png" and the storm viewer's icon
+// ("KEP_storm_viewer_icon_64.png", "KEP_storm_viewer_icon_128.png") into the
+// folder given as the only argument.
 // Both show a detector mast with its sensor dome and a lightning bolt; the
 // logo adds the words of the window title.
 
@@ -90,6 +91,47 @@ QImage drawIcon(int size)
     return image;
 }
 
+// The storm viewer's icon: a storm map, its flashes coloured from dark
+// (early) to light (late) as the viewer's map colours them, and a bolt.
+QImage drawViewerIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF all(0, 0, size, size);
+    QLinearGradient sky(all.topLeft(), all.bottomLeft());
+    sky.setColorAt(0, inkBlue.darker(140));
+    sky.setColorAt(1, inkBlue.lighter(130));
+    p.setPen(Qt::NoPen);
+    p.setBrush(sky);
+    p.drawRoundedRect(all.adjusted(1, 1, -1, -1), size / 6.0, size / 6.0);
+
+    const QPointF centre(0.46 * size, 0.54 * size);
+    const double radius = 0.38 * size;
+    p.setBrush(QColor(0xF4, 0xF6, 0xF8));
+    p.drawEllipse(centre, radius, radius);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(mastGrey, std::max(1.0, size / 64.0)));
+    p.drawEllipse(centre, radius * 0.55, radius * 0.55);
+    for (int bearing = 0; bearing < 360; bearing += 90) {
+        const QLineF spoke = QLineF::fromPolar(radius, 90 - bearing).translated(centre);
+        p.drawLine(spoke);
+    }
+    // A storm passing from the south-west to the north-east, early flashes dark.
+    const QColor steps[] = {QColor(0x44, 0x01, 0x54), QColor(0x3B, 0x52, 0x8B), QColor(0x21, 0x91, 0x8C),
+                            QColor(0x5E, 0xC9, 0x62), QColor(0xFD, 0xE7, 0x25)};
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 5; ++i) {
+        const QPointF along = centre + QPointF((-0.55 + 0.27 * i) * radius, (0.45 - 0.22 * i) * radius);
+        p.setBrush(steps[i]);
+        for (const QPointF spread : {QPointF(0, 0), QPointF(0.12, 0.08), QPointF(-0.08, 0.12)})
+            p.drawEllipse(along + spread * radius, 0.075 * size, 0.075 * size);
+    }
+    drawBolt(p, QRectF(0.66 * size, 0.06 * size, 0.28 * size, 0.46 * size));
+    return image;
+}
+
 QImage drawLogo()
 {
     QImage image(250, 80, QImage::Format_ARGB32);
@@ -143,6 +185,8 @@ int main(int argc, char* argv[])
     const bool ok = write(drawIcon(64), folder + QStringLiteral("KEP_archive_icon.ico"), "ico", err)
                     && write(drawIcon(64), folder + QStringLiteral("KEP_archive_icon_64.png"), "png", err)
                     && write(drawIcon(128), folder + QStringLiteral("KEP_archive_icon_128.png"), "png", err)
-                    && write(drawLogo(), folder + QStringLiteral("Morvane logo 15pct trans.png"), "png", err);
+                    && write(drawLogo(), folder + QStringLiteral("Morvane logo 15pct trans.png"), "png", err)
+                    && write(drawViewerIcon(64), folder + QStringLiteral("KEP_storm_viewer_icon_64.png"), "png", err)
+                    && write(drawViewerIcon(128), folder + QStringLiteral("KEP_storm_viewer_icon_128.png"), "png", err);
     return ok ? 0 : 1;
 }

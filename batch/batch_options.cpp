@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/batch_options.h"
 
-#include "batch/relative_window.h"
+#include "actions/relative_window.h"
 
 #include "archive/text_numbers.h"
 #include "chart_interface/chart_format.h"

@@ -5,11 +5,11 @@
 #include "batch/check_command.h"
 #include "batch/safety_table.h"
 #include "batch/watch_command.h"
-#include "local_clock.h"
 #include "phase_timer.h"
 #include "report_table.h"
 #include "stop_signals.h"
 
+#include "actions/local_clock.h"
 #include "actions/plot_actions.h"
 #include "actions/status_messages.h"
 #include "archive/text_encoding.h"

@@ -13,15 +13,10 @@ namespace kep {
 
 namespace {
 
-std::string twoDigits(std::int64_t n)
-{
-    return std::string(1, char('0' + n / 10)) + char('0' + n % 10);
-}
-
 // h:mm:ss, the hours as many as there are.
 std::string hms(std::int64_t seconds)
 {
-    return std::to_string(seconds / 3600) + ':' + twoDigits(seconds / 60 % 60) + ':' + twoDigits(seconds % 60);
+    return formatDuration(seconds).toStdString();
 }
 
 // Rows under a date line each: their times as hh:mm:ss, "+N" for a time N days after the row's start.

@@ -2,9 +2,9 @@
 #include "batch/watch_command.h"
 
 #include "batch/live_watch.h"
-#include "local_clock.h"
 #include "stop_signals.h"
 
+#include "actions/local_clock.h"
 #include "archive/text_encoding.h"
 
 #include <algorithm>

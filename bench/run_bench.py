@@ -65,7 +65,9 @@ SHORT_WINDOW_OVER_START = 2.5  # ... against kep-plot's own start-up
 PEAK_RSS_MB = 150.0
 PDF_SECONDS = 2.0
 PDF_MB = 5.0
-EXPLORER_REPAINT_MS = 50.0  # a wheel step on the 100-day flash chart, offscreen
+VIEWER_SHOW_OVER_FLASHES = 1.5  # showing 100 days in the storm viewer against kep-plot flashes (PNG)
+VIEWER_REPAINT_MS = 50.0  # a wheel step repainting the viewer's three views on 100 days, offscreen
+VIEWER_PEAK_RSS_MB = 200.0
 LIVE_ROUND_MS = 5.0  # kep-plot watch's reading: a 12 MB day file with 60 new lines
 WATCH_IDLE_PERCENT = 1.0  # kep-plot watch between rounds, of one core
 
@@ -176,7 +178,7 @@ def tool(build, folder, name):
         if candidate.is_file() and os.access(candidate, os.X_OK):
             return candidate
     raise BenchError(f"{name} not found in {build}/{folder} or {build}; build it first "
-                     f"(ninja -C {build} kep-plot kep-archive-gen kep-floor-scan kep-explorer-bench kep-live-bench)")
+                     f"(ninja -C {build} kep-plot kep-archive-gen kep-floor-scan kep-viewer-bench kep-live-bench)")
 
 
 def archive_for(generator, out, days):
@@ -269,15 +271,25 @@ def plot_once(kep_plot, archive, output, case):
     return m, chart
 
 
-def explore_once(explorer_bench, archive, output, window):
-    """The explorer on the flash chart of `window`: its line of figures, and the wheel step's median in ms."""
-    m = measure([str(explorer_bench), "flashes", "--archive", str(archive), "--output", str(output),
-                 "--start", f"{window.start:%Y %m %d %H %M}", "--end", f"{window.end:%Y %m %d %H %M}",
-                 "--format", "png"])
-    found = re.search(r"wheel step repaint median ([0-9.]+) ms", m.stdout)
+@dataclass
+class ViewerFigures:
+    line: str          # what the benchmark printed
+    shown: float       # s: read and the three views drawn
+    with_tables: float  # s: and the tables of the window counted
+    repaint_ms: float  # a wheel step, the three views drawn again (median)
+    peak_rss: float    # MB, from wait4
+
+
+def view_once(viewer_bench, archive, window):
+    """The storm viewer showing `window`: its figures."""
+    m = measure([str(viewer_bench), "--archive", str(archive),
+                 "--start", f"{window.start:%Y %m %d %H %M}", "--end", f"{window.end:%Y %m %d %H %M}"])
+    found = re.search(r"shown in ([0-9.]+) s \(views\), ([0-9.]+) s .*repaint of the three views median ([0-9.]+) ms",
+                      m.stdout)
     if m.code != 0 or not found:
-        raise BenchError(f"kep-explorer-bench ended with status {m.code}: {m.stdout.strip()} {m.stderr.strip()}")
-    return m.stdout.strip(), float(found.group(1))
+        raise BenchError(f"kep-viewer-bench ended with status {m.code}: {m.stdout.strip()} {m.stderr.strip()}")
+    return ViewerFigures(m.stdout.strip(), float(found.group(1)), float(found.group(2)), float(found.group(3)),
+                         m.peak_rss)
 
 
 def live_round(live_bench, archive, rounds):
@@ -405,7 +417,7 @@ def print_table(cases):
           f"{own_peak_rss():.0f} MB.")
 
 
-def evaluate_goals(cases, start_up, explorer_repaint_ms):
+def evaluate_goals(cases, start_up, viewer):
     """Prints PASS or MISS for each goal; returns whether all passed."""
     found = {(c.window.label, c.action, c.fmt): c for c in cases}
     verdicts = []
@@ -454,11 +466,19 @@ def evaluate_goals(cases, start_up, explorer_repaint_ms):
                     f"{goal}: {c.vector}, {c.wall:.2f} s, {c.file_size / 1e6:.2f} MB")
         else:
             skipped(goal)
-    goal = f"100 days flash chart in the explorer: a wheel step repainted within {EXPLORER_REPAINT_MS:g} ms"
-    if explorer_repaint_ms is not None:
-        verdict(explorer_repaint_ms <= EXPLORER_REPAINT_MS, f"{goal}: median {explorer_repaint_ms:.1f} ms")
+    flashes = found.get(("100 days", "flashes", "png"))
+    goals = [f"100 days in the storm viewer within {VIEWER_SHOW_OVER_FLASHES}x kep-plot flashes",
+             f"100 days in the storm viewer: a wheel step repainted within {VIEWER_REPAINT_MS:g} ms",
+             f"100 days in the storm viewer: peak RSS at most {VIEWER_PEAK_RSS_MB:g} MB"]
+    if viewer and flashes:
+        verdict(viewer.with_tables <= VIEWER_SHOW_OVER_FLASHES * flashes.wall,
+                f"{goals[0]}: {viewer.with_tables:.2f} s with the tables ({viewer.shown:.2f} s the views), "
+                f"flashes {flashes.wall:.2f} s ({viewer.with_tables / flashes.wall:.2f}x)")
+        verdict(viewer.repaint_ms <= VIEWER_REPAINT_MS, f"{goals[1]}: median {viewer.repaint_ms:.1f} ms")
+        verdict(viewer.peak_rss <= VIEWER_PEAK_RSS_MB, f"{goals[2]}: {viewer.peak_rss:.0f} MB")
     else:
-        skipped(goal)
+        for goal in goals:
+            skipped(goal)
     return all(verdicts)
 
 
@@ -471,7 +491,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="timed runs per case (default 3; medians)")
     parser.add_argument("--build", type=Path, default=ROOT / "build",
                         help="build folder holding batch/kep-plot and bench/kep-archive-gen, bench/kep-floor-scan")
-    for name in ("kep-plot", "archive-gen", "floor-scan", "explorer-bench", "live-bench"):
+    for name in ("kep-plot", "archive-gen", "floor-scan", "viewer-bench", "live-bench"):
         parser.add_argument(f"--{name}", type=Path, help=f"the {name} program (default: found in --build)")
     parser.add_argument("--out", type=Path, default=ROOT / "bench" / "out",
                         help="folder for the archives and the charts (default bench/out)")
@@ -488,7 +508,7 @@ def main():
         kep_plot = args.kep_plot or tool(build, "batch", "kep-plot")
         generator = args.archive_gen or tool(build, "bench", "kep-archive-gen")
         floor_scan = args.floor_scan or tool(build, "bench", "kep-floor-scan")
-        explorer_bench = args.explorer_bench or tool(build, "bench", "kep-explorer-bench")
+        viewer_bench = args.viewer_bench or tool(build, "bench", "kep-viewer-bench")
         live_bench = args.live_bench or tool(build, "bench", "kep-live-bench")
         out = args.out.resolve()
         out.mkdir(parents=True, exist_ok=True)
@@ -520,11 +540,11 @@ def main():
                 cases.append(Case(w, action, fmt, floor))
                 run_case(kep_plot, archive, output, cases[-1], runs)
 
-        explorer = None
-        hundred = next((w for w in fitting if w.label == "100 days"), None)
-        if hundred and "flashes" in args.actions.split(","):
-            print("  100 days flashes in the explorer", flush=True)
-            explorer = explore_once(explorer_bench, archive, out / "plots" / "100-days", hundred)
+        viewer = None
+        shown = next((w for w in fitting if w.label == "100 days"), None if not args.quick else fitting[0])
+        if shown and "flashes" in args.actions.split(","):
+            print(f"  {shown.label} in the storm viewer", flush=True)
+            viewer = view_once(viewer_bench, archive, shown)
         idle_seconds = 2 if args.quick else 10
         print(f"  kep-plot watch: reading rounds, and {idle_seconds} s idle between rounds", flush=True)
         live_line, round_ms = live_round(live_bench, archive, 20 if args.quick else 200)
@@ -541,8 +561,8 @@ def main():
     print(f"kep-plot's own start-up (--help): {start_up:.3f} s")
     if left_out:
         print(f"Left out (longer than the archive allows): {', '.join(left_out)}")
-    if explorer:
-        print(explorer[0])
+    if viewer:
+        print(viewer.line)
     print(live_line)
     print(f"kep-plot watch --every 60 between rounds: {idle_percent:.2f} % of one core over {idle_seconds} s")
     print()
@@ -550,7 +570,7 @@ def main():
         print("Goals: not checked with --quick")
         return 0
     print("Goals:")
-    passed = evaluate_goals(cases, start_up, explorer[1] if explorer else None)
+    passed = evaluate_goals(cases, start_up, viewer)
     return 0 if evaluate_live_goals(round_ms, idle_percent) and passed else 1
 
 

@@ -6,6 +6,7 @@
 #include "charts/chart_style.h"
 #include "chart_marks/mark_sink.h"
 #include "split_drawing.h"
+#include "chart_pdf/pdf_page_join.h"
 #include "archive/failure.h"
 #include "archive/file_replacement.h"
 
@@ -45,19 +46,12 @@ std::optional<QString> putInPlace(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 
-std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, const ChartFormatName& format,
-                                   const QString& path)
+// The page in the raster `format`, at 100 dots per inch; nothing when the encoder refused it.
+std::optional<QByteArray> encodedRaster(QImage page, const ChartFormatName& format, QString& why)
 {
-    QImage page = largeImage(box.size(), QImage::Format_RGB32);
-    page.fill(Qt::white);
     const int dotsPerMetre = qRound(chartDotsPerInch / 0.0254);
     page.setDotsPerMeterX(dotsPerMetre);
     page.setDotsPerMeterY(dotsPerMetre);
-    {
-        QPainter painter(&page);
-        painter.drawImage(-box.topLeft(), canvas);
-    }
-
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
     // Qt's image writers take the extensions as format names.
@@ -66,9 +60,32 @@ std::optional<QString> writeRaster(const QImage& canvas, const QRect& box, const
         writer.setQuality(90);
     if (format.format == ChartFormat::Tiff)
         writer.setCompression(1);  // LZW: an uncompressed page would weigh megabytes
-    if (!writer.write(page))
-        return cannotWrite(path, writer.errorString());
-    return putInPlace(path, encoded.data());
+    if (!writer.write(page)) {
+        why = writer.errorString();
+        return std::nullopt;
+    }
+    return encoded.data();
+}
+
+// A white page of `box`'s size with the part `box` of `canvas` on it.
+QImage pageOf(const QImage& canvas, const QRect& box)
+{
+    QImage page = largeImage(box.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.drawImage(-box.topLeft(), canvas);
+    }
+    return page;
+}
+
+std::optional<QString> writeRaster(const QImage& page, const ChartFormatName& format, const QString& path)
+{
+    QString why;
+    const std::optional<QByteArray> bytes = encodedRaster(page, format, why);
+    if (!bytes)
+        return cannotWrite(path, why);
+    return putInPlace(path, *bytes);
 }
 
 // The chart as Qt's PDF writer draws it into `pdf`. Without a sink, on one
@@ -111,26 +128,35 @@ std::optional<QString> drawPdf(QCustomPlot& plot, QSize canvas, const QRect& box
     return std::nullopt;
 }
 
-SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path, PdfPageJoin join)
+// The chart as one PDF page in `pdf`, its marks placed by reference where
+// the page can be joined; a note says so when it could not.
+std::optional<QString> pdfPage(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path, PdfPageJoin join,
+                               QByteArray& pdf, std::optional<QString>& note)
 {
-    std::optional<QString> note;
     if (!pointLayersOf(plot).empty()) {
         MarkSink sink;
         QByteArray twoPages;
         if (auto failure = drawPdf(plot, canvas, box, &sink, twoPages, path))
-            return {std::move(failure), {}};
+            return failure;
         try {
-            return {putInPlace(path, join(twoPages, sink.runs(), 72.0 / chartDotsPerInch)), {}};
+            pdf = join(twoPages, sink.runs(), 72.0 / chartDotsPerInch);
+            return std::nullopt;
         } catch (const Failure& failure) {
             // Not expected: the page could not be joined. Qt then draws every mark itself.
             note = QStringLiteral("The chart's marks are drawn one by one in %1: %2")
                        .arg(path, QString::fromStdString(failure.what()));
         }
     }
-    QByteArray onePage;
-    if (auto failure = drawPdf(plot, canvas, box, nullptr, onePage, path))
-        return {std::move(failure), {}};
-    return {putInPlace(path, onePage), std::move(note)};
+    return drawPdf(plot, canvas, box, nullptr, pdf, path);
+}
+
+SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QString& path, PdfPageJoin join)
+{
+    std::optional<QString> note;
+    QByteArray pdf;
+    if (auto failure = pdfPage(plot, canvas, box, path, join, pdf, note))
+        return {std::move(failure), std::move(note)};
+    return {putInPlace(path, pdf), std::move(note)};
 }
 
 } // namespace
@@ -147,7 +173,72 @@ SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path, 
     const QRect box = trimmedBox(canvasImage);
     if (format->format == ChartFormat::Pdf)
         return writePdf(plot, canvas, box, path, join);
-    return {writeRaster(canvasImage, box, *format, path), {}};
+    return {writeRaster(pageOf(canvasImage, box), *format, path), {}};
+}
+
+SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, const QString& path)
+{
+    const std::optional<ChartFormatName> format = chartFormatOfExtension(QFileInfo(path).suffix());
+    if (!format)
+        return {cannotWrite(path, QStringLiteral("the extension names none of the formats png, jpeg, pdf and tiff")),
+                {}};
+    // Each chart trimmed as its file would be; the columns side by side, each
+    // column's charts one under the other, the columns centred in the page's height.
+    struct Placed {
+        const PagePart* part;
+        QImage canvas;
+        QRect box;
+        QPoint place;
+    };
+    std::vector<Placed> placed;
+    QSize page;
+    std::vector<int> heights;
+    for (const std::vector<PagePart>& column : columns) {
+        int width = 0, height = 0;
+        for (const PagePart& part : column) {
+            QImage canvas = renderCanvas(*part.plot, part.canvas);
+            const QRect box = trimmedBox(canvas);
+            placed.push_back({&part, std::move(canvas), box, QPoint(page.width(), height)});
+            width = std::max(width, box.width());
+            height += box.height();
+        }
+        heights.push_back(height);
+        page = QSize(page.width() + width, std::max(page.height(), height));
+    }
+    std::size_t next = 0;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        for (std::size_t i = 0; i < columns[c].size(); ++i)
+            placed[next++].place.ry() += (page.height() - heights[c]) / 2;
+
+    if (format->format != ChartFormat::Pdf) {
+        QImage image(page, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            for (const Placed& p : placed) {
+                // A trimmed box may reach beyond its canvas: blank page there.
+                painter.setClipRect(QRect(p.place, p.box.size()));
+                painter.drawImage(p.place - p.box.topLeft(), p.canvas);
+            }
+        }
+        return {writeRaster(image, *format, path), {}};
+    }
+    // Each chart as its own vector page, then the pages on one: PDF places them from the lower left, in points.
+    std::vector<QByteArray> pdfs(placed.size());
+    std::vector<QPointF> places;
+    std::optional<QString> note;
+    const double pointsPerPixel = 72.0 / chartDotsPerInch;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        if (auto failure = pdfPage(*p.part->plot, p.part->canvas, p.box, path, pageWithPlacedMarks, pdfs[i], note))
+            return {std::move(failure), std::move(note)};
+        places.emplace_back(p.place.x() * pointsPerPixel, (page.height() - p.place.y() - p.box.height()) * pointsPerPixel);
+    }
+    try {
+        return {putInPlace(path, pagesOnOnePage(pdfs, places, QSizeF(page) * pointsPerPixel)), std::move(note)};
+    } catch (const Failure& failure) {
+        return {cannotWrite(path, QString::fromStdString(failure.what())), std::move(note)};
+    }
 }
 
 } // namespace kep

@@ -53,4 +53,14 @@ QString dateAxisTitle(const DateAxisBand& band, Instant t_start)
     return QStringLiteral("Time from ") + formatInstant(t_start, band.titlePattern);
 }
 
+QString screenDateAxisTitle(const DateAxisBand& band, Instant from, Instant to)
+{
+    // The range's last second: a range ending at midnight shows nothing of the next day.
+    const Instant last{std::max(from.seconds, to.seconds - 1)};
+    QString title = dateAxisTitle(band, from);
+    if (dayNumberOf(last) != dayNumberOf(from))
+        title += QStringLiteral(" to ") + formatInstant(last, "%d/%m/%Y");
+    return title;
+}
+
 } // namespace kep

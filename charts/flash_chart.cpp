@@ -62,8 +62,12 @@ public:
 
     QCPAxis& timeAxis() override { return *panel_->axis(QCPAxis::atBottom); }
     QCPAxis* distanceAxis() override { return panel_->axis(QCPAxis::atLeft); }
-    void showTime(Instant from, Instant to) override;
     std::optional<MarkHit> markNear(QPointF pixel, double radius) const override;
+
+protected:
+    void applyTime(Instant from, Instant to) override;
+    // On screen the plot area reaches down to the time labels.
+    void screenLookStarted() override { panel_->setAutoMargins(QCP::msAll); }
 
 private:
     SharedSeries series_;
@@ -94,9 +98,13 @@ FlashChart::FlashChart(SharedSeries series, Instant t_start, Instant t_end, cons
     showTime(t_start, t_end);
 }
 
-void FlashChart::showTime(Instant from, Instant to)
+void FlashChart::applyTime(Instant from, Instant to)
 {
     QCPAxis& time = timeAxis();
+    if (screenLook()) {
+        applyScreenDateAxis(time, chooseDateAxisBand(from, to), from, to);
+        return;
+    }
     applyDateAxisBand(time, chooseDateAxisBand(from, to), from, to);
     // Whatever the band, this chart names only the day the range starts.
     time.setLabel(QStringLiteral("Time from ") + formatInstant(from, "%d/%m/%Y"));

@@ -90,8 +90,12 @@ public:
     FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm);
 
     QCPAxis& timeAxis() override { return *bar_->axis(QCPAxis::atRight); }
-    void showTime(Instant from, Instant to) override;
     std::optional<MarkHit> markNear(QPointF pixel, double radius) const override;
+    ScreenFit screenFit(QSize size) const override;
+
+protected:
+    void applyTime(Instant from, Instant to) override;
+    std::vector<QCPAxisRect*> timePanels() override { return {}; }
 
 private:
     void layOut();
@@ -283,7 +287,21 @@ void FlashMap::addFlashLayers()
     }
 }
 
-void FlashMap::showTime(Instant from, Instant to)
+PlotChart::ScreenFit FlashMap::screenFit(QSize size) const
+{
+    // The title, the circle with its bearing labels, the note beneath and the
+    // colour bar with its labels, as laid out from the top left.
+    constexpr int titleRoom = 50;
+    constexpr int noteRoom = 24;
+    constexpr int barLabelRoom = 75;
+    const QSize content(plotSide + 2 * bearingRoom + barGap + barWidth + barLabelRoom,
+                        titleRoom + plotSide + 2 * bearingRoom + noteRoom);
+    const double scale = std::min(size.width() / double(content.width()), size.height() / double(content.height()));
+    const QPointF offset((size.width() - content.width() * scale) / 2, (size.height() - content.height() * scale) / 2);
+    return {content, scale, offset};
+}
+
+void FlashMap::applyTime(Instant from, Instant to)
 {
     placed_.emplace(*series_, range_, from, to);
     const FlashMapCounts counts = countFlashMap(*series_, range_, from, to);
@@ -303,8 +321,13 @@ void FlashMap::showTime(Instant from, Instant to)
     const auto ticks = static_cast<int>(dateTicks(from, to, band).size());
     const int labelStride = std::max(1, (ticks * labelPitch + mapDiameter - 1) / mapDiameter);
     time.setRange(double(from.seconds), double(to.seconds));
-    time.setTicker(QSharedPointer<DateTicker>::create(band, labelStride));
-    time.setLabel(dateAxisTitle(band, from));
+    if (screenLook()) {
+        time.setTicker(QSharedPointer<ScreenDateTicker>::create(band, time));
+        time.setLabel(screenDateAxisTitle(band, from, to));
+    } else {
+        time.setTicker(QSharedPointer<DateTicker>::create(band, labelStride));
+        time.setLabel(dateAxisTitle(band, from));
+    }
     const TimeSteps steps(from, to);
     for (int step = 0; step < timeColourCount; ++step) {
         QCPItemRect& bandOfStep = *barSteps_[std::size_t(step)];

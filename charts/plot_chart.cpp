@@ -11,6 +11,23 @@
 
 namespace kep {
 
+namespace {
+
+// A stop of outdoor work, faintly across the panel.
+const QColor shadeColour(0xFF, 0x40, 0x40, 0x30);
+const QString shadingLayer = QStringLiteral("shading");
+
+// One layout pass, as drawing runs it.
+void runLayout(QCustomPlot& plot)
+{
+    QCPLayoutGrid& layout = *plot.plotLayout();
+    layout.update(QCPLayoutElement::upPreparation);
+    layout.update(QCPLayoutElement::upMargins);
+    layout.update(QCPLayoutElement::upLayout);
+}
+
+} // namespace
+
 PlotChart::PlotChart(QSize canvas) : plot_(std::make_unique<QCustomPlot>()), canvas_(canvas)
 {
     // The new plot has queued a replot of its own on-screen buffers; a chart
@@ -24,11 +41,13 @@ PlotChart::~PlotChart() = default;
 
 QImage PlotChart::render()
 {
+    prepareLayout(canvas_);
     return renderCanvas(*plot_, canvas_);
 }
 
 void PlotChart::render(QImage& canvas)
 {
+    prepareLayout(canvas_);
     renderCanvas(*plot_, canvas_, canvas);
 }
 
@@ -39,7 +58,123 @@ QRect PlotChart::fileBox(const QImage& rendered)
 
 SaveReport PlotChart::save(const QString& path)
 {
+    prepareLayout(canvas_);
     return writeChartFile(*plot_, canvas_, path);
+}
+
+SaveReport PlotChart::savePage(const std::vector<std::vector<PlotChart*>>& columns, const QString& path)
+{
+    std::vector<std::vector<PagePart>> parts;
+    for (const std::vector<PlotChart*>& column : columns) {
+        parts.emplace_back();
+        for (PlotChart* chart : column) {
+            chart->prepareLayout(chart->canvas_);
+            parts.back().push_back({chart->plot_.get(), chart->canvas_});
+        }
+    }
+    return writeChartPage(parts, path);
+}
+
+void PlotChart::showTime(Instant from, Instant to)
+{
+    shown_ = {from, to};
+    applyTime(from, to);
+}
+
+void PlotChart::useScreenLook()
+{
+    if (screenLook_)
+        return;
+    screenLook_ = true;
+    screenLookStarted();
+    applyTime(shown_.t_start, shown_.t_end);
+}
+
+PlotChart::ScreenFit PlotChart::screenFit(QSize size) const
+{
+    return {size, 1, {}};
+}
+
+void PlotChart::prepareLayout(QSize size)
+{
+    // A chart drawn again and again at one size (every chart file) is laid out by its drawing alone.
+    if (plot_->viewport().size() == size)
+        return;
+    plot_->setViewport(QRect(QPoint(0, 0), size));
+    beforeLayout(size);
+    runLayout(*plot_);
+}
+
+void PlotChart::layOut(QSize size)
+{
+    prepareLayout(screenFit(size).chartSize);
+    runLayout(*plot_);
+}
+
+void PlotChart::paint(QImage& image, QSize size, qreal pixelRatio)
+{
+    const ScreenFit fit = screenFit(size);
+    prepareLayout(fit.chartSize);
+    const QSize device = (QSizeF(size) * pixelRatio).toSize();
+    if (image.size() != device || image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    painter.translate(fit.offset);
+    painter.scale(fit.scale, fit.scale);
+    plot_->toPainter(&painter, fit.chartSize.width(), fit.chartSize.height());
+}
+
+void PlotChart::setPlotLeft(int left)
+{
+    for (QCPAxisRect* rect : plot_->axisRects()) {
+        QMargins margins = rect->minimumMargins();
+        margins.setLeft(left);
+        rect->setMinimumMargins(margins);
+    }
+}
+
+QRect PlotChart::plotArea() const
+{
+    QRect area;
+    for (QCPAxisRect* panel : const_cast<PlotChart*>(this)->timePanels())
+        area |= panel->rect();
+    return area;
+}
+
+std::vector<QCPAxisRect*> PlotChart::timePanels()
+{
+    return {timeAxis().axisRect()};
+}
+
+void PlotChart::shadeTimes(const std::vector<TimeWindow>& spans)
+{
+    for (QCPItemRect* band : shading_)
+        plot_->removeItem(band);
+    shading_.clear();
+    if (spans.empty())
+        return;
+    if (!plot_->layer(shadingLayer))
+        plot_->addLayer(shadingLayer, plot_->layer(QStringLiteral("grid")), QCustomPlot::limBelow);
+    for (QCPAxisRect* panel : timePanels()) {
+        for (const TimeWindow& span : spans) {
+            auto* band = new QCPItemRect(plot_.get());
+            band->setLayer(shadingLayer);
+            band->setClipAxisRect(panel);
+            band->setPen(Qt::NoPen);
+            band->setBrush(shadeColour);
+            for (QCPItemPosition* corner : {band->topLeft, band->bottomRight}) {
+                corner->setAxes(panel->axis(QCPAxis::atBottom), panel->axis(QCPAxis::atLeft));
+                corner->setAxisRect(panel);
+                corner->setTypeX(QCPItemPosition::ptPlotCoords);
+                corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            }
+            band->topLeft->setCoords(static_cast<double>(span.t_start.seconds), 0);
+            band->bottomRight->setCoords(static_cast<double>(span.t_end.seconds), 1);
+            shading_.push_back(band);
+        }
+    }
 }
 
 } // namespace kep

@@ -14,6 +14,14 @@ void applyDateAxisBand(QCPAxis& axis, const DateAxisBand& band, Instant t_start,
     axis.setLabel(dateAxisTitle(band, t_start));
 }
 
+void applyScreenDateAxis(QCPAxis& axis, const DateAxisBand& band, Instant from, Instant to)
+{
+    axis.setRange(static_cast<double>(from.seconds), static_cast<double>(to.seconds));
+    axis.setTicker(QSharedPointer<ScreenDateTicker>::create(band, axis));
+    axis.setTickLabelRotation(0);
+    axis.setLabel(screenDateAxisTitle(band, from, to));
+}
+
 void shareTimeAxis(QCPAxis& follower, const QCPAxis& leader)
 {
     follower.setRange(leader.range());

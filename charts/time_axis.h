@@ -14,6 +14,11 @@ namespace kep {
 // and its axis title.
 void applyDateAxisBand(QCPAxis& axis, const DateAxisBand& band, Instant t_start, Instant t_end);
 
+// The same as a window shows it: labels upright, as many as there is room
+// for, the day under the time of each day's first label, and the title
+// naming the first and last day (date_ticker.h, date_axis_band.h).
+void applyScreenDateAxis(QCPAxis& axis, const DateAxisBand& band, Instant from, Instant to);
+
 // Gives `follower` the limits and ticks of `leader`, without tick labels or
 // title: a panel above another one that shows the labels.
 void shareTimeAxis(QCPAxis& follower, const QCPAxis& leader);

@@ -114,14 +114,21 @@ public:
     WarningsChart(SharedSeries series, Instant t_start, Instant t_end);
 
     QCPAxis& timeAxis() override { return *flags_->axis(QCPAxis::atBottom); }
-    void showTime(Instant from, Instant to) override;
     std::optional<MarkHit> markNear(QPointF pixel, double radius) const override;
 
+protected:
+    void applyTime(Instant from, Instant to) override;
+    void beforeLayout(QSize size) override;
+    std::vector<QCPAxisRect*> timePanels() override { return {levels_, flags_}; }
+
 private:
+    void equalizePanels();
+
     SharedSeries series_;
     QCPAxisRect* levels_ = nullptr;
     QCPAxisRect* flags_ = nullptr;
     QCPTextElement* title_ = nullptr;
+    QSize equalizedAt_;  // the plot's size when the panels were last given one height
 };
 
 WarningsChart::WarningsChart(SharedSeries series, Instant t_start, Instant t_end)
@@ -152,14 +159,29 @@ WarningsChart::WarningsChart(SharedSeries series, Instant t_start, Instant t_end
     showTime(t_start, t_end);
 }
 
-void WarningsChart::showTime(Instant from, Instant to)
+void WarningsChart::applyTime(Instant from, Instant to)
 {
     QCPAxis& time = timeAxis();
-    applyDateAxisBand(time, chooseDateAxisBand(from, to), from, to);
+    if (screenLook())
+        applyScreenDateAxis(time, chooseDateAxisBand(from, to), from, to);
+    else
+        applyDateAxisBand(time, chooseDateAxisBand(from, to), from, to);
     shareTimeAxis(*levels_->axis(QCPAxis::atBottom), time);
     title_->setText(warningsTitle(from, to));
+    equalizePanels();
+}
+
+void WarningsChart::beforeLayout(QSize size)
+{
+    if (size != equalizedAt_)
+        equalizePanels();
+}
+
+void WarningsChart::equalizePanels()
+{
     // The time labels' height depends on the band; the title row is row 0.
     equalizePanelHeights(*plot().plotLayout(), 1, *levels_, 2, *flags_);
+    equalizedAt_ = plot().viewport().size();
 }
 
 std::optional<MarkHit> WarningsChart::markNear(QPointF pixel, double radius) const

@@ -16,8 +16,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 chosen to the minute, reads the detector's daily CSV log files and writes a
 chart of its warning levels and flags, and a chart of the distance of every
 lightning flash against time, as PNG, JPEG, PDF or TIFF files, with the flash
-details as a CSV file if wanted. A desktop window, and the command kep-plot
-for scripts and scheduled reports.
+details as a CSV file if wanted. A desktop window, the command kep-plot
+for scripts and scheduled reports, and the storm viewer, which shows any
+window's warnings, flashes and storm map linked in time with its stops, and
+follows the detector as it writes.
 .
 Free software under the GNU General Public License, version 3 or later
 (GPL-3.0-or-later).")

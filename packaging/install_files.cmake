@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What `cmake --install` puts beside the two programs: the window's images, the
-# desktop's menu entry, icon and AppStream metadata, the manual pages and the
+# What `cmake --install` puts beside the three programs: the window's images, the
+# desktop's menu entries, icons and AppStream metadata, the manual pages and the
 # package's copyright and changelog.
 
 set(kep_assets "${PROJECT_SOURCE_DIR}/assets")
@@ -13,12 +13,16 @@ if(NOT UNIX OR APPLE)
   return()
 endif()
 
+# Each program its own menu entry, icon and metadata.
 foreach(size 64 128)
-  install(FILES "${kep_assets}/KEP_archive_icon_${size}.png"
-          DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME "${KEP_APP_ID}.png")
+  set(kep_icons "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+  install(FILES "${kep_assets}/KEP_archive_icon_${size}.png" DESTINATION "${kep_icons}" RENAME "${KEP_APP_ID}.png")
+  install(FILES "${kep_assets}/KEP_storm_viewer_icon_${size}.png" DESTINATION "${kep_icons}"
+          RENAME "${KEP_VIEWER_ID}.png")
 endforeach()
-install(FILES "${kep_assets}/${KEP_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${KEP_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${kep_assets}/${KEP_APP_ID}.desktop" "${kep_assets}/${KEP_VIEWER_ID}.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${KEP_METAINFO}" "${KEP_VIEWER_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
 # Manual pages and the changelog are installed compressed, as Debian keeps them,
 # with the project's version and the package's maintainer filled in (@ONLY).
@@ -38,6 +42,7 @@ endfunction()
 
 kep_install_packed(batch/kep-plot.1 "${CMAKE_INSTALL_MANDIR}/man1")
 kep_install_packed(app/kep-archive-plotter.1 "${CMAKE_INSTALL_MANDIR}/man1")
+kep_install_packed(app/viewer/kep-storm-viewer.1 "${CMAKE_INSTALL_MANDIR}/man1")
 set(kep_doc_dir "${CMAKE_INSTALL_DATADIR}/doc/kep-archive-plotter")
 kep_install_packed(packaging/changelog "${kep_doc_dir}")
 install(FILES packaging/copyright DESTINATION "${kep_doc_dir}")

@@ -12,6 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 app_id=org.kep5xx.archive_plotter
+viewer_id=org.kep5xx.storm_viewer
 work=$(mktemp -d)
 window_pid=
 cleanup() {
@@ -41,16 +42,22 @@ dpkg-deb --contents "$deb"
 cat >"$work/expected" <<EOF
 ./usr/bin/kep-archive-plotter
 ./usr/bin/kep-plot
+./usr/bin/kep-storm-viewer
 ./usr/share/applications/$app_id.desktop
+./usr/share/applications/$viewer_id.desktop
 ./usr/share/doc/kep-archive-plotter/changelog.gz
 ./usr/share/doc/kep-archive-plotter/copyright
 ./usr/share/icons/hicolor/128x128/apps/$app_id.png
+./usr/share/icons/hicolor/128x128/apps/$viewer_id.png
 ./usr/share/icons/hicolor/64x64/apps/$app_id.png
+./usr/share/icons/hicolor/64x64/apps/$viewer_id.png
 ./usr/share/kep-archive-plotter/KEP_archive_icon.ico
 ./usr/share/kep-archive-plotter/Morvane logo 15pct trans.png
 ./usr/share/man/man1/kep-archive-plotter.1.gz
 ./usr/share/man/man1/kep-plot.1.gz
+./usr/share/man/man1/kep-storm-viewer.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml
+./usr/share/metainfo/$viewer_id.metainfo.xml
 EOF
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort >"$work/files"
 diff -u "$work/expected" <(LC_ALL=C sort "$work/expected") >/dev/null || fail "the expected list is not sorted"
@@ -60,16 +67,25 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
 
-desktop="$share/applications/$app_id.desktop"
-desktop-file-validate "$desktop"
-icon=$(sed -n 's/^Icon=//p' "$desktop")
-exec=$(sed -n 's/^Exec=//p' "$desktop")
-[ -f "$share/icons/hicolor/64x64/apps/$icon.png" ] || fail "no icon $icon in the package"
-[ -x "$root/usr/bin/$exec" ] || fail "no program $exec in the package"
-# With the network: any web address the metadata gives must answer.
-metainfo="$share/metainfo/$app_id.metainfo.xml"
-appstreamcli validate "$metainfo"
-grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata's release is not $version"
+# Each program on the desktop: its entry, its icon, its metadata.
+for id in "$app_id" "$viewer_id"; do
+  desktop="$share/applications/$id.desktop"
+  desktop-file-validate "$desktop"
+  icon=$(sed -n 's/^Icon=//p' "$desktop")
+  exec=$(sed -n 's/^Exec=//p' "$desktop")
+  [ "$icon" = "$id" ] || fail "$id.desktop names the icon $icon"
+  for size in 64 128; do
+    [ -f "$share/icons/hicolor/${size}x$size/apps/$icon.png" ] || fail "no ${size}-pixel icon $icon in the package"
+  done
+  [ -x "$root/usr/bin/$exec" ] || fail "no program $exec in the package"
+  # With the network: any web address the metadata gives must answer.
+  metainfo="$share/metainfo/$id.metainfo.xml"
+  appstreamcli validate "$metainfo"
+  grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata of $id: its release is not $version"
+  grep -qF "<binary>$exec</binary>" "$metainfo" || fail "the metadata of $id does not provide $exec"
+done
+grep -qx 'Name=KEP-5XX Storm Viewer' "$share/applications/$viewer_id.desktop" \
+  || fail "the storm viewer's menu entry is not named KEP-5XX Storm Viewer"
 
 # The copyright file in Debian's machine-readable format: the project's code
 # under GPL-3.0-or-later, and the libraries the programs link under the
@@ -130,15 +146,15 @@ fi
 ! grep -E '^[EW]: ' "$work/lintian" | grep -vE "$local_tags" || fail "lintian has errors or warnings"
 echo "lintian: no hardening tag, no errors or warnings"
 
-for page in kep-plot kep-archive-plotter; do
+for page in kep-plot kep-archive-plotter kep-storm-viewer; do
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/man.err"
   [ ! -s "$work/man.err" ] || fail "man warns about $page(1): $(cat "$work/man.err")"
   grep -q "^NAME" "$work/$page.txt" || fail "$page(1) renders without a NAME section"
 done
-echo "man: both pages render without warnings"
+echo "man: the three pages render without warnings"
 
 # The unpacked programs are the package's version, and so is its changelog.
-for program in kep-plot kep-archive-plotter; do
+for program in kep-plot kep-archive-plotter kep-storm-viewer; do
   [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$program" --version)" = "$program $version" ] \
     || fail "$program --version does not say $program $version"
 done

@@ -185,9 +185,15 @@ std::unique_ptr<SpriteBlender> SpriteBlender::forPainter(QPainter& painter, cons
     auto& image = *static_cast<QImage*>(device);
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
         return nullptr;
-    const QTransform toImage = painter.combinedTransform();
-    if (toImage.type() > QTransform::TxTranslate)
+    // The painter's coordinates on the image's pixels, a high-density image's scale included.
+    const QTransform toImage = painter.deviceTransform();
+    if (toImage.type() > QTransform::TxScale || toImage.m11() != toImage.m22() || !(toImage.m11() > 0))
         return nullptr;
+    // Drawn larger or smaller, a mark is a mark of the scaled size on the image.
+    const double scale = toImage.m11();
+    MarkStyle onImage = style;
+    onImage.diameter *= scale;
+    onImage.edgeWidth *= scale;
 
     QRect clip = image.rect();
     if (painter.hasClipping()) {
@@ -198,7 +204,7 @@ std::unique_ptr<SpriteBlender> SpriteBlender::forPainter(QPainter& painter, cons
         clip &= QRect(QPoint(qRound(area.left()), qRound(area.top())),
                       QPoint(qRound(area.right()) - 1, qRound(area.bottom()) - 1));
     }
-    auto sprites = clip.isEmpty() ? nullptr : std::make_unique<Sprites>(style, style.opacity * painter.opacity());
+    auto sprites = clip.isEmpty() ? nullptr : std::make_unique<Sprites>(onImage, style.opacity * painter.opacity());
     // The painter draws straight into these bits, so blending here keeps the
     // order with all it drew before and draws after. An image being painted is
     // never shared (copying it then makes a deep copy), so bits() copies nothing.
@@ -226,8 +232,9 @@ SpriteBlender::~SpriteBlender() = default;
 
 void SpriteBlender::blend(QPointF centre)
 {
-    // The painter only shifts (see forPainter).
-    const QPointF onImage(centre.x() + toImage_.dx(), centre.y() + toImage_.dy());
+    // The painter only scales alike both ways and shifts (see forPainter).
+    const double scale = toImage_.m11();
+    const QPointF onImage(centre.x() * scale + toImage_.dx(), centre.y() * scale + toImage_.dy());
     if (!sprites_ || !reach_.contains(onImage))
         return;
     const FinePoint at = Sprites::fineOf(onImage);

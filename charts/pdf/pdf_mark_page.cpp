@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_pdf/pdf_mark_page.h"
 
+#include "quiet_qpdf.h"
+
 #include "archive/failure.h"
 
 #include <qpdf/Buffer.hh>
@@ -206,15 +208,7 @@ QPDFObjectHandle marksForm(QPDF& pdf, MarkContent& content, QPDFObjectHandle med
 QByteArray joinPages(const QByteArray& twoPages, const std::vector<MarkRun>& runs, double pointsPerPixel)
 {
     QPDF pdf;
-    // Whatever qpdf has to say ends as an exception or not at all: the charts never print.
-    const std::shared_ptr<QPDFLogger> quiet = QPDFLogger::create();
-    quiet->setInfo(quiet->discard());
-    quiet->setWarn(quiet->discard());
-    quiet->setError(quiet->discard());
-    pdf.setLogger(quiet);
-    pdf.setSuppressWarnings(true);
-    // A damaged file is refused, not mended: the chart writer then lets Qt draw the marks.
-    pdf.setAttemptRecovery(false);
+    quieten(pdf);
     pdf.processMemoryFile("chart pages", twoPages.constData(), std::size_t(twoPages.size()));
 
     QPDFPageDocumentHelper document(pdf);

@@ -474,6 +474,53 @@ TEST_F(PlotActions, ATypedRequestIsCheckedWithTheFormsMessages)
     }
 }
 
+// Stops the reading at its first look between files.
+class CancellingWatch : public ReadWatch {
+public:
+    void filesRead(std::size_t, std::size_t) override {}
+    bool cancelled() const override { return true; }
+};
+
+// The storm viewer's reading: every column of the window, from the wait
+// before its start, with the actions' checks; no output folder, no file.
+TEST_F(PlotActions, TheViewersReadingTakesEveryColumnAndNeedsNoOutputFolder)
+{
+    PlotRequest request{archive(), QString(), *instantOf({2014, 3, 5, 10, 0, 0}), *instantOf({2014, 3, 5, 12, 0, 0}),
+                        {}};
+    request.options.safety.waitMinutes = 11 * 60;  // from 23:00 on the 4th
+    QStringList statuses;
+    StatusFunction status([&statuses](const QString& text) { statuses.append(text); });
+    const ActionResult read = runAction(ActionKind::View, request, status, {nullptr, TextEncoding::utf8()});
+    ASSERT_EQ(read.outcome, Outcome::Succeeded) << read.reason.toStdString();
+    EXPECT_EQ(statuses, QStringList({"Searching for CSV files", "Processing..."}));
+    ASSERT_NE(read.readings, nullptr);
+    const ArchiveSeries& series = *read.readings;
+    EXPECT_EQ(series.datelist, (std::vector<Instant>{*instantOf({2014, 3, 4, 23, 59, 0}),
+                                                     *instantOf({2014, 3, 5, 10, 15, 30}),
+                                                     *instantOf({2014, 3, 5, 11, 0, 0})}));
+    EXPECT_EQ(series.warning_indi, (std::vector<std::int32_t>{1, 3, 0}));
+    EXPECT_EQ(series.warning_flag, (std::vector<std::int32_t>{0, 0, 8}));
+    EXPECT_EQ(series.distance, (std::vector<double>{0, 1234, 0}));
+    EXPECT_EQ(series.distance2, (std::vector<double>{0, 800, 500}));
+    EXPECT_EQ(series.readingCount, 3);
+    EXPECT_FALSE(read.cancelled);
+    EXPECT_TRUE(QDir(output()).entryList(QDir::Files).isEmpty());
+
+    // A watch that stops the reading: refused, with no message of its own.
+    CancellingWatch stop;
+    statuses.clear();
+    const ActionResult stopped = runAction(ActionKind::View, request, status, {nullptr, TextEncoding::utf8(), &stop});
+    EXPECT_EQ(stopped.outcome, Outcome::Refused);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.readings, nullptr);
+    EXPECT_EQ(statuses, QStringList({"Searching for CSV files", "Processing..."}));
+
+    // The archive folder must be given.
+    request.Ilocval.clear();
+    EXPECT_EQ(runAction(ActionKind::View, request, status, {nullptr, TextEncoding::utf8()}).outcome, Outcome::Refused);
+    EXPECT_EQ(statuses.last(), QStringLiteral("Please complete folder paths"));
+}
+
 // Beside "Requested dates not found in this folder": which window was searched
 // and which days the folder's files are named after.
 TEST_F(PlotActions, NoFileForTheWindowSaysWhatWasSearched)

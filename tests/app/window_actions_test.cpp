@@ -45,7 +45,7 @@ TEST_F(ActionTest, PlotWarningsDrawsEveryStepAndWritesChartAndSettings)
 
     EXPECT_EQ(painted.texts(), QStringList({searching, processing, plotting, QStringLiteral("Plotting complete")}));
     EXPECT_TRUE(QFile::exists(output(QStringLiteral("KEP5XX_warning_flags_05-03-2014.jpeg"))));
-    EXPECT_EQ(widget<QLabel>("Wstatus")->toolTip(), QStringLiteral("Double-click to explore the chart"));
+    EXPECT_EQ(widget<QLabel>("Wstatus")->toolTip(), QStringLiteral("Double-click to open the chart in the storm viewer"));
     EXPECT_EQ(widget<QLabel>("Fstatus")->text(), QString());
     // The settings hold the folders and options the action ran with.
     ASSERT_TRUE(settingsWritten());

@@ -60,7 +60,8 @@ QString WindowTest::inWorkDir(const QString& name) const
 kep::MainWindow& WindowTest::startWindow(const QIcon& icon, const QPixmap& logo)
 {
     window_ = std::make_unique<kep::MainWindow>(
-        kep::WindowSetup{kep::TextEncoding::utf8(), inWorkDir(kep::settingsFileName), icon, logo}, *charts_);
+        kep::WindowSetup{kep::TextEncoding::utf8(), inWorkDir(kep::settingsFileName), icon, logo,
+                         inWorkDir(QStringLiteral("viewer.ini"))}, *charts_);
     window_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     return *window_;

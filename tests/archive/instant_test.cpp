@@ -71,5 +71,16 @@ TEST(Instant, FormatsDatePatterns)
     EXPECT_EQ(formatInstant(*instantOf({987, 1, 2, 0, 0, 0}), "%Y"), "0987");
 }
 
+TEST(Instant, FormatsDurations)
+{
+    const struct {
+        std::int64_t seconds;
+        const char* text;
+    } rows[] = {{0, "0:00:00"}, {59, "0:00:59"}, {900, "0:15:00"}, {3600, "1:00:00"}, {97420, "27:03:40"},
+                {360000, "100:00:00"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(formatDuration(row.seconds), row.text) << row.seconds;
+}
+
 } // namespace
 } // namespace kep

@@ -132,6 +132,31 @@ TEST(RecordParser, KeepsOnlyReadingsThatShowSomethingButCountsAll)
     // The zeros of the other readings count for the largest slot-1 distance.
     EXPECT_EQ(f.largestDistance, 0.0);
     EXPECT_FALSE(parse(headerLine(), ColumnSet::Flashes).largestDistance);
+
+    // Every column: a reading is kept when either chart shows it, each
+    // column holding its value (zeros where a kept reading has no flash),
+    // and every reading is in the level runs.
+    // Level 4 without a flag or a flash is on neither chart.
+    const ArchiveSeries a = parse(bytes, ColumnSet::All);
+    EXPECT_EQ(a.readingCount, 4);
+    EXPECT_EQ(a.datelist.size(), 3u);
+    EXPECT_EQ(a.warning_indi, (std::vector<std::int32_t>{0, 1, 0}));
+    EXPECT_EQ(a.warning_flag, (std::vector<std::int32_t>{0, 0, -2}));
+    EXPECT_EQ(a.distance, (std::vector<double>{-300, 0, 0}));
+    EXPECT_EQ(a.distance3, (std::vector<double>{0, 250, 0}));
+    for (const auto* column : {&a.distance2, &a.distance4, &a.direction, &a.direction2, &a.direction3, &a.direction4})
+        EXPECT_EQ(column->size(), 3u);
+    std::int64_t inRuns = 0;
+    for (const LevelRun& run : a.levelRuns)
+        inRuns += run.count;
+    EXPECT_EQ(inRuns, 4);
+    EXPECT_EQ(a.largestDistance, 0.0);
+    // A reading that shows nothing on either chart is counted, not kept.
+    const ArchiveSeries quiet = parse(headerLine() + reading("0", "0", "0", "0") + reading("4", "0", "0", "0"),
+                                      ColumnSet::All);
+    EXPECT_EQ(quiet.readingCount, 2);
+    EXPECT_EQ(quiet.size(), 0u);
+    EXPECT_EQ(quiet.levelRuns.size(), 2u);  // one second twice: two runs
 }
 
 struct RunsRow {
@@ -290,8 +315,8 @@ TEST(RecordParser, FaultsEndTheReadWithTheLineAndField)
         {"huge level truncates", headerLine() + with([](Reading& r) { r.level = "1e300"; }), false, false, ""},
     };
     for (const FaultRow& row : rows) {
-        // The storm report converts both sets: a fault in either ends it.
-        for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes, ColumnSet::Both}) {
+        // The storm report and the viewer convert both sets: a fault in either ends them.
+        for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes, ColumnSet::Both, ColumnSet::All}) {
             const bool shouldFail = columns == ColumnSet::Warnings ? row.warningsFail
                                     : columns == ColumnSet::Flashes ? row.flashesFail
                                                                     : row.warningsFail || row.flashesFail;

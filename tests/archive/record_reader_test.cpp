@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <vector>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -56,6 +59,50 @@ TEST_F(RecordReader, ReadsFilesInTheGivenOrder)
                                              TextEncoding::utf8(), ColumnSet::Flashes, from, to);
     EXPECT_EQ(series.distance, (std::vector<double>{600, 500}));
     EXPECT_EQ(series.largestDistance, 600.0);
+}
+
+// Stands in for a window that shows the read's progress and may cancel it.
+class CountingWatch : public ReadWatch {
+public:
+    explicit CountingWatch(std::size_t cancelAfter) : cancelAfter_(cancelAfter) {}
+    void filesRead(std::size_t done, std::size_t total) override
+    {
+        told.push_back(done);
+        totals.push_back(total);
+    }
+    bool cancelled() const override { return told.size() >= cancelAfter_; }
+
+    std::vector<std::size_t> told;
+    std::vector<std::size_t> totals;
+
+private:
+    std::size_t cancelAfter_;
+};
+
+TEST_F(RecordReader, AWatchHearsEachFileAndMayStopTheRead)
+{
+    QStringList files;
+    for (int day = 10; day < 30; ++day) {
+        const std::string dd = std::to_string(day);
+        files.append(QString::fromStdString("KEP_DATA_" + dd + "0314.CSV"));
+        write(dir.filePath(files.last()), header + line((dd + "/03/14").c_str(), "10:00:00", "0", "600"));
+    }
+    const Instant march = *instantOf({2014, 3, 1, 0, 0, 0});
+    const Instant april = *instantOf({2014, 4, 1, 0, 0, 0});
+
+    CountingWatch whole(files.size() + 1);
+    const auto read = readArchive(folder(), files, TextEncoding::utf8(), ColumnSet::All, march, april, whole);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), 20u);
+    std::vector<std::size_t> counted(20);
+    std::iota(counted.begin(), counted.end(), 1);
+    EXPECT_EQ(whole.told, counted);
+    EXPECT_EQ(whole.totals, std::vector<std::size_t>(20, 20));
+
+    // Cancelled after the third file: no file is started after the threads see it.
+    CountingWatch early(3);
+    EXPECT_FALSE(readArchive(folder(), files, TextEncoding::utf8(), ColumnSet::All, march, april, early));
+    EXPECT_LT(early.told.size(), files.size());
 }
 
 TEST_F(RecordReader, FailuresNameTheFile)

@@ -2,34 +2,18 @@
 // The manual page kep-plot(1) names every option the usage text names, and no other.
 
 #include "batch/batch_options.h"
-
-#include <QFile>
-#include <QRegularExpression>
-#include <QSet>
-#include <QString>
+#include "test_support/man_page.h"
 
 #include <gtest/gtest.h>
 
+namespace kep::test {
 namespace {
-
-QSet<QString> optionsIn(const QString& text)
-{
-    QSet<QString> options;
-    static const QRegularExpression option(QStringLiteral("(?<![\\w-])(--[a-z][a-z-]*[a-z]|-h)\\b"));
-    for (const QRegularExpressionMatch& match : option.globalMatch(text))
-        options.insert(match.captured(1));
-    return options;
-}
 
 TEST(ManPage, NamesEveryOptionOfTheUsage)
 {
-    QFile page(KEP_PLOT_MAN_PAGE);
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << KEP_PLOT_MAN_PAGE;
-    // The text without roff's font changes (\fB...\fR), with its hyphens (\-) as printed.
-    const QString roff = QString::fromUtf8(page.readAll())
-                             .remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]")))
-                             .replace(QStringLiteral("\\-"), QStringLiteral("-"));
-    const QSet<QString> usage = optionsIn(QString::fromUtf8(kep::batchUsage)) << QStringLiteral("-h");
+    const QString roff = manPageWords(QStringLiteral(KEP_PLOT_MAN_PAGE));
+    ASSERT_FALSE(roff.isEmpty()) << KEP_PLOT_MAN_PAGE;
+    const QSet<QString> usage = optionsIn(QString::fromUtf8(batchUsage)) << QStringLiteral("-h");
     const QSet<QString> manual = optionsIn(roff);
     ASSERT_GE(usage.size(), 12);
     for (const QString& option : usage)
@@ -39,3 +23,4 @@ TEST(ManPage, NamesEveryOptionOfTheUsage)
 }
 
 } // namespace
+} // namespace kep::test

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TitleCase{"flashes_automatic_range", [] { return flashes(std::nullopt); }},
                     TitleCase{"flashes_with_seven_digit_labels", [] { return flashes(1e6); }},
                     TitleCase{"flashes_with_five_decimals", [] { return flashes(0.003); }},
-                    // As the chart explorer shows a chart again: drawn once,
+                    // As the storm viewer shows a chart again: drawn once,
                     // then over another range with labels of another width.
                     TitleCase{"flashes_redrawn_with_narrower_labels",
                               [] {

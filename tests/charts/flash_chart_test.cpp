@@ -87,7 +87,7 @@ struct LabelCase {
     const char* name;
     std::vector<FlashReading> readings;
     FlashChartOptions options;
-    std::optional<double> shownTop;  // km: the axis shown again up to it, as the chart explorer zooms
+    std::optional<double> shownTop;  // km: the axis shown again up to it, as the storm viewer zooms
     const char* form;                // printf form of every label
     double step;       // km between ticks, from 0
     int ticks;

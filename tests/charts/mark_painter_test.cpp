@@ -200,12 +200,60 @@ TEST(SpriteMarks, QCustomPlotPainterTakesTheFastPathWithItsHalfPixelShift)
     EXPECT_LE(difference(viaPaintMarks, drawnWithEllipses(flashLook, shifted, QRect(0, 0, 64, 48))).largest, 40);
 }
 
-TEST(SpriteMarks, RefusedForScaledOrVectorPainters)
+// A window draws a chart larger, or on a high-density screen: marks scaled
+// alike both ways are sprites of the scaled size, where ellipses drawn
+// through the same painter would lie.
+TEST(SpriteMarks, ScaledAlikeBothWaysLookLikeEllipsesScaledSo)
+{
+    const QVector<QPointF> centres = scatteredCentres(60);
+    const struct {
+        const char* name;
+        double scale;       // by the painter
+        qreal pixelRatio;   // of the image
+    } rows[] = {{"painter scaled by 1.5", 1.5, 1}, {"image of pixel ratio 2", 1, 2}, {"both", 0.8, 2}};
+    for (const auto& row : rows) {
+        const auto draw = [&](bool sprites) {
+            QImage image(QSize(128, 96), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(row.pixelRatio);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(row.scale, row.scale);
+            if (sprites) {
+                const auto blender = SpriteBlender::forPainter(painter, flashLook);
+                EXPECT_TRUE(blender) << row.name;
+                if (blender) {
+                    for (const QPointF& centre : centres)
+                        blender->blend(centre);
+                    blender->finish();
+                }
+            } else {
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setOpacity(flashLook.opacity);
+                applyMarkLook(painter, flashLook);
+                for (const QPointF& c : centres)
+                    painter.drawEllipse(c, flashLook.diameter / 2, flashLook.diameter / 2);
+            }
+            return image;
+        };
+        const QImage plain = draw(false);
+        const Difference d = difference(draw(true), plain);
+        EXPECT_LE(d.largest, 60) << row.name;
+        EXPECT_LT(d.mean, 1.5) << row.name;
+    }
+}
+
+TEST(SpriteMarks, RefusedForStretchedTurnedOrVectorPainters)
 {
     QImage image = blankImage();
-    QPainter scaled(&image);
-    scaled.scale(2, 2);
-    EXPECT_FALSE(SpriteBlender::forPainter(scaled, warningLook));
+    QPainter stretched(&image);
+    stretched.scale(2, 1);
+    EXPECT_FALSE(SpriteBlender::forPainter(stretched, warningLook));
+    stretched.resetTransform();
+    stretched.rotate(30);
+    EXPECT_FALSE(SpriteBlender::forPainter(stretched, warningLook));
+    stretched.resetTransform();
+    stretched.scale(-1, -1);
+    EXPECT_FALSE(SpriteBlender::forPainter(stretched, warningLook));
 
     QPicture picture;
     QPainter recording(&picture);

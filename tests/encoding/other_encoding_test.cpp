@@ -218,7 +218,7 @@ TEST_F(OtherEncoding, TheWindowReadsWritesAndRemembersFoldersNamedInTheLocale)
     const QString archive = dir.filePath(QString::fromLatin1(archiveName));
     const QString output = dir.filePath(QString::fromLatin1(outputName));
     {
-        kep::MainWindow window({kep::TextEncoding::fromLocale(), settings, {}, {}}, *charts);
+        kep::MainWindow window({kep::TextEncoding::fromLocale(), settings, {}, {}, {}}, *charts);
         window.show();
         setText(window, "Ilocval", archive);
         setText(window, "Olocval", output);
@@ -231,7 +231,7 @@ TEST_F(OtherEncoding, TheWindowReadsWritesAndRemembersFoldersNamedInTheLocale)
 
     // The next start in the same locale finds both folders again.
     fs::remove(base / outputName / chartName);
-    kep::MainWindow again({kep::TextEncoding::fromLocale(), settings, {}, {}}, *charts);
+    kep::MainWindow again({kep::TextEncoding::fromLocale(), settings, {}, {}, {}}, *charts);
     again.show();
     EXPECT_EQ(textOf(again, "Ilocval"), archive);
     EXPECT_EQ(textOf(again, "Olocval"), output);

@@ -151,7 +151,7 @@ TEST_P(StartupFaults, WindowStartsWithWhatCouldBeRead)
 
     FifoWatch watch({settingsPath.toStdString()});
     const std::unique_ptr<ChartMaker> charts = makeChartMaker();
-    MainWindow window({TextEncoding::utf8(), settingsPath, QIcon(), QPixmap()}, *charts);
+    MainWindow window({TextEncoding::utf8(), settingsPath, QIcon(), QPixmap(), QString()}, *charts);
     EXPECT_FALSE(watch.stop()) << "the start-up opened a FIFO and would have waited for a writer";
 
     const Form& form = window.form();

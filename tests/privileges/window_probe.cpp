@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const auto charts = kep::makeChartMaker();
-    kep::MainWindow window({kep::TextEncoding::fromLocale(), kep::settingsFileName, {}, {}}, *charts);
+    kep::MainWindow window({kep::TextEncoding::fromLocale(), kep::settingsFileName, {}, {}, {}}, *charts);
     window.show();
 
     for (const QString& argument : QApplication::arguments().mid(1)) {

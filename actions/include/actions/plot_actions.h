@@ -8,6 +8,7 @@
 #include "form.h"
 #include "plot_request.h"
 
+#include "archive/record_reader.h"
 #include "archive/text_encoding.h"
 #include "report/storm_report.h"
 #include "safety/safety_log.h"
@@ -26,6 +27,7 @@ enum class ActionKind {
     Report,    // the storm and coverage report
     FlashMap,  // the flash map
     Safety,    // the lightning safety log
+    View,      // the storm viewer's reading: every column, from the safety rule's wait before the window; writes nothing
 };
 
 enum class Outcome {
@@ -41,16 +43,20 @@ struct ActionResult {
     std::optional<DrawnChart> drawn;    // a chart action's success: the chart, its readings and its file
     std::optional<StormReport> report;  // the report's success: the report written
     std::optional<SafetyLog> safety;    // the safety log's success: the log written
+    SharedSeries readings;              // the viewer's reading's success: the window's readings, every column
+    bool cancelled = false;             // the tools' watch stopped the reading: Refused, without a message of its own
 };
 
 // What the actions use besides their request.
 struct ActionTools {
-    ChartMaker* charts;     // draws the charts; the report needs none
-    TextEncoding encoding;  // archive lines are decoded with it
+    ChartMaker* charts;         // draws the charts; the report needs none
+    TextEncoding encoding;      // archive lines are decoded with it
+    ReadWatch* watch = nullptr;  // told of the reading's progress, and may stop it between files
 };
 
 // Runs `kind` on a typed request: from "Searching for CSV files" on, with
-// the messages of the form's path. An unexpected failure ends the action
+// the messages of the form's path. The storm viewer's reading (View) needs
+// only the archive folder. An unexpected failure ends the action
 // where it happens: the status keeps its last progress message and the
 // reason is returned, for the window and the batch command to show.
 ActionResult runAction(ActionKind kind, const PlotRequest& request, StatusSink& status, const ActionTools& tools);
@@ -90,7 +96,7 @@ constexpr ActionKind actionOf(Side side)
 }
 
 // The action's name: "Plot warnings" and "Plot flashes", as their buttons
-// show it; "Storm report", "Flash map", "Safety log".
+// show it; "Storm report", "Flash map", "Safety log", "Reading".
 QString actionName(ActionKind kind);
 
 // An unexpected failure in one line: the action's name, " failed: " and the reason.

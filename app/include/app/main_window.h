@@ -34,6 +34,7 @@ struct WindowSetup {
     QString settingsPath;   // read once now, written at the end of each action
     QIcon icon;
     QPixmap logo;
+    QString viewerSettingsPath;  // the storm viewer's settings file; empty: the viewer keeps none
 };
 
 class MainWindow : public QWidget, public FormHost {
@@ -64,10 +65,11 @@ private:
                               int row);
     void browse(QLineEdit* entry, QString Form::*field);
     void runAction(Side side);
-    void explore(const DrawnChart& drawn);
+    void openViewer(const DrawnChart& drawn);
 
     TextEncoding encoding_;
     QString settingsPath_;
+    QString viewerSettingsPath_;
     ChartMaker& charts_;
     Form form_;
     FolderChooser chooseFolder_;

@@ -14,8 +14,9 @@ namespace kep {
 
 // Which fields of a data line are converted: the warnings chart needs the
 // level and the flag, the flash chart and the detail file the four flash
-// slots, the storm report both.
-enum class ColumnSet { Warnings, Flashes, Both };
+// slots, the storm report both; the storm viewer, which shows both charts
+// and the report of one reading, all of them.
+enum class ColumnSet { Warnings, Flashes, Both, All };
 
 // Readings of one file at one level, taken a constant step apart: `count`
 // readings at `first`, `first` + `step`, `first` + 2 `step`... in reading order.
@@ -29,12 +30,12 @@ struct LevelRun {
 // Readings of the window in reading order (files in selection order, lines in
 // file order), neither sorted by time nor merged. One column per quantity;
 // only the columns of the requested set are filled (for ColumnSet::Both, the
-// flash columns and the level runs).
+// flash columns and the level runs; for ColumnSet::All, every column).
 //
 // Readings that show nothing (level 0 and flag 0 for the warnings; no flash
-// in any slot for the flashes) are counted but not kept: a year of one-second
-// readings would not fit in memory otherwise, and they change no chart and
-// no detail row.
+// in any slot for the flashes; neither for ColumnSet::All) are counted but
+// not kept: a year of one-second readings would not fit in memory otherwise,
+// and they change no chart and no detail row.
 struct ArchiveSeries {
     std::vector<Instant> datelist;
 
@@ -50,7 +51,7 @@ struct ArchiveSeries {
     std::vector<double> distance, distance2, distance3, distance4;
     std::vector<double> direction, direction2, direction3, direction4;
 
-    // ColumnSet::Both: every reading of the window, kept or not, with its
+    // ColumnSet::Both and All: every reading of the window, kept or not, with its
     // level. Readings mostly come a constant step apart at one level for
     // hours, so runs are few even for a year of one-second readings.
     std::vector<LevelRun> levelRuns;

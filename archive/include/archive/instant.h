@@ -64,6 +64,9 @@ inline double spanDays(Instant a, Instant b)
     return static_cast<double>(b.seconds - a.seconds) / secondsPerDay;
 }
 
+// A span of whole seconds (0 or more) as h:mm:ss, the hours as many as there are: "0:15:00", "27:03:40".
+QString formatDuration(std::int64_t seconds);
+
 // Formats `t` with the date pattern letters %Y (four-digit year), %y, %m, %d,
 // %H, %M, %S (two digits, zero-padded); other characters are copied.
 QString formatInstant(Instant t, std::string_view pattern);

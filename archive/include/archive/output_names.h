@@ -22,6 +22,7 @@ enum class OutputFile {
     FlashMap,        // "KEP5XX_flash_map_"
     StopEpisodes,    // "KEP5XX_stop_episodes_"
     WarningPeriods,  // "KEP5XX_warning_periods_"
+    StormView,       // "KEP5XX_storm_view_": the storm viewer's three views on one page
 };
 
 // The output's prefix followed by `t_start` as DD-MM-YYYY, without extension.

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <optional>
+
 namespace kep {
 
 // Reads `files` (names inside `folderPath`, which ends in "/") in the given
@@ -23,5 +26,22 @@ namespace kep {
 // a data line whose date, time or requested fields cannot be converted.
 ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, const TextEncoding& encoding,
                           ColumnSet columns, Instant t_start, Instant t_end);
+
+// Told how a read goes, and asked between files whether to go on: a window
+// that reads in the background shows its progress and offers to cancel.
+class ReadWatch {
+public:
+    virtual ~ReadWatch() = default;
+    // `done` of the read's `total` files are read. Called from the reading
+    // threads, one call at a time, `done` rising by one each call.
+    virtual void filesRead(std::size_t done, std::size_t total) = 0;
+    // True to stop: no further file is started. Called from the reading threads.
+    virtual bool cancelled() const = 0;
+};
+
+// As readArchive, telling `watch`; nothing when the watch cancelled the read.
+std::optional<ArchiveSeries> readArchive(const QString& folderPath, const QStringList& files,
+                                         const TextEncoding& encoding, ColumnSet columns, Instant t_start,
+                                         Instant t_end, ReadWatch& watch);
 
 } // namespace kep

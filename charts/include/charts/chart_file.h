@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 class QCustomPlot;
 
 namespace kep {
@@ -25,5 +27,17 @@ namespace kep {
 using PdfPageJoin = QByteArray (*)(const QByteArray& twoPages, const std::vector<MarkRun>& runs, double pointsPerPixel);
 SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path,
                           PdfPageJoin join = pageWithPlacedMarks);
+
+// A chart on a page of several: its plot, laid out on `canvas` page pixels.
+struct PagePart {
+    QCustomPlot* plot;
+    QSize canvas;
+};
+
+// Writes charts on one page: `columns` side by side, each column's charts
+// one under the other and the columns centred in the page's height; each
+// chart trimmed as writeChartFile trims it, at 100 dots per inch, and in a
+// PDF a vector page of its own with its marks placed by reference.
+SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, const QString& path);
 
 } // namespace kep

@@ -31,4 +31,9 @@ inline DateAxisBand chooseDateAxisBand(Instant t_start, Instant t_end)
 // "Time from " and the start of the window in the band's title pattern.
 QString dateAxisTitle(const DateAxisBand& band, Instant t_start);
 
+// The title of a time axis as a window shows it: dateAxisTitle, then " to "
+// and the range's last day as %d/%m/%Y when its first and last second lie on
+// different days ("Time from 05/03/2014 to 06/03/2014").
+QString screenDateAxisTitle(const DateAxisBand& band, Instant from, Instant to);
+
 } // namespace kep

@@ -31,9 +31,38 @@ public:
     void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                   QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
 
+protected:
+    const DateAxisBand& band() const { return band_; }
+    void setLabelStride(int labelStride) { labelStride_ = labelStride; }
+    // In bands 5 to 9, whose labels show only the time: the first labelled
+    // tick of each day also shows its day, "00:00" over "05/03".
+    void setDayMarks(bool dayMarks) { dayMarks_ = dayMarks; }
+
 private:
     DateAxisBand band_;
     int labelStride_;  // 1 or more
+    bool dayMarks_ = false;
 };
+
+// The ticker of a time axis as a window shows it, the labels upright: as
+// many labels as the axis has room for (the stride chosen from the axis's
+// width as last laid out, and in bands 5 to 9 one that divides a day, so
+// that midnight is always labelled), with the day marks.
+class ScreenDateTicker : public DateTicker {
+public:
+    // `axis` is the axis the ticker labels, which outlives it.
+    ScreenDateTicker(const DateAxisBand& band, const QCPAxis& axis);
+
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
+
+private:
+    const QCPAxis& axis_;
+};
+
+// The fewest labels' stride that leaves each label `labelPitch` pixels on an
+// axis `axisPixels` long showing `spanSeconds`: in bands 5 to 9 a divisor of
+// the ticks of a day, in the others any whole number.
+int screenLabelStride(const DateAxisBand& band, double spanSeconds, double axisPixels, double labelPitch);
 
 } // namespace kep

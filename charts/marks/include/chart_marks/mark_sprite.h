@@ -29,8 +29,8 @@ class Sprites;
 class SpriteBlender {
 public:
     // Nothing when `painter` does not paint straight into an image with at
-    // most a shift and a clip rectangle (vector output, rotation, scaling, odd
-    // formats).
+    // most a scale alike both ways, a shift and a clip rectangle (vector
+    // output, rotation, stretching, odd formats).
     static std::unique_ptr<SpriteBlender> forPainter(QPainter& painter, const MarkStyle& style);
     ~SpriteBlender();
 

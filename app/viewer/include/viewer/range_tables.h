@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The numbers under the storm viewer's charts for the visible range, counted
+// by the safety log and the storm report, and the tables that show them.
+
+#include "viewer/visible_range.h"
+
+#include "archive/archive_series.h"
+#include "report/storm_report.h"
+#include "safety/safety_log.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kep {
+
+// The stop episodes, warning periods and report days of one range.
+struct RangeTables {
+    TimeRange range;
+    SafetyLog safety;
+    std::optional<StormReport> report;
+};
+
+// Counts the tables of `range` from `readings`, read with every column from
+// the safety rule's wait before the window's start. Throws Failure as the
+// libraries do.
+RangeTables countRangeTables(const ArchiveSeries& readings, TimeRange range, const SafetyRule& rule);
+
+// A table of library rows: each row shown in readable units (times
+// hh:mm:ss, durations h:mm:ss, km with two decimals) and written as its CSV
+// file writes it, for copying.
+class RowsTableModel : public QAbstractTableModel {
+public:
+    struct Column {
+        QString title;
+        bool number = false;  // aligned to the right
+    };
+
+    explicit RowsTableModel(std::vector<Column> columns, std::vector<std::string> csvHeader, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The rows of `rows` (`count` of them), each shown by `shown` and written by `written`.
+    void setRows(std::size_t count, std::function<QStringList(std::size_t)> shown,
+                 std::function<std::vector<std::string>(std::size_t)> written);
+
+    // `rows` (all rows when empty) as CSV text: the file's header row, then
+    // each row as its file writes it, one line each.
+    QString csvText(const std::vector<int>& rows = {}) const;
+    // The row as "column: value" lines, for the row detail.
+    QString rowDetail(int row) const;
+
+private:
+    std::vector<Column> columns_;
+    std::vector<std::string> csvHeader_;
+    std::vector<QStringList> shown_;
+    std::vector<std::vector<std::string>> written_;
+};
+
+// The four tables of the viewer, their columns fixed, their rows set from the counted tables.
+std::unique_ptr<RowsTableModel> stopsTable(QObject* parent);
+std::unique_ptr<RowsTableModel> periodsTable(QObject* parent);
+std::unique_ptr<RowsTableModel> daysTable(QObject* parent);
+std::unique_ptr<RowsTableModel> notesTable(QObject* parent);
+void showStops(RowsTableModel& table, const std::vector<StopEpisode>& episodes);
+void showPeriods(RowsTableModel& table, const std::vector<WarningPeriod>& periods);
+void showDays(RowsTableModel& table, const StormReport* report);
+void showNotes(RowsTableModel& table, const QStringList& notes);
+
+} // namespace kep

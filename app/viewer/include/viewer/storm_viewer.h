@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The storm viewer: one window to look at any window of an archive. It reads
+// the window once, off its own thread, with every column, and shows it in
+// three views linked through one visible range (the warning levels and
+// flags, the flash distances, the storm map), with the stop episodes shaded
+// and the tables of the visible range beneath. A window that ends at the
+// present grows as the detector writes (Follow), with the present in a
+// status strip.
+
+#include "viewer/chart_view.h"
+#include "viewer/help_overlay.h"
+#include "viewer/view_tables.h"
+#include "viewer/viewer_follow.h"
+#include "viewer/viewer_settings.h"
+#include "viewer/visible_range.h"
+#include "viewer/window_chooser.h"
+#include "viewer/window_read.h"
+
+#include "archive/text_encoding.h"
+#include "chart_interface/drawn_chart.h"
+#include "safety/safety_log.h"
+
+#include <QString>
+#include <QThreadPool>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <optional>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QTimer;
+
+namespace kep {
+
+class ReadingsByTime;
+
+// What the viewer is started with.
+struct ViewerSetup {
+    TextEncoding encoding;  // archive lines are decoded with it
+    QString settingsPath;   // its settings file (viewer_settings.h); empty: none read or kept
+    SafetyRule rule;        // the stop radius, the wait and the gaps of its tables and shading
+};
+
+// What "Save view..." saves: one view, or the three on one page.
+enum class SavedView { Warnings, Flashes, Map, AllThree };
+struct ViewSaveChoice {
+    SavedView view;
+    QString path;  // its extension names the format
+};
+// Asks which view to save and where, offering `proposed` of each view (a
+// path in the folder saved to last, named after the view and the visible
+// range's start); nothing when the user cancels.
+using ViewSaveChooser = std::function<std::optional<ViewSaveChoice>(
+    QWidget* parent, const std::function<QString(SavedView)>& proposed)>;
+
+class StormViewer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StormViewer(ViewerSetup setup, QWidget* parent = nullptr);
+    ~StormViewer() override;
+
+    // Reads `folder` over `window` and shows it once read, titled "KEP-5XX
+    // Storm Viewer" and the folder's name. What is shown stays until then,
+    // and after a read that is refused, fails or is cancelled.
+    void open(const QString& folder, TimeWindow window);
+    // open() on the folder and window of the settings file; false when it names none.
+    bool openLast();
+    // Shows what an action drew at once, in its view, titled with its file's
+    // name; the other views and the tables follow once the archive folder is
+    // read again over the same window with every column.
+    void showDrawn(const DrawnChart& drawn);
+
+    // For a window that grows (live follow): `later`, read with every column
+    // after what is shown, joins it, and the window now ends at `newEnd`. A
+    // visible range that reached the old end moves with the new one.
+    void appendReadings(ArchiveSeries later, Instant newEnd);
+
+    // The clock Follow reads and the present's line counts down by; this
+    // computer's local clock unless a test sets another.
+    void setClock(std::function<Instant()> clock) { clock_ = std::move(clock); }
+    // Whether Follow reads what the detector appends, and the present's line it keeps.
+    bool following() const { return following_ != nullptr; }
+    QString presentLine() const;
+
+    // The settings file's folder, window and size as read at the start, and as kept since.
+    const ViewerSettings& kept() const { return kept_; }
+
+    // The readings shown; none before the first are.
+    SharedSeries readings() const;
+
+    VisibleRange& range() { return range_; }
+    ChartView& view(ChartKind kind);
+    ViewTables& tables() { return *tables_; }
+    WindowChooser& chooser() { return *chooser_; }
+    // The read running now; none between reads.
+    WindowRead* reading() const { return read_; }
+    QString message() const;
+    QString readout() const;
+
+    // "Save view...": asks what and where, then writes it through the charts' saving.
+    void saveView();
+    // Where `view` is offered to be saved: the folder saved to last, the
+    // view's kind of file and the visible range's start to the second, PNG.
+    QString proposedViewPath(SavedView view) const;
+    // Writes `choice`; returns the message it leaves.
+    QString saveView(const ViewSaveChoice& choice);
+    void setViewSaveChooser(ViewSaveChooser chooser) { chooseView_ = std::move(chooser); }
+    void setHelpShown(bool shown);
+    bool helpShown() const;
+
+signals:
+    // New readings are shown in every view they fill.
+    void readingsShown();
+    // The tables of the visible range are counted and shown.
+    void tablesShown();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Shown;
+
+    void startRead(const PlotRequest& request);
+    void readEnded(const ActionResult& result);
+    // Shows new readings over `window`, the range `keep` shown when given.
+    void showReadings(SharedSeries series, ColumnSet columns, TimeRange window, const QStringList& notes,
+                      std::optional<TimeRange> keep = std::nullopt);
+    void drawViews();
+    // The chart of `kind` over the readings and the window shown.
+    DrawnChart chartOf(ChartKind kind, const FlashChartOptions& options = {}) const;
+    void redrawFlashes();
+    void countTablesSoon();
+    void countTables();
+    void showReadout();
+    // After a read: Follow is offered, and on, when the window ends at the present minute.
+    void offerFollow();
+    void setFollowing(bool on);
+    void followRound();
+    // What a look found, on the window's thread.
+    void looked(const std::shared_ptr<ViewerFollow>& follow, FollowLook look, const QString& failure);
+    void showPresent();
+    void alignPlots(int left);
+    void keepSettings();
+    void tell(const QString& text);
+
+    ViewerSetup setup_;
+    VisibleRange range_;
+    std::unique_ptr<Shown> shown_;
+    WindowChooser* chooser_ = nullptr;
+    ChartView* warnings_ = nullptr;
+    ChartView* flashes_ = nullptr;
+    ChartView* map_ = nullptr;
+    QCheckBox* thresholds_ = nullptr;
+    QDoubleSpinBox* maxRange_ = nullptr;
+    ViewTables* tables_ = nullptr;
+    QLabel* readout_ = nullptr;
+    QLabel* message_ = nullptr;
+    QCheckBox* follow_ = nullptr;
+    QLabel* present_ = nullptr;
+    QTimer* followTimer_ = nullptr;  // a look at what the detector appended, every followSeconds
+    QTimer* tickTimer_ = nullptr;    // the present's countdown, every second
+    // Shared with the look running off the window's thread, which may end
+    // after Follow was turned off or another window shown.
+    std::shared_ptr<ViewerFollow> following_;
+    bool lookRunning_ = false;  // a look is running: the next waits for the round after it
+    std::optional<PresentState> presentState_;
+    std::function<Instant()> clock_;
+    HelpOverlay* help_ = nullptr;
+    QTimer* tablesTimer_ = nullptr;
+    WindowRead* read_ = nullptr;
+    ViewSaveChooser chooseView_;
+    ViewerSettings kept_;     // what the settings file holds, and is given at the end
+    QString titleFromChart_;  // the chart file's name while the viewer shows what an action drew
+    QString saveFolder_;      // where views were saved last
+    std::uint64_t tablesAsked_ = 0;  // the latest count asked for; older results are dropped
+    QThreadPool counting_;           // counts the tables off the window's thread, one count at a time
+    QThreadPool looks_;              // Follow's looks, one at a time
+};
+
+} // namespace kep

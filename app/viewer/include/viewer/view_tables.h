@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The tables under the storm viewer's charts: the stop episodes, the warning
+// periods, the report's days and the data notes of the visible range, each
+// in a tab; the row under the keyboard in full beneath them; copying as CSV
+// and saving the three CSV files.
+
+#include "viewer/range_tables.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QTabWidget;
+class QTableView;
+
+namespace kep {
+
+// Asks the user for the folder the report's files go to; empty text when cancelled.
+using ReportFolderChooser = std::function<QString(QWidget* parent)>;
+
+class ViewTables : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ViewTables(QWidget* parent = nullptr);
+    ~ViewTables() override;
+
+    // Shows the tables counted for a range, and the notes of the readings.
+    void showTables(const RangeTables& tables, const QStringList& notes);
+    // Empties the tables, telling why in the notes' place.
+    void clearTables(const QStringList& notes);
+    const std::optional<RangeTables>& tables() const { return tables_; }
+
+    RowsTableModel& stops() { return *stops_; }
+    RowsTableModel& periods() { return *periods_; }
+    RowsTableModel& days() { return *days_; }
+    RowsTableModel& notes() { return *notes_; }
+    QTabWidget* tabs() const { return tabs_; }
+
+    // The selected rows of the tab shown (all when none is selected) as CSV,
+    // onto the clipboard; the text is returned too.
+    QString copyAsCsv();
+    // Writes the storm report, the stop episodes and the warning periods of
+    // the range shown into a folder the user chooses; returns what became
+    // of it, for the window's message line, empty when cancelled.
+    QString saveReport();
+    void setReportFolderChooser(ReportFolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+
+signals:
+    // What a button came to, for the window's message line.
+    void told(const QString& text);
+
+private:
+    QTableView* addTable(RowsTableModel& model, const char* name, const QString& title);
+    QTableView* currentTable() const;
+    void showDetail();
+
+    std::unique_ptr<RowsTableModel> stops_;
+    std::unique_ptr<RowsTableModel> periods_;
+    std::unique_ptr<RowsTableModel> days_;
+    std::unique_ptr<RowsTableModel> notes_;
+    QTabWidget* tabs_ = nullptr;
+    QLabel* detail_ = nullptr;
+    std::optional<RangeTables> tables_;
+    ReportFolderChooser chooseFolder_;
+};
+
+} // namespace kep

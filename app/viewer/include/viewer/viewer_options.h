@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The command line of kep-storm-viewer: the archive folder and the window,
+// given as kep-plot takes them.
+
+#include "archive/instant.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kep {
+
+struct ViewerCommand {
+    bool help = false;
+    bool version = false;
+    std::optional<QString> folder;     // --archive
+    std::optional<TimeWindow> window;  // --start and --end, --day or --last
+    std::string error;                 // a usage error, empty when the line is sound
+};
+
+// `arguments` without the program's name and Qt's own options; `now` is the
+// local date and time that --day and --last count from.
+ViewerCommand parseViewerArguments(const std::vector<std::string>& arguments, const CalendarTime& now);
+
+extern const char* const viewerUsage;
+
+} // namespace kep

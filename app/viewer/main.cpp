@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kep-storm-viewer: the storm viewer as a program of its own.
+
+#include "viewer/storm_viewer.h"
+#include "viewer/viewer_options.h"
+#include "viewer/viewer_settings.h"
+
+#include "actions/local_clock.h"
+#include "actions/relative_window.h"
+#include "archive/text_encoding.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <iostream>
+#include <string_view>
+
+int main(int argc, char* argv[])
+{
+    // Answered before Qt starts, so that they need no display.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kep::viewerUsage;
+            return 0;
+        }
+        if (argument == "--version") {
+            std::cout << "kep-storm-viewer " KEP_VERSION "\n";
+            return 0;
+        }
+    }
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kep-storm-viewer"));
+    // Lets the desktop match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KEP_VIEWER_ID));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    // Qt took its own options out of the arguments.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        arguments.push_back(argument.toStdString());
+    const kep::CalendarTime now = kep::localNow();
+    const kep::ViewerCommand command = kep::parseViewerArguments(arguments, now);
+    if (!command.error.empty()) {
+        std::cerr << "kep-storm-viewer: " << command.error << "\nTry 'kep-storm-viewer --help'.\n";
+        return 64;
+    }
+
+    auto* viewer = new kep::StormViewer({kep::TextEncoding::fromLocale(), kep::viewerSettingsPath(), {}});
+    viewer->setWindowIcon(QIcon::fromTheme(QStringLiteral(KEP_VIEWER_ID), QIcon(QStringLiteral(":/KEP_storm_viewer_icon_128.png"))));
+    // What the line leaves out comes from the settings: the folder shown
+    // last, and the window shown last or else today.
+    const kep::ViewerSettings& last = viewer->kept();
+    const QString folder = command.folder.value_or(last.folder);
+    const kep::TimeWindow window =
+        command.window ? *command.window : last.window.value_or(*kep::dayWindow("today", now));
+    if (!folder.isEmpty())
+        viewer->open(folder, window);
+    viewer->show();
+    return QApplication::exec();
+}

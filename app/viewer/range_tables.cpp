@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "viewer/range_tables.h"
+
+#include "report/storm_report_file.h"
+#include "safety/safety_log_files.h"
+
+#include "archive/reference_distances.h"
+#include "archive/text_numbers.h"
+
+namespace kep {
+
+namespace {
+
+QString dayText(Instant t)
+{
+    return formatInstant(t, "%Y-%m-%d");
+}
+
+// hh:mm:ss, with "+N" for a time N days after `day`'s date.
+QString timeOnDay(Instant t, Instant day)
+{
+    const std::int64_t later = dayNumberOf(t) - dayNumberOf(day);
+    return formatInstant(t, "%H:%M:%S") + (later > 0 ? QStringLiteral("+") + QString::number(later) : QString());
+}
+
+QString kmText(double km)
+{
+    return QString::number(km, 'f', 2);
+}
+
+QString wholeText(double direction)
+{
+    return QString::fromStdString(formatWhole(direction));
+}
+
+QString levelName(int level)
+{
+    static const char* const names[] = {"none", "caution", "warning", "alert"};
+    return QLatin1String(level >= 0 && level <= 3 ? names[level] : "?");
+}
+
+template <std::size_t N>
+std::vector<std::string> cellsOf(const std::array<std::string, N>& cells)
+{
+    return {cells.begin(), cells.end()};
+}
+
+template <std::size_t N>
+std::vector<std::string> namesOf(const std::array<std::string, N>& names)
+{
+    return {names.begin(), names.end()};
+}
+
+QString csvLine(const std::vector<std::string>& cells)
+{
+    QStringList fields;
+    for (const std::string& cell : cells) {
+        QString field = QString::fromStdString(cell);
+        // The files' cells hold no comma; a note may, and is quoted then.
+        if (field.contains(u',') || field.contains(u'"'))
+            field = u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        fields.append(field);
+    }
+    return fields.join(u',');
+}
+
+} // namespace
+
+RangeTables countRangeTables(const ArchiveSeries& readings, TimeRange range, const SafetyRule& rule)
+{
+    RangeTables tables{range, safetyLog(readings, range.from, range.to, rule), std::nullopt};
+    tables.report = countStorm(readings, range.from, range.to, rule);
+    return tables;
+}
+
+RowsTableModel::RowsTableModel(std::vector<Column> columns, std::vector<std::string> csvHeader, QObject* parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns)), csvHeader_(std::move(csvHeader))
+{
+}
+
+int RowsTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(shown_.size());
+}
+
+int RowsTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant RowsTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return shown_[std::size_t(index.row())].value(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return int((columns_[std::size_t(index.column())].number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant RowsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return columns_[std::size_t(section)].title;
+}
+
+void RowsTableModel::setRows(std::size_t count, std::function<QStringList(std::size_t)> shown,
+                             std::function<std::vector<std::string>(std::size_t)> written)
+{
+    beginResetModel();
+    shown_.clear();
+    written_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        shown_.push_back(shown(i));
+        written_.push_back(written(i));
+    }
+    endResetModel();
+}
+
+QString RowsTableModel::csvText(const std::vector<int>& rows) const
+{
+    QStringList lines{csvLine(csvHeader_)};
+    if (rows.empty()) {
+        for (const auto& row : written_)
+            lines.append(csvLine(row));
+    } else {
+        for (const int row : rows)
+            lines.append(csvLine(written_.at(std::size_t(row))));
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+QString RowsTableModel::rowDetail(int row) const
+{
+    if (row < 0 || std::size_t(row) >= shown_.size())
+        return {};
+    QStringList parts;
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+        parts.append(columns_[c].title + QStringLiteral(": ") + shown_[std::size_t(row)].value(int(c)));
+    return parts.join(QStringLiteral("   "));
+}
+
+std::unique_ptr<RowsTableModel> stopsTable(QObject* parent)
+{
+    return std::make_unique<RowsTableModel>(
+        std::vector<RowsTableModel::Column>{{"#", true},
+                                            {"Day"},
+                                            {"Start"},
+                                            {"Last close flash"},
+                                            {"All clear"},
+                                            {"Duration", true},
+                                            {"Close flashes", true},
+                                            {"Closest km", true},
+                                            {"Closest at"},
+                                            {"Bearing", true},
+                                            {"From", true},
+                                            {"To", true},
+                                            {"Wait"}},
+        namesOf(stopEpisodeColumns), parent);
+}
+
+void showStops(RowsTableModel& table, const std::vector<StopEpisode>& episodes)
+{
+    table.setRows(
+        episodes.size(),
+        [&](std::size_t i) {
+            const StopEpisode& e = episodes[i];
+            const auto duration = e.durationSeconds();
+            return QStringList{QString::number(i + 1),
+                               dayText(e.start),
+                               timeOnDay(e.start, e.start),
+                               timeOnDay(e.lastCloseFlash, e.start),
+                               e.allClear ? timeOnDay(*e.allClear, e.start) : QStringLiteral("open"),
+                               duration ? formatDuration(*duration) : QString(),
+                               QString::number(e.closeFlashes),
+                               kmText(e.closest.km),
+                               timeOnDay(e.closest.time, e.start),
+                               wholeText(e.closest.direction),
+                               wholeText(e.firstDirection),
+                               wholeText(e.lastDirection),
+                               e.verified ? QStringLiteral("ok") : QStringLiteral("gap")};
+        },
+        [&](std::size_t i) { return cellsOf(stopEpisodeCells(i + 1, episodes[i])); });
+}
+
+std::unique_ptr<RowsTableModel> periodsTable(QObject* parent)
+{
+    return std::make_unique<RowsTableModel>(
+        std::vector<RowsTableModel::Column>{{"#", true},
+                                            {"Day"},
+                                            {"Start"},
+                                            {"End"},
+                                            {"Duration", true},
+                                            {"Peak"},
+                                            {"Caution", true},
+                                            {"Warning", true},
+                                            {"Alert", true}},
+        namesOf(warningPeriodColumns), parent);
+}
+
+void showPeriods(RowsTableModel& table, const std::vector<WarningPeriod>& periods)
+{
+    table.setRows(
+        periods.size(),
+        [&](std::size_t i) {
+            const WarningPeriod& p = periods[i];
+            return QStringList{QString::number(i + 1),
+                               dayText(p.start),
+                               timeOnDay(p.start, p.start),
+                               timeOnDay(p.end, p.start),
+                               formatDuration(p.end.seconds - p.start.seconds),
+                               levelName(p.peakLevel),
+                               formatDuration(p.level_s[0]),
+                               formatDuration(p.level_s[1]),
+                               formatDuration(p.level_s[2])};
+        },
+        [&](std::size_t i) { return cellsOf(warningPeriodCells(i + 1, periods[i])); });
+}
+
+std::unique_ptr<RowsTableModel> daysTable(QObject* parent)
+{
+    std::vector<RowsTableModel::Column> columns{{"Day"},         {"Readings", true}, {"Covered", true},
+                                                {"Uncovered", true}, {"Gaps", true}, {"Longest gap", true},
+                                                {"Caution", true},   {"Warning", true}, {"Alert", true},
+                                                {"Stopped", true},   {"Episodes", true}, {"Flashes", true}};
+    double lower = 0;
+    for (const double km : referenceDistancesKm) {
+        columns.push_back({QString::number(lower) + u'-' + QString::number(km) + QStringLiteral(" km"), true});
+        lower = km;
+    }
+    columns.push_back({QStringLiteral("over ") + QString::number(lower) + QStringLiteral(" km"), true});
+    columns.push_back({"Closest km", true});
+    columns.push_back({"Closest at"});
+    columns.push_back({"Bearing", true});
+    return std::make_unique<RowsTableModel>(std::move(columns), namesOf(stormReportColumns), parent);
+}
+
+void showDays(RowsTableModel& table, const StormReport* report)
+{
+    if (!report) {
+        table.setRows(0, {}, {});
+        return;
+    }
+    const std::size_t days = std::size_t(report->dayCount());
+    table.setRows(
+        days + 1,
+        [&](std::size_t i) {
+            const bool total = i == days;
+            const StormDay d = total ? report->total() : report->day(std::int64_t(i));
+            QStringList row{total ? QStringLiteral("total") : dayText(d.midnight),
+                            QString::number(d.readings),
+                            formatDuration(d.covered_s),
+                            formatDuration(d.uncovered_s),
+                            QString::number(d.gaps),
+                            formatDuration(d.longest_gap_s),
+                            formatDuration(d.level_s[0]),
+                            formatDuration(d.level_s[1]),
+                            formatDuration(d.level_s[2]),
+                            formatDuration(d.stop_s),
+                            QString::number(d.episodes),
+                            QString::number(d.flashes)};
+            for (const std::int64_t ring : d.rings)
+                row.append(QString::number(ring));
+            if (d.closest) {
+                row << kmText(d.closest->km)
+                    << formatInstant(d.closest->time, total ? "%Y-%m-%d %H:%M:%S" : "%H:%M:%S")
+                    << wholeText(d.closest->direction);
+            } else {
+                row << QString() << QString() << QString();
+            }
+            return row;
+        },
+        [&](std::size_t i) {
+            return cellsOf(i == days ? stormTotalCells(report->total()) : stormDayCells(report->day(std::int64_t(i))));
+        });
+}
+
+std::unique_ptr<RowsTableModel> notesTable(QObject* parent)
+{
+    return std::make_unique<RowsTableModel>(std::vector<RowsTableModel::Column>{{"Note"}},
+                                            std::vector<std::string>{"note"}, parent);
+}
+
+void showNotes(RowsTableModel& table, const QStringList& notes)
+{
+    table.setRows(
+        std::size_t(notes.size()), [&](std::size_t i) { return QStringList{notes[qsizetype(i)]}; },
+        [&](std::size_t i) { return std::vector<std::string>{notes[qsizetype(i)].toStdString()}; });
+}
+
+} // namespace kep

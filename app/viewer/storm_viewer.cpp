@@ -1,0 +1,705 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "viewer/storm_viewer.h"
+
+#include "viewer/reading_text.h"
+
+#include "actions/local_clock.h"
+#include "archive/output_names.h"
+#include "chart_interface/chart_format.h"
+#include "charts/chart_factory.h"
+#include "live/present_text.h"
+
+#include <qcustomplot.h>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kep {
+
+namespace {
+
+const QString viewerTitle = QStringLiteral("KEP-5XX Storm Viewer");
+const QString readingForView = QStringLiteral("Reading the archive with every column for this view...");
+// After the last zoom or pan step, the tables wait this long before counting again.
+constexpr int tablesDelayMs = 150;
+// How far either side of the pointer the line under the views looks for flashes, in screen pixels.
+constexpr double readoutReachPixels = 3;
+
+const struct {
+    SavedView view;
+    const char* name;
+} savedViews[] = {
+    {SavedView::Warnings, "Warning levels and flags"},
+    {SavedView::Flashes, "Flash distances"},
+    {SavedView::Map, "Storm map"},
+    {SavedView::AllThree, "All three on one page"},
+};
+
+// The platform's dialogs: which view, then where, one filter per chart format.
+std::optional<ViewSaveChoice> chooseViewToSave(QWidget* parent, const std::function<QString(SavedView)>& proposed)
+{
+    QStringList names;
+    for (const auto& saved : savedViews)
+        names.append(QLatin1String(saved.name));
+    bool chosen = false;
+    const QString name = QInputDialog::getItem(parent, QStringLiteral("Save view"), QStringLiteral("Save"), names,
+                                               1, false, &chosen);
+    if (!chosen)
+        return std::nullopt;
+    const SavedView view = savedViews[names.indexOf(name)].view;
+    QStringList filters;
+    for (const ChartFormatName& format : chartFormats)
+        filters.append(format.buttonText + QLatin1String(" (*.") + format.extension + u')');
+    QString selected = filters.first();
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save view"), proposed(view),
+                                                filters.join(QLatin1String(";;")), &selected);
+    if (path.isEmpty())
+        return std::nullopt;
+    // A name typed without a format's extension gets the chosen filter's.
+    if (!chartFormatOfExtension(QFileInfo(path).suffix()))
+        path += u'.' + chartFormats[std::size_t(std::max<qsizetype>(filters.indexOf(selected), 0))].extension;
+    return ViewSaveChoice{view, path};
+}
+
+QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const char* name, const QString& text,
+                       const QString& accessibleName, const QString& tip)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(accessibleName);
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
+}
+
+Instant localInstant()
+{
+    return instantOf(localNow()).value_or(Instant{});
+}
+
+// The strip's colours: the present at a glance.
+QString presentStyle(StopState state)
+{
+    switch (state) {
+    case StopState::Stop: return QStringLiteral("background: #b00020; color: white;");
+    case StopState::Clear: return QStringLiteral("background: #1b5e20; color: white;");
+    case StopState::Unverified: return QStringLiteral("background: #f9a825; color: black;");
+    }
+    return {};
+}
+
+const QString viewKeys = QStringLiteral("Wheel or + and -: zoom; drag or Left and Right: pan; Home or a "
+                                        "double-click: the whole window");
+
+} // namespace
+
+// The readings shown and what the views look up in them.
+struct StormViewer::Shown {
+    SharedSeries series;
+    ColumnSet columns = ColumnSet::All;
+    TimeRange window;
+    QStringList notes;
+    std::unique_ptr<ReadingsByTime> byTime;
+};
+
+StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
+    : QWidget(parent, Qt::Window), setup_(std::move(setup)), clock_(localInstant), chooseView_(chooseViewToSave)
+{
+    setObjectName(QStringLiteral("stormViewer"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(viewerTitle);
+    counting_.setMaxThreadCount(1);
+    looks_.setMaxThreadCount(1);
+    if (!setup_.settingsPath.isEmpty())
+        kept_ = loadViewerSettings(setup_.settingsPath);
+    saveFolder_ = QDir::homePath();
+
+    auto* columns = new QHBoxLayout(this);
+    chooser_ = new WindowChooser(this);
+    chooser_->setObjectName(QStringLiteral("chooser"));
+    chooser_->setFixedWidth(chooser_->sizeHint().width() + 20);
+    connect(chooser_, &WindowChooser::showRequested, this, &StormViewer::open);
+    connect(chooser_, &WindowChooser::cancelRequested, this, [this] {
+        if (read_)
+            read_->cancel();
+    });
+    columns->addWidget(chooser_);
+
+    auto* right = new QVBoxLayout;
+    columns->addLayout(right, 1);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    right->addWidget(splitter, 1);
+
+    auto* views = new QWidget(splitter);
+    auto* viewsRow = new QHBoxLayout(views);
+    viewsRow->setContentsMargins(0, 0, 0, 0);
+    auto* timeColumn = new QVBoxLayout;
+    const struct {
+        ChartView** view;
+        ChartKind kind;
+        const char* name;
+        const char* accessible;
+        QString keys;
+    } made[] = {
+        {&warnings_, ChartKind::Warnings, "warningsView", "Warning levels and flags", viewKeys},
+        {&flashes_, ChartKind::Flashes, "flashesView", "Flash distances",
+         viewKeys + QStringLiteral("; Ctrl+wheel or Up and Down: the distance axis")},
+        {&map_, ChartKind::FlashMap, "mapView", "Storm map",
+         QStringLiteral("Wheel or + and -: zoom the time shown; Left and Right: move it; Home or a double-click: "
+                        "the whole window")},
+    };
+    for (const auto& view : made) {
+        *view.view = new ChartView(range_, view.kind, QStringLiteral("Choose a folder and a window, then Show (F1: help)"),
+                                   views);
+        (*view.view)->setObjectName(QLatin1String(view.name));
+        (*view.view)->setAccessibleName(QLatin1String(view.accessible));
+        (*view.view)->setToolTip(view.keys);
+    }
+    timeColumn->addWidget(warnings_, 1);
+    timeColumn->addWidget(flashes_, 1);
+    viewsRow->addLayout(timeColumn, 4);
+    viewsRow->addWidget(map_, 3);
+    // The two time views keep their plot areas one above the other.
+    for (ChartView* view : {warnings_, flashes_})
+        connect(view, &ChartView::plotLeftNeeded, this, &StormViewer::alignPlots);
+
+    auto* lower = new QWidget(splitter);
+    auto* lowerColumn = new QVBoxLayout(lower);
+    lowerColumn->setContentsMargins(0, 0, 0, 0);
+    readout_ = new QLabel(lower);
+    readout_->setObjectName(QStringLiteral("readout"));
+    readout_->setAccessibleName(QStringLiteral("Readings under the pointer"));
+    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lowerColumn->addWidget(readout_);
+
+    auto* flashOptions = new QHBoxLayout;
+    thresholds_ = new QCheckBox(QStringLiteral("Distance thres&holds"), lower);
+    thresholds_->setObjectName(QStringLiteral("thresholds"));
+    thresholds_->setChecked(true);
+    thresholds_->setToolTip(QStringLiteral("The standard distance thresholds on the flash distances (Alt+H, or Space)"));
+    flashOptions->addWidget(thresholds_);
+    flashOptions->addWidget(new QLabel(QStringLiteral("Distance axis up to"), lower));
+    maxRange_ = new QDoubleSpinBox(lower);
+    maxRange_->setObjectName(QStringLiteral("maxRange"));
+    maxRange_->setAccessibleName(QStringLiteral("Distance axis up to"));
+    maxRange_->setRange(0, 100000);
+    maxRange_->setDecimals(2);
+    maxRange_->setSuffix(QStringLiteral(" km"));
+    maxRange_->setSpecialValueText(QStringLiteral("automatic"));
+    maxRange_->setToolTip(QStringLiteral("A fixed top of the flash distances' axis; 0 is automatic (Up and Down, or type it)"));
+    flashOptions->addWidget(maxRange_);
+    flashOptions->addStretch(1);
+    connect(thresholds_, &QCheckBox::toggled, this, &StormViewer::redrawFlashes);
+    connect(maxRange_, &QDoubleSpinBox::editingFinished, this, &StormViewer::redrawFlashes);
+    lowerColumn->addLayout(flashOptions);
+
+    tables_ = new ViewTables(lower);
+    connect(tables_, &ViewTables::told, this, &StormViewer::tell);
+    lowerColumn->addWidget(tables_, 1);
+    splitter->addWidget(views);
+    splitter->addWidget(lower);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    auto* followRow = new QHBoxLayout;
+    follow_ = new QCheckBox(QStringLiteral("&Follow"), this);
+    follow_->setObjectName(QStringLiteral("follow"));
+    follow_->setAccessibleName(QStringLiteral("Follow"));
+    follow_->setEnabled(false);
+    follow_->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
+                                       "now (Alt+F, or Space)"));
+    connect(follow_, &QCheckBox::toggled, this, &StormViewer::setFollowing);
+    followRow->addWidget(follow_);
+    present_ = new QLabel(this);
+    present_->setObjectName(QStringLiteral("present"));
+    present_->setAccessibleName(QStringLiteral("Present"));
+    present_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    present_->setMargin(4);
+    present_->setToolTip(QStringLiteral("The present: clear, or stopped with the last close flash and the all clear; "
+                                        "Unverified while no reading comes"));
+    present_->hide();
+    followRow->addWidget(present_, 1);
+    right->addLayout(followRow);
+    followTimer_ = new QTimer(this);
+    followTimer_->setInterval(kept_.followSeconds * 1000);
+    connect(followTimer_, &QTimer::timeout, this, &StormViewer::followRound);
+    tickTimer_ = new QTimer(this);
+    tickTimer_->setInterval(1000);
+    connect(tickTimer_, &QTimer::timeout, this, &StormViewer::showPresent);
+
+    auto* bottom = new QHBoxLayout;
+    QPushButton* save = addButton(bottom, this, "saveView", QStringLiteral("Save &view..."), QStringLiteral("Save view"),
+                                  QStringLiteral("Save one view, or all three on one page, as PNG or PDF (Ctrl+S)"));
+    connect(save, &QPushButton::clicked, this, qOverload<>(&StormViewer::saveView));
+    QPushButton* helpButton = addButton(bottom, this, "helpButton", QStringLiteral("Help"), QStringLiteral("Help"),
+                                        QStringLiteral("The mouse and the keys of the viewer (F1)"));
+    connect(helpButton, &QPushButton::clicked, this, [this] { setHelpShown(true); });
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("message"));
+    message_->setAccessibleName(QStringLiteral("Message"));
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message_->setWordWrap(true);
+    bottom->addWidget(message_, 1);
+    right->addLayout(bottom);
+
+    help_ = new HelpOverlay(this);
+    tablesTimer_ = new QTimer(this);
+    tablesTimer_->setSingleShot(true);
+    tablesTimer_->setInterval(tablesDelayMs);
+    connect(tablesTimer_, &QTimer::timeout, this, &StormViewer::countTables);
+    connect(&range_, &VisibleRange::changed, this, &StormViewer::countTablesSoon);
+    connect(&range_, &VisibleRange::pointerChanged, this, &StormViewer::showReadout);
+
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, qOverload<>(&StormViewer::saveView));
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { setHelpShown(!helpShown()); });
+
+    if (!kept_.folder.isEmpty())
+        chooser_->setFolder(kept_.folder);
+    if (kept_.window)
+        chooser_->setWindow(*kept_.window);
+    tables_->clearTables({});
+    showReadout();
+    resize(kept_.size);
+}
+
+StormViewer::~StormViewer()
+{
+    counting_.clear();
+    counting_.waitForDone();
+    looks_.waitForDone();
+    delete read_;
+}
+
+ChartView& StormViewer::view(ChartKind kind)
+{
+    switch (kind) {
+    case ChartKind::Warnings: return *warnings_;
+    case ChartKind::Flashes: return *flashes_;
+    case ChartKind::FlashMap: return *map_;
+    }
+    return *flashes_;
+}
+
+SharedSeries StormViewer::readings() const
+{
+    return shown_ ? shown_->series : nullptr;
+}
+
+QString StormViewer::message() const
+{
+    return message_->text();
+}
+
+QString StormViewer::readout() const
+{
+    return readout_->text();
+}
+
+void StormViewer::tell(const QString& text)
+{
+    message_->setText(text);
+}
+
+void StormViewer::open(const QString& folder, TimeWindow window)
+{
+    titleFromChart_.clear();
+    chooser_->setFolder(folder);
+    chooser_->setWindow(window);
+    PlotRequest request{folder, QString(), window.t_start, window.t_end, {}};
+    request.options.safety = setup_.rule;
+    startRead(request);
+}
+
+bool StormViewer::openLast()
+{
+    if (kept_.folder.isEmpty() || !kept_.window)
+        return false;
+    open(kept_.folder, *kept_.window);
+    return true;
+}
+
+void StormViewer::showDrawn(const DrawnChart& drawn)
+{
+    titleFromChart_ = QFileInfo(drawn.path).fileName();
+    setWindowTitle(titleFromChart_);
+    saveFolder_ = QFileInfo(drawn.path).absolutePath();
+    {
+        // The action's options, without drawing what is shown now again.
+        const QSignalBlocker quietThresholds(thresholds_);
+        thresholds_->setChecked(drawn.flashOptions.thresholds);
+        maxRange_->setValue(drawn.flashOptions.fixedTop.value_or(0));
+    }
+    const TimeRange window{drawn.t_start, drawn.t_end};
+    chooser_->setFolder(drawn.Ilocval);
+    chooser_->setWindow({drawn.t_start, drawn.t_end});
+    showReadings(drawn.series, drawn.kind == ChartKind::Warnings ? ColumnSet::Warnings : ColumnSet::Flashes, window,
+                 {});
+    if (drawn.Ilocval.isEmpty())
+        return;
+    PlotRequest request{drawn.Ilocval, QString(), drawn.t_start, drawn.t_end, {}};
+    request.options.safety = setup_.rule;
+    startRead(request);
+}
+
+void StormViewer::startRead(const PlotRequest& request)
+{
+    // A new read replaces one still running, which is cancelled and dropped.
+    delete read_;
+    read_ = new WindowRead(request, setup_.encoding, this);
+    connect(read_, &WindowRead::statusChanged, this, &StormViewer::tell);
+    connect(read_, &WindowRead::progressed, chooser_, &WindowChooser::setProgress);
+    connect(read_, &WindowRead::finished, this, &StormViewer::readEnded);
+    chooser_->setReading(true);
+}
+
+void StormViewer::readEnded(const ActionResult& result)
+{
+    WindowRead* done = read_;
+    read_ = nullptr;
+    const PlotRequest request = done->request();
+    done->deleteLater();
+    chooser_->setReading(false);
+
+    QStringList lines;
+    if (result.cancelled)
+        lines.append(QStringLiteral("Reading cancelled: the views show what they showed before"));
+    else if (result.outcome == Outcome::Failed)
+        lines.append(failureLine(ActionKind::View, result.reason));
+    else
+        lines.append(message());
+    if (result.outcome != Outcome::Succeeded || result.cancelled) {
+        for (const QString& note : result.notes)
+            lines.append(QStringLiteral("note: ") + note);
+        tell(lines.join(u'\n'));
+        return;
+    }
+    const TimeRange window{request.t_start, request.t_end};
+    const bool sameWindow = shown_ && shown_->window == window;
+    showReadings(result.readings, ColumnSet::All, window, result.notes,
+                 sameWindow ? std::optional(range_.shown()) : std::nullopt);
+    if (titleFromChart_.isEmpty())
+        setWindowTitle(viewerTitle + QStringLiteral(" - ") + QDir(request.Ilocval).dirName());
+    tell(QStringLiteral("Showing ") + formatInstant(window.from, "%d/%m/%Y %H:%M") + QStringLiteral(" to ")
+         + formatInstant(window.to, "%d/%m/%Y %H:%M") + QStringLiteral(": ")
+         + QString::number(result.readings->readingCount) + QStringLiteral(" readings")
+         + (result.notes.isEmpty() ? QString() : QStringLiteral("; see Data notes")));
+    kept_.folder = request.Ilocval;
+    kept_.window = TimeWindow{window.from, window.to};
+    keepSettings();
+    offerFollow();
+}
+
+void StormViewer::offerFollow()
+{
+    const bool atPresent = shown_ && shown_->columns == ColumnSet::All && endsAtPresent(shown_->window.to, clock_());
+    follow_->setEnabled(atPresent);
+    {
+        const QSignalBlocker quiet(follow_);
+        follow_->setChecked(atPresent);
+    }
+    setFollowing(atPresent);
+}
+
+void StormViewer::setFollowing(bool on)
+{
+    following_.reset();
+    presentState_.reset();
+    followTimer_->stop();
+    tickTimer_->stop();
+    present_->setVisible(on && shown_);
+    if (!on || !shown_)
+        return;
+    following_ = std::make_shared<ViewerFollow>(kept_.folder, setup_.encoding, setup_.rule, shown_->window.from,
+                                                 shown_->window.to);
+    followTimer_->start();
+    tickTimer_->start();
+    followRound();
+}
+
+void StormViewer::followRound()
+{
+    // A read running shows another window once done.
+    if (!following_ || !shown_ || read_ || lookRunning_)
+        return;
+    // The first look reads the whole window again: off the window's thread.
+    lookRunning_ = true;
+    const std::shared_ptr<ViewerFollow> follow = following_;
+    const Instant now = clock_();
+    looks_.start([this, follow, now] {
+        FollowLook look;
+        QString failure;
+        try {
+            look = follow->look(now);
+        } catch (const std::exception& error) {
+            failure = QString::fromStdString(error.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, follow, look = std::move(look), failure]() mutable { looked(follow, std::move(look), failure); },
+            Qt::QueuedConnection);
+    });
+}
+
+void StormViewer::looked(const std::shared_ptr<ViewerFollow>& follow, FollowLook look, const QString& failure)
+{
+    lookRunning_ = false;
+    // Follow was turned off, or another window shown, meanwhile.
+    if (follow != following_ || !shown_ || read_)
+        return;
+    if (!failure.isEmpty()) {
+        tell(failure);
+        return;
+    }
+    if (look.readAgain) {
+        // A file shown was rewritten: the window to the present minute, read again whole.
+        open(kept_.folder, {shown_->window.from, Instant{look.end.seconds - look.end.seconds % 60}});
+        return;
+    }
+    presentState_ = look.present;
+    showPresent();
+    // The views grow with new readings, and with the time passing at least a minute at a time.
+    const Instant shownEnd = shown_->window.to;
+    if (look.later.readingCount > 0)
+        appendReadings(std::move(look.later), Instant{std::max(look.end.seconds, shownEnd.seconds + 1)});
+    else if (look.end.seconds - shownEnd.seconds >= 60)
+        appendReadings(ArchiveSeries{}, look.end);
+}
+
+void StormViewer::showPresent()
+{
+    if (!presentState_)
+        return;
+    present_->setText(presentText(*presentState_, clock_()));
+    present_->setStyleSheet(presentStyle(presentState_->state));
+}
+
+QString StormViewer::presentLine() const
+{
+    return present_->isVisible() || following_ ? present_->text() : QString();
+}
+
+void StormViewer::showReadings(SharedSeries series, ColumnSet columns, TimeRange window, const QStringList& notes,
+                               std::optional<TimeRange> keep)
+{
+    shown_ = std::make_unique<Shown>();
+    shown_->series = std::move(series);
+    shown_->columns = columns;
+    shown_->window = window;
+    shown_->notes = notes;
+    shown_->byTime = std::make_unique<ReadingsByTime>(*shown_->series, columns, setup_.rule.gapMinutes);
+    for (ChartView* view : {warnings_, flashes_, map_})
+        view->clearChart(readingForView);
+    range_.setWindow(window);
+    if (keep)
+        range_.show(*keep);
+    drawViews();
+    if (columns == ColumnSet::All)
+        countTables();
+    else
+        tables_->clearTables({QStringLiteral("The tables follow once the archive is read with every column.")});
+    showReadout();
+    emit readingsShown();
+}
+
+void StormViewer::drawViews()
+{
+    const bool warnings = shown_->columns != ColumnSet::Flashes;
+    const bool flashes = shown_->columns != ColumnSet::Warnings;
+    if (warnings)
+        warnings_->setChart(drawAgain(chartOf(ChartKind::Warnings)), shown_->series);
+    if (flashes) {
+        redrawFlashes();
+        map_->setChart(drawAgain(chartOf(ChartKind::FlashMap)), shown_->series);
+    }
+}
+
+DrawnChart StormViewer::chartOf(ChartKind kind, const FlashChartOptions& options) const
+{
+    return {kind, shown_->series, shown_->window.from, shown_->window.to, options, QString(), QString(), {}};
+}
+
+void StormViewer::redrawFlashes()
+{
+    if (!shown_ || shown_->columns == ColumnSet::Warnings)
+        return;
+    FlashChartOptions options;
+    options.thresholds = thresholds_->isChecked();
+    if (maxRange_->value() > 0)
+        options.fixedTop = maxRange_->value();
+    flashes_->setChart(drawAgain(chartOf(ChartKind::Flashes, options)), shown_->series);
+    // The stops shaded on it are those of the tables shown.
+    if (tables_->tables())
+        countTables();
+}
+
+void StormViewer::alignPlots(int left)
+{
+    for (ChartView* view : {warnings_, flashes_})
+        view->setPlotLeft(std::max(left, view->plotLeft()));
+}
+
+void StormViewer::countTablesSoon()
+{
+    if (shown_ && shown_->columns == ColumnSet::All)
+        tablesTimer_->start();
+}
+
+void StormViewer::countTables()
+{
+    tablesTimer_->stop();
+    if (!shown_ || shown_->columns != ColumnSet::All)
+        return;
+    const std::uint64_t asked = ++tablesAsked_;
+    const SharedSeries series = shown_->series;
+    const TimeRange range = range_.shown();
+    const SafetyRule rule = setup_.rule;
+    counting_.start([this, asked, series, range, rule] {
+        std::optional<RangeTables> tables;
+        QString failure;
+        try {
+            tables = countRangeTables(*series, range, rule);
+        } catch (const std::exception& error) {
+            failure = QString::fromStdString(error.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, asked, tables = std::move(tables), failure] {
+                // A later range has been asked for meanwhile: its count follows.
+                if (asked != tablesAsked_ || !shown_)
+                    return;
+                if (!tables) {
+                    tables_->clearTables({QStringLiteral("The tables could not be counted: ") + failure});
+                    return;
+                }
+                tables_->showTables(*tables, shown_->notes);
+                std::vector<TimeWindow> stops;
+                for (const StopEpisode& episode : tables->safety.episodes)
+                    stops.push_back({episode.start, episode.allClear.value_or(tables->range.to)});
+                for (ChartView* view : {warnings_, flashes_}) {
+                    if (view->chart()) {
+                        view->chart()->shadeTimes(stops);
+                        view->chartChanged();
+                    }
+                }
+                emit tablesShown();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void StormViewer::showReadout()
+{
+    const std::optional<Instant> t = range_.pointer();
+    if (!t || !shown_) {
+        readout_->setText(QStringLiteral("Rest the pointer on a time view for the readings there."));
+        return;
+    }
+    ChartView& measured = flashes_->hasChart() ? *flashes_ : *warnings_;
+    const auto reach = static_cast<std::int64_t>(std::ceil(measured.secondsPerPixel() * readoutReachPixels));
+    readout_->setText(shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1)));
+}
+
+QString StormViewer::proposedViewPath(SavedView view) const
+{
+    const Instant from = range_.shown().from;
+    const OutputFile file = view == SavedView::Warnings  ? OutputFile::WarningsChart
+                            : view == SavedView::Flashes ? OutputFile::FlashesChart
+                            : view == SavedView::Map     ? OutputFile::FlashMap
+                                                         : OutputFile::StormView;
+    return saveFolder_ + u'/' + outputStem(file, from) + formatInstant(from, "_%H%M%S") + QStringLiteral(".png");
+}
+
+void StormViewer::saveView()
+{
+    const std::optional<ViewSaveChoice> choice =
+        chooseView_(this, [this](SavedView view) { return proposedViewPath(view); });
+    if (choice)
+        tell(saveView(*choice));
+}
+
+QString StormViewer::saveView(const ViewSaveChoice& choice)
+{
+    std::vector<std::vector<PlotChart*>> page;
+    switch (choice.view) {
+    case SavedView::Warnings: page = {{warnings_->chart()}}; break;
+    case SavedView::Flashes: page = {{flashes_->chart()}}; break;
+    case SavedView::Map: page = {{map_->chart()}}; break;
+    case SavedView::AllThree: page = {{warnings_->chart(), flashes_->chart()}, {map_->chart()}}; break;
+    }
+    for (const auto& column : page)
+        for (const PlotChart* chart : column)
+            if (!chart)
+                return QStringLiteral("Nothing to save yet: the view is still empty");
+    const SaveReport report = page.size() == 1 && page[0].size() == 1 ? page[0][0]->save(choice.path)
+                                                                      : PlotChart::savePage(page, choice.path);
+    // Drawing the file laid the charts out at its page: the views lay them out at their size again.
+    for (ChartView* view : {warnings_, flashes_, map_})
+        view->update();
+    if (report.failure)
+        return *report.failure + (report.note ? u'\n' + *report.note : QString());
+    saveFolder_ = QFileInfo(choice.path).absolutePath();
+    return QStringLiteral("Saved ") + choice.path + (report.note ? u'\n' + *report.note : QString());
+}
+
+void StormViewer::setHelpShown(bool shown)
+{
+    help_->setShown(shown);
+}
+
+bool StormViewer::helpShown() const
+{
+    return help_->isVisible();
+}
+
+void StormViewer::appendReadings(ArchiveSeries later, Instant newEnd)
+{
+    if (!shown_ || shown_->columns != ColumnSet::All || !(shown_->window.to < newEnd))
+        return;
+    const TimeRange before = range_.shown();
+    const std::int64_t grown = newEnd.seconds - shown_->window.to.seconds;
+    const bool atEnd = before.to == shown_->window.to;
+    SharedSeries joined = shown_->series;
+    if (later.readingCount > 0) {
+        std::vector<ArchiveSeries> parts;
+        parts.push_back(*shown_->series);
+        parts.push_back(std::move(later));
+        joined = std::make_shared<const ArchiveSeries>(joinSeries(parts));
+    }
+    const TimeRange keep = atEnd ? TimeRange{Instant{before.from.seconds + grown}, newEnd} : before;
+    showReadings(std::move(joined), ColumnSet::All, {shown_->window.from, newEnd}, shown_->notes, keep);
+}
+
+void StormViewer::keepSettings()
+{
+    if (setup_.settingsPath.isEmpty())
+        return;
+    try {
+        storeViewerSettings(kept_, setup_.settingsPath);
+    } catch (const std::exception& failure) {
+        tell(message() + u'\n' + QString::fromStdString(failure.what()));
+    }
+}
+
+void StormViewer::closeEvent(QCloseEvent* event)
+{
+    kept_.size = size();
+    keepSettings();
+    QWidget::closeEvent(event);
+}
+
+} // namespace kep

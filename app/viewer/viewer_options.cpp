@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "viewer/viewer_options.h"
+
+#include "actions/relative_window.h"
+#include "archive/text_numbers.h"
+
+#include <array>
+#include <set>
+#include <sstream>
+
+namespace kep {
+
+const char* const viewerUsage =
+    R"(Usage: kep-storm-viewer [--archive DIR]
+                        [--start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
+                         | --day today|yesterday|YYYY-MM-DD | --last 90m|24h|7d]
+                        [Qt options]
+       kep-storm-viewer --help | --version
+
+Opens the storm viewer on a KEP-5XX thunderstorm detector's archive folder
+over a window: the warning levels and flags, the flash distances and the
+storm map, linked in time, with the stop episodes, warning periods and days
+of the visible range. Without a folder or a window, those it showed last.
+
+  --archive DIR   the folder of the detector's day files
+  --start, --end  the window's ends, year month day hour minute
+  --day D         the whole calendar day D: today, yesterday or YYYY-MM-DD
+  --last N        the N minutes (m), hours (h) or days (d) up to this minute
+  --help, -h      this text
+  --version       the program's name and version
+
+F1 in the window lists its mouse and key controls. See kep-storm-viewer(1).
+)";
+
+namespace {
+
+// "YYYY MM DD hh mn": five whole numbers separated by spaces, the year one a
+// detector logged in; nothing for any other text.
+std::optional<Instant> minuteOfText(const std::string& text, std::string& error, const std::string& option)
+{
+    std::istringstream words(text);
+    std::array<std::int64_t, 5> numbers{};
+    std::string word;
+    std::size_t count = 0;
+    while (words >> word) {
+        const auto value = parseInteger(word);
+        if (!value || count == numbers.size() || *value < -100000 || *value > 100000) {
+            count = numbers.size() + 1;
+            break;
+        }
+        numbers[count++] = *value;
+    }
+    if (count != numbers.size()) {
+        error = "the option " + option + " takes the date and time as five whole numbers separated by spaces, "
+                "year month day hour minute, as in \"2014 03 05 10 00\", not \"" + text + "\"";
+        return std::nullopt;
+    }
+    if (numbers[0] < 1900 || numbers[0] > 2099) {
+        error = "the year " + std::to_string(numbers[0]) + " of " + option
+                + " is not one a detector logged in: give the year with four digits, 1900 to 2099";
+        return std::nullopt;
+    }
+    const auto minute = instantOf({int(numbers[0]), int(numbers[1]), int(numbers[2]), int(numbers[3]),
+                                   int(numbers[4]), 0});
+    if (!minute)
+        error = "the option " + option + " names no date and time: \"" + text + "\"";
+    return minute;
+}
+
+} // namespace
+
+ViewerCommand parseViewerArguments(const std::vector<std::string>& arguments, const CalendarTime& now)
+{
+    ViewerCommand command;
+    std::set<std::string> given;
+    std::optional<Instant> start, end;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--help" || option == "-h") {
+            command.help = true;
+            return command;
+        }
+        if (option == "--version") {
+            command.version = true;
+            return command;
+        }
+        if (option != "--archive" && option != "--start" && option != "--end" && option != "--day"
+            && option != "--last") {
+            command.error = "unknown option \"" + option + "\"";
+            return command;
+        }
+        if (!given.insert(option).second) {
+            command.error = "the option " + option + " is given twice";
+            return command;
+        }
+        if (++i >= arguments.size()) {
+            command.error = "the option " + option + " needs a value";
+            return command;
+        }
+        const std::string& value = arguments[i];
+        if (option == "--archive") {
+            if (value.empty()) {
+                command.error = "the option --archive needs a folder";
+                return command;
+            }
+            command.folder = QString::fromStdString(value);
+        } else if (option == "--start" || option == "--end") {
+            (option == "--start" ? start : end) = minuteOfText(value, command.error, option);
+            if (!command.error.empty())
+                return command;
+        } else {
+            command.window = option == "--day" ? dayWindow(value, now) : lastWindow(value, now);
+            if (!command.window) {
+                command.error = option == "--day" ? "the option --day takes today, yesterday or YYYY-MM-DD, not \""
+                                                        + value + "\""
+                                                  : "the option --last takes a number of minutes, hours or days "
+                                                    "such as 90m, 24h or 7d, not \"" + value + "\"";
+                return command;
+            }
+        }
+    }
+    const bool startOrEnd = given.contains("--start") || given.contains("--end");
+    if (int(startOrEnd) + int(given.contains("--day")) + int(given.contains("--last")) > 1) {
+        command.error = "give the window one way only: --start and --end, --day or --last";
+        return command;
+    }
+    if (startOrEnd) {
+        if (!start || !end) {
+            command.error = "give both --start and --end";
+            return command;
+        }
+        if (!(*start < *end)) {
+            command.error = "the window's end must come after its start";
+            return command;
+        }
+        command.window = TimeWindow{*start, *end};
+    }
+    return command;
+}
+
+} // namespace kep

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "viewer/viewer_settings.h"
+
+#include "archive/failure.h"
+#include "archive/file_replacement.h"
+#include "archive/text_numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace kep {
+
+namespace {
+
+// Far more than any settings file: a larger file is not read at all.
+constexpr qint64 largestFile = 64 * 1024;
+
+const char* const minutePattern = "%Y-%m-%d %H:%M";
+
+// "YYYY-MM-DD hh:mm" as written by viewerSettingsText; nothing for any other text.
+std::optional<Instant> minuteOf(QByteArrayView text)
+{
+    const std::string s(text.data(), std::size_t(text.size()));
+    if (s.size() != 16 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':')
+        return std::nullopt;
+    const auto field = [&s](std::size_t at, std::size_t length) { return parsePlainWhole(s.substr(at, length)); };
+    const auto year = field(0, 4), month = field(5, 2), day = field(8, 2), hour = field(11, 2), minute = field(14, 2);
+    if (!year || !month || !day || !hour || !minute)
+        return std::nullopt;
+    return instantOf({int(*year), int(*month), int(*day), int(*hour), int(*minute), 0});
+}
+
+// A whole number held within `lowest` and `highest`; nothing for any other text.
+std::optional<int> wholeWithin(QByteArrayView text, int lowest, int highest)
+{
+    const auto value = parsePlainWhole(std::string(text.data(), std::size_t(text.size())));
+    if (!value)
+        return std::nullopt;
+    return int(std::clamp<std::int64_t>(*value, lowest, highest));
+}
+
+std::optional<int> sideOf(QByteArrayView text)
+{
+    return wholeWithin(text, 0, largestViewerSize.width());
+}
+
+} // namespace
+
+QByteArray viewerSettingsText(const ViewerSettings& settings)
+{
+    QByteArray text = "archive=" + settings.folder.toUtf8() + '\n';
+    if (settings.window) {
+        text += "from=" + formatInstant(settings.window->t_start, minutePattern).toLatin1() + '\n';
+        text += "to=" + formatInstant(settings.window->t_end, minutePattern).toLatin1() + '\n';
+    }
+    text += "width=" + QByteArray::number(settings.size.width()) + '\n';
+    text += "height=" + QByteArray::number(settings.size.height()) + '\n';
+    text += "follow=" + QByteArray::number(settings.followSeconds) + '\n';
+    return text;
+}
+
+ViewerSettings parseViewerSettings(QByteArrayView text)
+{
+    ViewerSettings settings;
+    std::optional<Instant> from, to;
+    for (const QByteArrayView line : text.toByteArray().split('\n')) {
+        const QByteArrayView trimmed = line.endsWith('\r') ? line.chopped(1) : line;
+        const qsizetype equals = trimmed.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArrayView name = trimmed.first(equals);
+        const QByteArrayView value = trimmed.sliced(equals + 1);
+        if (name == "archive")
+            settings.folder = QString::fromUtf8(value);
+        else if (name == "from")
+            from = minuteOf(value);
+        else if (name == "to")
+            to = minuteOf(value);
+        else if (name == "width")
+            settings.size.setWidth(sideOf(value).value_or(settings.size.width()));
+        else if (name == "height")
+            settings.size.setHeight(sideOf(value).value_or(settings.size.height()));
+        else if (name == "follow")
+            settings.followSeconds = wholeWithin(value, shortestFollowSeconds, longestFollowSeconds)
+                                         .value_or(settings.followSeconds);
+    }
+    if (from && to && *from < *to)
+        settings.window = TimeWindow{*from, *to};
+    settings.size = settings.size.expandedTo(smallestViewerSize).boundedTo(largestViewerSize);
+    return settings;
+}
+
+ViewerSettings loadViewerSettings(const QString& path)
+{
+    const QFileInfo info(path);
+    // Only a regular file: a FIFO would keep the viewer from starting.
+    if (!info.isFile() || info.size() > largestFile)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parseViewerSettings(file.read(largestFile));
+}
+
+void storeViewerSettings(const ViewerSettings& settings, const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw Failure("Cannot make the folder \"" + QDir::toNativeSeparators(folder).toStdString()
+                      + "\" for the viewer's settings.");
+    const QByteArray text = viewerSettingsText(settings);
+    replaceFile(path, QStringLiteral("the viewer's settings"), std::string_view(text.constData(), std::size_t(text.size())));
+}
+
+QString viewerSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/kep-storm-viewer/settings.conf");
+}
+
+} // namespace kep

@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "viewer/window_chooser.h"
+
+#include "actions/local_clock.h"
+#include "actions/relative_window.h"
+#include "archive/selection.h"
+
+#include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kep {
+
+namespace {
+
+// A range longer than this many days is highlighted only at its ends.
+constexpr std::int64_t longestHighlight = 1000;
+
+QDate dateOfDay(std::int64_t day)
+{
+    const CalendarTime c = calendarOf(Instant{day * secondsPerDay});
+    return QDate(c.year, c.month, c.day);
+}
+
+std::optional<std::int64_t> dayOfDate(QDate date)
+{
+    const auto midnight = instantOf({date.year(), date.month(), date.day(), 0, 0, 0});
+    return midnight ? std::optional(dayNumberOf(*midnight)) : std::nullopt;
+}
+
+// The edits show calendar fields on a clock without daylight saving.
+QDateTime editTime(Instant t)
+{
+    const CalendarTime c = calendarOf(t);
+    return QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute), QTimeZone::utc());
+}
+
+Instant instantOfEdit(const QDateTimeEdit& edit)
+{
+    const QDateTime t = edit.dateTime();
+    return instantOf({t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), 0})
+        .value_or(Instant{});
+}
+
+QDateTimeEdit* minuteEdit(QWidget* parent, const char* name, const QString& accessibleName)
+{
+    auto* edit = new QDateTimeEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setAccessibleName(accessibleName);
+    edit->setTimeSpec(Qt::UTC);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    edit->setToolTip(accessibleName + QStringLiteral(", to the minute: type it, or Up and Down on a field"));
+    return edit;
+}
+
+// Remembers the keyboard modifiers of the calendar's last key press or
+// click, which its selection signal does not carry.
+class ModifierWatch : public QObject {
+public:
+    using QObject::QObject;
+    Qt::KeyboardModifiers last = Qt::NoModifier;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+            last = static_cast<QInputEvent*>(event)->modifiers();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+WindowChooser::WindowChooser(QWidget* parent)
+    : QWidget(parent),
+      chooseFolder_([](QWidget* owner, const QString& current) {
+          return QFileDialog::getExistingDirectory(owner, QStringLiteral("Archive folder"), current);
+      }),
+      now_(localNow)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    column->addWidget(new QLabel(QStringLiteral("Archive folder"), this));
+    auto* folderRow = new QHBoxLayout;
+    folder_ = new QLineEdit(this);
+    folder_->setObjectName(QStringLiteral("folder"));
+    folder_->setAccessibleName(QStringLiteral("Archive folder"));
+    folder_->setToolTip(QStringLiteral("The folder of the detector's day files; Enter shows the window"));
+    connect(folder_, &QLineEdit::editingFinished, this, [this] { setFolder(folder_->text()); });
+    connect(folder_, &QLineEdit::returnPressed, this, &WindowChooser::requestShow);
+    folderRow->addWidget(folder_, 1);
+    auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    browse->setObjectName(QStringLiteral("browse"));
+    browse->setAccessibleName(QStringLiteral("Browse"));
+    browse->setToolTip(QStringLiteral("Choose the archive folder (Alt+B)"));
+    connect(browse, &QPushButton::clicked, this, &WindowChooser::browse);
+    folderRow->addWidget(browse);
+    column->addLayout(folderRow);
+
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setObjectName(QStringLiteral("calendar"));
+    calendar_->setAccessibleName(QStringLiteral("Calendar"));
+    calendar_->setGridVisible(false);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setToolTip(QStringLiteral("Days in bold have a day file. Arrows choose a day, Shift+arrows or "
+                                         "Shift+click extend the range, Enter or a double-click shows it"));
+    auto* modifiers = new ModifierWatch(calendar_);
+    for (QTableView* days : calendar_->findChildren<QTableView*>()) {
+        days->installEventFilter(modifiers);
+        days->setAccessibleName(QStringLiteral("Calendar"));
+    }
+    // The month and year buttons follow the keys of the days.
+    const std::pair<const char*, const char*> pageTips[] = {
+        {"qt_calendar_prevmonth", "Previous month (Page Up on the days)"},
+        {"qt_calendar_nextmonth", "Next month (Page Down on the days)"},
+        {"qt_calendar_monthbutton", "Choose the month (Page Up and Page Down on the days)"},
+        {"qt_calendar_yearbutton", "Choose the year (twelve times Page Up or Page Down on the days)"},
+    };
+    for (const auto& [name, tip] : pageTips)
+        if (auto* button = calendar_->findChild<QAbstractButton*>(QLatin1String(name)))
+            button->setToolTip(QLatin1String(tip));
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this, modifiers] {
+        if (!settingDate_)
+            calendarChose(modifiers->last & Qt::ShiftModifier);
+    });
+    connect(calendar_, &QCalendarWidget::activated, this, &WindowChooser::requestShow);
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, &WindowChooser::markDays);
+    column->addWidget(calendar_);
+
+    auto* ends = new QFormLayout;
+    from_ = minuteEdit(this, "from", QStringLiteral("From"));
+    to_ = minuteEdit(this, "to", QStringLiteral("To"));
+    ends->addRow(QStringLiteral("From"), from_);
+    ends->addRow(QStringLiteral("To"), to_);
+    for (QDateTimeEdit* edit : {from_, to_})
+        connect(edit, &QDateTimeEdit::editingFinished, this, &WindowChooser::markDays);
+    column->addLayout(ends);
+
+    const struct {
+        const char* name;
+        const char* text;
+        const char* accessible;
+        const char* tip;
+        std::function<std::optional<TimeWindow>(const CalendarTime&)> window;
+    } quick[] = {
+        {"today", "&Today", "Today", "Today from 00:00 to 24:00 (Alt+T)",
+         [](const CalendarTime& now) { return dayWindow("today", now); }},
+        {"yesterday", "&Yesterday", "Yesterday", "Yesterday from 00:00 to 24:00 (Alt+Y)",
+         [](const CalendarTime& now) { return dayWindow("yesterday", now); }},
+        {"last24h", "Last &24 h", "Last 24 h", "The 24 hours up to this minute (Alt+2)",
+         [](const CalendarTime& now) { return lastWindow("24h", now); }},
+        {"last7days", "Last &7 days", "Last 7 days", "The 7 days up to this minute (Alt+7)",
+         [](const CalendarTime& now) { return lastWindow("7d", now); }},
+    };
+    auto* quickGrid = new QGridLayout;
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QPushButton(QLatin1String(quick[i].text), this);
+        button->setObjectName(QLatin1String(quick[i].name));
+        button->setAccessibleName(QLatin1String(quick[i].accessible));
+        button->setToolTip(QLatin1String(quick[i].tip));
+        connect(button, &QPushButton::clicked, this,
+                [this, window = quick[i].window] { showQuick(window(now_())); });
+        quickGrid->addWidget(button, i / 2, i % 2);
+    }
+    column->addLayout(quickGrid);
+
+    auto* readRow = new QHBoxLayout;
+    show_ = new QPushButton(QStringLiteral("&Show"), this);
+    show_->setObjectName(QStringLiteral("show"));
+    show_->setAccessibleName(QStringLiteral("Show"));
+    show_->setToolTip(QStringLiteral("Read the folder over the window and show it (Alt+S, or Enter in the folder)"));
+    connect(show_, &QPushButton::clicked, this, &WindowChooser::requestShow);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    cancel_->setAccessibleName(QStringLiteral("Cancel reading"));
+    cancel_->setToolTip(QStringLiteral("Stop reading: the views keep what they showed (Alt+C)"));
+    cancel_->setEnabled(false);
+    connect(cancel_, &QPushButton::clicked, this, &WindowChooser::cancelRequested);
+    readRow->addWidget(show_);
+    readRow->addWidget(cancel_);
+    column->addLayout(readRow);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setAccessibleName(QStringLiteral("Reading progress"));
+    progress_->setFormat(QStringLiteral("%v of %m files read"));
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    progress_->setTextVisible(false);
+    column->addWidget(progress_);
+    column->addStretch(1);
+
+    setWindow(*dayWindow("today", now_()));
+}
+
+QString WindowChooser::folder() const
+{
+    return folder_->text();
+}
+
+void WindowChooser::setFolder(const QString& folder)
+{
+    if (folder_->text() != folder)
+        folder_->setText(folder);
+    daysWithFiles_.clear();
+    try {
+        const Candidates candidates = scanCandidates(folder + u'/');
+        for (const QString& key : candidates.keyTexts) {
+            const QDate date(2000 + key.left(2).toInt(), key.mid(2, 2).toInt(), key.mid(4, 2).toInt());
+            if (key.size() == 6 && date.isValid())
+                daysWithFiles_.insert(*dayOfDate(date));
+        }
+    } catch (const std::exception&) {
+        // A folder that cannot be listed marks no day; reading it says why.
+    }
+    markDays();
+}
+
+TimeWindow WindowChooser::window() const
+{
+    return {instantOfEdit(*from_), instantOfEdit(*to_)};
+}
+
+void WindowChooser::setWindow(TimeWindow window)
+{
+    from_->setDateTime(editTime(window.t_start));
+    to_->setDateTime(editTime(window.t_end));
+    settingDate_ = true;
+    calendar_->setSelectedDate(dateOfDay(dayNumberOf(window.t_start)));
+    settingDate_ = false;
+    rangeAnchor_ = dayNumberOf(window.t_start);
+    markDays();
+}
+
+void WindowChooser::setReading(bool reading)
+{
+    cancel_->setEnabled(reading);
+    // Busy until the files are counted; after the read, the files it read.
+    if (reading) {
+        progress_->setRange(0, 0);
+        progress_->setTextVisible(false);
+    } else if (progress_->maximum() == 0) {
+        progress_->setRange(0, 1);
+        progress_->setValue(0);
+    }
+}
+
+void WindowChooser::setProgress(int done, int total)
+{
+    progress_->setRange(0, std::max(1, total));
+    progress_->setValue(done);
+    progress_->setTextVisible(true);
+}
+
+void WindowChooser::browse()
+{
+    const QString chosen = chooseFolder_(this, folder_->text());
+    if (!chosen.isEmpty())
+        setFolder(chosen);
+}
+
+void WindowChooser::requestShow()
+{
+    emit showRequested(folder_->text(), window());
+}
+
+void WindowChooser::showQuick(const std::optional<TimeWindow>& window)
+{
+    if (!window)
+        return;
+    setWindow(*window);
+    requestShow();
+}
+
+void WindowChooser::calendarChose(bool extend)
+{
+    const std::optional<std::int64_t> day = dayOfDate(calendar_->selectedDate());
+    if (!day)
+        return;
+    if (!extend)
+        rangeAnchor_ = *day;
+    const std::int64_t first = std::min(rangeAnchor_, *day);
+    const std::int64_t last = std::max(rangeAnchor_, *day);
+    from_->setDateTime(editTime(Instant{first * secondsPerDay}));
+    to_->setDateTime(editTime(Instant{(last + 1) * secondsPerDay}));
+    markDays();
+}
+
+void WindowChooser::markDays()
+{
+    calendar_->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat withFile;
+    withFile.setFontWeight(QFont::Bold);
+    withFile.setForeground(QColor(0x00, 0x60, 0x20));
+    for (const std::int64_t day : daysWithFiles_)
+        calendar_->setDateTextFormat(dateOfDay(day), withFile);
+    // The days the window touches.
+    const TimeWindow shown = window();
+    if (!(shown.t_start < shown.t_end))
+        return;
+    const std::int64_t first = dayNumberOf(shown.t_start);
+    const std::int64_t last = dayNumberOf(Instant{shown.t_end.seconds - 1});
+    for (std::int64_t day = first; day <= last; ++day) {
+        if (last - first > longestHighlight && day != first && day != last)
+            continue;
+        QTextCharFormat inWindow = calendar_->dateTextFormat(dateOfDay(day));
+        inWindow.setBackground(QColor(0xCC, 0xE0, 0xFF));
+        calendar_->setDateTextFormat(dateOfDay(day), inWindow);
+    }
+}
+
+} // namespace kep

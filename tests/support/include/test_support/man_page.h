@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The options a manual page names, to hold against a program's usage text.
+
+#include <QSet>
+#include <QString>
+
+namespace kep::test {
+
+// The long options (--name) and -h that `text` names.
+QSet<QString> optionsIn(const QString& text);
+
+// The manual page at `path` as its reader sees the words: without roff's font
+// changes (\fB...\fR), its hyphens (\-) as printed; empty when it cannot be read.
+QString manPageWords(const QString& path);
+
+} // namespace kep::test

@@ -1,0 +1,541 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The storm viewer's window: choosing what to see, reading it off the
+// window's thread, the tables against the libraries, saving, the keyboard,
+// the help, the settings file and the command line.
+
+#include "viewer_fixture.h"
+
+#include "viewer/viewer_options.h"
+#include "viewer/viewer_settings.h"
+
+#include "archive/record_reader.h"
+#include "report/storm_report_file.h"
+#include "safety/safety_log_files.h"
+#include "test_support/archive_text.h"
+#include "test_support/files.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextCharFormat>
+
+#include <set>
+
+namespace kep::test {
+namespace {
+
+QDate dateOf(int year, int month, int day)
+{
+    return QDate(year, month, day);
+}
+
+TEST_F(ViewerTest, TheCalendarMarksTheDaysWithADayFileAndSelectsARange)
+{
+    start();
+    WindowChooser& chooser = viewer_->chooser();
+    chooser.setFolder(archive_);
+    const std::set<std::int64_t> marked = chooser.daysWithFiles();
+    EXPECT_EQ(marked, (std::set<std::int64_t>{dayNumberOf(at(2014, 3, 4, 0, 0)), dayNumberOf(at(2014, 3, 5, 0, 0)),
+                                              dayNumberOf(at(2014, 3, 7, 0, 0))}));
+    QCalendarWidget* calendar = chooser.calendar();
+    for (const int day : {4, 5, 6, 7})
+        EXPECT_EQ(calendar->dateTextFormat(dateOf(2014, 3, day)).fontWeight() == QFont::Bold, day != 6) << day;
+    EXPECT_EQ(calendar->accessibleName(), QStringLiteral("Calendar"));
+
+    // A day, then a day chosen with Shift held: the range of whole days between.
+    calendar->setSelectedDate(dateOf(2014, 3, 20));
+    calendar->setFocus();
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    calendar->setSelectedDate(dateOf(2014, 3, 4));
+    key(days, Qt::Key_Right);  // the 5th, alone
+    EXPECT_EQ(chooser.window(), (TimeWindow{at(2014, 3, 5, 0, 0), at(2014, 3, 6, 0, 0)}));
+    key(days, Qt::Key_Right, Qt::ShiftModifier);
+    key(days, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(chooser.window(), (TimeWindow{at(2014, 3, 5, 0, 0), at(2014, 3, 8, 0, 0)}));
+    key(days, Qt::Key_Left, Qt::ShiftModifier);
+    key(days, Qt::Key_Left, Qt::ShiftModifier);
+    key(days, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(chooser.window(), (TimeWindow{at(2014, 3, 4, 0, 0), at(2014, 3, 6, 0, 0)}));
+    // The days of the window are highlighted.
+    EXPECT_NE(calendar->dateTextFormat(dateOf(2014, 3, 4)).background(), QBrush());
+    EXPECT_EQ(calendar->dateTextFormat(dateOf(2014, 3, 8)).background(), QBrush());
+    // Enter shows it.
+    key(days, Qt::Key_Return);
+    ASSERT_TRUE(waitForRead());
+    EXPECT_EQ(viewer_->range().window(), (TimeRange{at(2014, 3, 4, 0, 0), at(2014, 3, 6, 0, 0)}));
+}
+
+TEST_F(ViewerTest, QuickButtonsSetTheWindowFromTheLocalClockAndShowIt)
+{
+    start();
+    viewer_->chooser().setFolder(archive_);
+    viewer_->chooser().setClock([] { return CalendarTime{2014, 3, 5, 1, 37, 20}; });
+    const struct {
+        const char* button;
+        const char* accessible;
+        TimeRange window;
+    } rows[] = {
+        {"today", "Today", {at(2014, 3, 5, 0, 0), at(2014, 3, 6, 0, 0)}},
+        {"yesterday", "Yesterday", {at(2014, 3, 4, 0, 0), at(2014, 3, 5, 0, 0)}},
+        {"last24h", "Last 24 h", {at(2014, 3, 4, 1, 37), at(2014, 3, 5, 1, 37)}},
+        {"last7days", "Last 7 days", {at(2014, 2, 26, 1, 37), at(2014, 3, 5, 1, 37)}},
+    };
+    for (const auto& row : rows) {
+        auto* button = viewer_->findChild<QPushButton*>(row.button);
+        ASSERT_NE(button, nullptr) << row.button;
+        EXPECT_EQ(button->accessibleName(), QLatin1String(row.accessible));
+        EXPECT_TRUE(button->toolTip().contains(QStringLiteral("Alt+"))) << row.button;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(viewer_->chooser().window(), (TimeWindow{row.window.from, row.window.to})) << row.button;
+        ASSERT_TRUE(waitForRead()) << row.button;
+        EXPECT_EQ(viewer_->range().window(), row.window) << row.button << ": " << viewer_->message().toStdString();
+    }
+}
+
+// The window's readings, read here as the storm report reads them.
+ArchiveSeries readingsOf(const QString& archive, TimeRange window)
+{
+    const QStringList files{"KEP_DATA_040314.CSV", "KEP_DATA_050314.CSV", "KEP_DATA_070314.CSV"};
+    return readArchive(archive + u'/', files, TextEncoding::utf8(), ColumnSet::Both,
+                       readingStart(window.from, SafetyRule{}), window.to);
+}
+
+template <std::size_t N>
+QString csvOf(const std::array<std::string, N>& cells)
+{
+    QStringList fields;
+    for (const std::string& cell : cells)
+        fields.append(QString::fromStdString(cell));
+    return fields.join(u',');
+}
+
+// Every row of every table, for the visible range, is the libraries' own.
+TEST_F(ViewerTest, TableRowsAreTheLibrariesResultsForTheVisibleRange)
+{
+    start();
+    show();
+    const ArchiveSeries readings = readingsOf(archive_, nightWindow);
+    for (const TimeRange range : {nightWindow, TimeRange{at(2014, 3, 4, 23, 0), at(2014, 3, 5, 1, 0)},
+                                  TimeRange{at(2014, 3, 5, 1, 0), at(2014, 3, 5, 4, 0)}}) {
+        viewer_->range().show(range);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables() && viewer_->tables().tables()->range == range; },
+                                    10000));
+        const SafetyLog log = safetyLog(readings, range.from, range.to, SafetyRule{});
+        const StormReport report = countStorm(readings, range.from, range.to, SafetyRule{});
+        QStringList stops{csvOf(stopEpisodeColumns)};
+        for (std::size_t i = 0; i < log.episodes.size(); ++i)
+            stops.append(csvOf(stopEpisodeCells(i + 1, log.episodes[i])));
+        QStringList periods{csvOf(warningPeriodColumns)};
+        for (std::size_t i = 0; i < log.periods.size(); ++i)
+            periods.append(csvOf(warningPeriodCells(i + 1, log.periods[i])));
+        QStringList days{csvOf(stormReportColumns)};
+        for (std::int64_t d = 0; d < report.dayCount(); ++d)
+            days.append(csvOf(stormDayCells(report.day(d))));
+        days.append(csvOf(stormTotalCells(report.total())));
+        const QString name = formatInstant(range.from, "%H:%M");
+        EXPECT_EQ(viewer_->tables().stops().csvText(), stops.join(u'\n') + u'\n') << name.toStdString();
+        EXPECT_EQ(viewer_->tables().periods().csvText(), periods.join(u'\n') + u'\n') << name.toStdString();
+        EXPECT_EQ(viewer_->tables().days().csvText(), days.join(u'\n') + u'\n') << name.toStdString();
+    }
+
+    // Shown in readable units: hh:mm:ss, h:mm:ss, km with two decimals, "+1" for the next day.
+    viewer_->range().showAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables()->range == nightWindow; }, 10000));
+    RowsTableModel& stops = viewer_->tables().stops();
+    ASSERT_EQ(stops.rowCount(), 1);
+    QStringList row;
+    for (int c = 0; c < stops.columnCount(); ++c)
+        row.append(stops.data(stops.index(0, c), Qt::DisplayRole).toString());
+    EXPECT_EQ(row, (QStringList{"1", "2014-03-04", "22:30:00", "00:05:00+1", "00:35:00+1", "2:05:00", "5", "3.50",
+                                "22:50:00", "250", "200", "330", "ok"}));
+    EXPECT_EQ(stops.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("All clear"));
+}
+
+TEST_F(ViewerTest, CopyAndSaveReportGiveTheLibrariesFilesOfTheVisibleRange)
+{
+    start();
+    show();
+    const TimeRange range{at(2014, 3, 4, 22, 0), at(2014, 3, 5, 2, 0)};
+    viewer_->range().show(range);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables()->range == range; }, 10000));
+
+    // Copy as CSV: the selected rows, or all of them.
+    viewer_->tables().tabs()->setCurrentIndex(1);
+    const QString copied = viewer_->tables().copyAsCsv();
+    EXPECT_EQ(QApplication::clipboard()->text(), copied);
+    EXPECT_EQ(copied, viewer_->tables().periods().csvText());
+    // The range holds two days: the second one selected, the header and its row.
+    viewer_->tables().tabs()->setCurrentIndex(2);
+    const QStringList dayLines = viewer_->tables().days().csvText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(dayLines.size(), 4) << dayLines.join(u'|').toStdString();  // with the total
+    viewer_->findChild<QTableView*>("days")->selectRow(1);
+    EXPECT_EQ(viewer_->tables().copyAsCsv().split(u'\n', Qt::SkipEmptyParts), (QStringList{dayLines[0], dayLines[2]}));
+
+    // Save report: the three files, as the libraries write them for the range.
+    const QString saved = dir_.filePath(QStringLiteral("saved"));
+    const QString written = dir_.filePath(QStringLiteral("written"));
+    ASSERT_TRUE(QDir().mkpath(saved) && QDir().mkpath(written));
+    viewer_->tables().setReportFolderChooser([&saved](QWidget*) { return saved; });
+    QTest::mouseClick(viewer_->findChild<QPushButton*>("saveReport"), Qt::LeftButton);
+    EXPECT_TRUE(viewer_->message().startsWith(QStringLiteral("Saved "))) << viewer_->message().toStdString();
+    const ArchiveSeries readings = readingsOf(archive_, nightWindow);
+    writeStormReport(readings, range.from, range.to, SafetyRule{}, written);
+    writeSafetyLog(readings, range.from, range.to, SafetyRule{}, written);
+    const QStringList names = QDir(written).entryList(QDir::Files);
+    EXPECT_EQ(names, (QStringList{"KEP5XX_stop_episodes_04-03-2014.csv", "KEP5XX_storm_report_04-03-2014.csv",
+                                  "KEP5XX_warning_periods_04-03-2014.csv"}));
+    EXPECT_EQ(QDir(saved).entryList(QDir::Files), names);
+    for (const QString& name : names) {
+        QFile a(saved + u'/' + name), b(written + u'/' + name);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+    }
+    // Cancelled: nothing more.
+    viewer_->tables().setReportFolderChooser([](QWidget*) { return QString(); });
+    EXPECT_EQ(viewer_->tables().saveReport(), QString());
+}
+
+// Every view, and the three on one page, through the charts' saving.
+TEST_F(ViewerTest, SaveViewWritesEachViewOrTheThreeOnOnePage)
+{
+    start();
+    show();
+    viewer_->range().show({at(2014, 3, 4, 22, 0), at(2014, 3, 5, 1, 0)});
+    EXPECT_EQ(viewer_->proposedViewPath(SavedView::AllThree),
+              QDir::homePath() + QStringLiteral("/KEP5XX_storm_view_04-03-2014_220000.png"));
+    QSize pageSize;
+    for (const SavedView saved : {SavedView::Warnings, SavedView::Flashes, SavedView::Map, SavedView::AllThree}) {
+        for (const char* format : {"png", "pdf"}) {
+            const QString path = dir_.filePath(QStringLiteral("view%1.%2").arg(int(saved)).arg(QLatin1String(format)));
+            EXPECT_EQ(viewer_->saveView({saved, path}), QStringLiteral("Saved ") + path);
+            ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+            if (QLatin1String(format) == QLatin1String("png")) {
+                const QImage image = QImageReader(path).read();
+                ASSERT_FALSE(image.isNull());
+                EXPECT_EQ(image.dotsPerMeterX(), 3937);  // 100 dots per inch
+                if (saved != SavedView::AllThree)
+                    pageSize = pageSize.expandedTo(image.size());
+                else
+                    // The two time views one above the other, the map beside them.
+                    EXPECT_GT(image.width(), pageSize.width()) << "all three";
+                continue;
+            }
+            QProcess pdfinfo;
+            pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+            ASSERT_TRUE(pdfinfo.waitForFinished());
+            const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+            EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n")))) << info.toStdString();
+            QProcess images;
+            images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+            ASSERT_TRUE(images.waitForFinished());
+            // Vector: the header lines of the listing and no image.
+            EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(u'\n').size(), 2);
+        }
+    }
+    // The saving leaves the views as they were.
+    EXPECT_EQ(viewer_->range().shown(), (TimeRange{at(2014, 3, 4, 22, 0), at(2014, 3, 5, 1, 0)}));
+    EXPECT_EQ(viewer_->saveView({SavedView::Flashes, dir_.filePath(QStringLiteral("no folder/view.png"))})
+                  .startsWith(QStringLiteral("Cannot write the chart file")),
+              true);
+}
+
+// The Tab key reaches every control, and from the start a user can open a
+// storm, zoom into it, read its stops and their all-clear and save the
+// view with the keyboard alone.
+TEST_F(ViewerTest, TheKeyboardAloneFromTheStartToASavedView)
+{
+    start();
+    QApplication::setActiveWindow(viewer_);
+    // Every control in the Tab chain.
+    std::set<QString> visited;
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 60; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        visited.insert(focus->accessibleName().isEmpty() ? focus->objectName() : focus->accessibleName());
+        key(focus, Qt::Key_Tab);
+    }
+    for (const char* control : {"Archive folder", "Browse", "Calendar", "From", "To", "Today", "Yesterday",
+                                "Last 24 h", "Last 7 days", "Show", "Warning levels and flags", "Flash distances",
+                                "Storm map", "Distance axis up to", "Stops", "Copy as CSV", "Save report",
+                                "Save view", "Help"})
+        EXPECT_TRUE(visited.contains(QLatin1String(control))) << control;
+
+    const auto tabTo = [](const QString& name) {
+        for (int i = 0; i < 60; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus->accessibleName() == name || focus->objectName() == name)
+                return focus;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    // The folder typed, the window's ends typed, Show.
+    QWidget* folder = tabTo(QStringLiteral("Archive folder"));
+    ASSERT_NE(folder, nullptr);
+    QTest::keyClick(folder, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(folder, archive_);
+    for (const auto& [name, text] : {std::pair{"From", "201403042000"}, std::pair{"To", "201403050400"}}) {
+        QWidget* edit = tabTo(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        // Tab selects the first field; each field typed in full moves to the next.
+        QTest::keyClicks(edit, QLatin1String(text));
+    }
+    QTest::keyClick(tabTo(QStringLiteral("Show")), Qt::Key_Space);
+    ASSERT_TRUE(waitForRead());
+    ASSERT_EQ(viewer_->range().window(), nightWindow) << viewer_->message().toStdString();
+
+    // Zoom into the storm on the flash view.
+    QWidget* flashes = tabTo(QStringLiteral("Flash distances"));
+    ASSERT_NE(flashes, nullptr);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(flashes, Qt::Key_Plus);
+    QTest::keyClick(flashes, Qt::Key_Left);
+    EXPECT_LT(viewer_->range().shown().seconds(), nightWindow.seconds() / 1.9);
+
+    // The stops of what is shown, with their all-clear.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables()->range == viewer_->range().shown(); }, 10000));
+    QWidget* stops = tabTo(QStringLiteral("Stops"));
+    ASSERT_NE(stops, nullptr);
+    QTest::keyClick(stops, Qt::Key_Down);
+    EXPECT_TRUE(viewer_->findChild<QLabel*>("rowDetail")->text().contains(QStringLiteral("All clear: 00:35:00+1")))
+        << viewer_->findChild<QLabel*>("rowDetail")->text().toStdString();
+
+    // Ctrl+S: the chooser stands for the platform's dialogs.
+    const QString path = dir_.filePath(QStringLiteral("storm.pdf"));
+    QString offered;
+    viewer_->setViewSaveChooser([&](QWidget*, const std::function<QString(SavedView)>& proposed) {
+        offered = proposed(SavedView::AllThree);
+        return std::optional(ViewSaveChoice{SavedView::AllThree, path});
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(viewer_->message(), QStringLiteral("Saved ") + path);
+    EXPECT_TRUE(offered.contains(QStringLiteral("KEP5XX_storm_view_04-03-2014_")));
+}
+
+TEST_F(ViewerTest, F1ShowsTheControlsOverTheWindow)
+{
+    start();
+    EXPECT_FALSE(viewer_->helpShown());
+    QApplication::setActiveWindow(viewer_);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    ASSERT_TRUE(viewer_->helpShown());
+    auto* text = viewer_->findChild<QLabel*>("helpText");
+    for (const ViewerControl& control : viewerControls)
+        EXPECT_TRUE(text->text().contains(QString(QLatin1String(control.what)).toHtmlEscaped())) << control.what;
+    EXPECT_TRUE(text->text().contains(QStringLiteral("Ctrl+wheel")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(viewer_->helpShown());
+    // Every button's tooltip names its keys.
+    for (QAbstractButton* button : viewer_->findChildren<QAbstractButton*>()) {
+        // The tab bars' scroll buttons and the tables' corners are parts of those widgets.
+        if (!button->isVisibleTo(viewer_) || qobject_cast<QTabBar*>(button->parentWidget())
+            || qobject_cast<QAbstractItemView*>(button->parentWidget()))
+            continue;
+        const QString tip = button->toolTip();
+        EXPECT_TRUE(tip.contains(QStringLiteral("Alt+")) || tip.contains(QStringLiteral("Ctrl+"))
+                    || tip.contains(QStringLiteral("F1")) || tip.contains(QStringLiteral("Space"))
+                    || tip.contains(QStringLiteral("Page Up")) || tip.contains(QStringLiteral("Page Down")))
+            << button->objectName().toStdString() << ": " << tip.toStdString();
+    }
+    QTabWidget* tabs = viewer_->tables().tabs();
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i) {
+        names.append(tabs->tabText(i));
+        EXPECT_EQ(tabs->widget(i)->accessibleName(), tabs->tabText(i));
+    }
+    EXPECT_EQ(names, (QStringList{"Stops", "Warning periods", "Days", "Data notes"}));
+}
+
+// An archive slow enough to read that a cancel always comes before its last file.
+void writeLongArchive(const QString& folder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int day = 1; day <= 12; ++day) {
+        const std::string dd = (day < 10 ? "0" : "") + std::to_string(day);
+        writeFile(folder + QStringLiteral("/KEP_DATA_%1%2").arg(QString::fromStdString(dd), QStringLiteral("0414.CSV")),
+                  QByteArray::fromStdString(headerLine() + dayLines(dd + "/04/14", 0, 30000, 2)));
+    }
+}
+
+TEST_F(ViewerTest, ACancelledReadLeavesThePreviousView)
+{
+    start();
+    show();
+    viewer_->range().show({at(2014, 3, 4, 23, 0), at(2014, 3, 5, 1, 0)});
+    const SharedSeries before = viewer_->readings();
+    const TimeRange shown = viewer_->range().shown();
+    const QString title = viewer_->windowTitle();
+    const QString longArchive = dir_.filePath(QStringLiteral("long"));
+    writeLongArchive(longArchive);
+
+    viewer_->open(longArchive, {at(2014, 4, 1, 0, 0), at(2014, 4, 13, 0, 0)});
+    ASSERT_NE(viewer_->reading(), nullptr);
+    auto* cancel = viewer_->findChild<QPushButton*>("cancel");
+    EXPECT_TRUE(cancel->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(waitForRead());
+    EXPECT_EQ(viewer_->message(), QStringLiteral("Reading cancelled: the views show what they showed before"));
+    EXPECT_EQ(viewer_->readings(), before);
+    EXPECT_EQ(viewer_->range().window(), nightWindow);
+    EXPECT_EQ(viewer_->range().shown(), shown);
+    EXPECT_EQ(viewer_->windowTitle(), title);
+    EXPECT_FALSE(cancel->isEnabled());
+    for (const ChartKind kind : {ChartKind::Warnings, ChartKind::Flashes, ChartKind::FlashMap})
+        EXPECT_TRUE(view(kind).hasChart());
+
+    // A read that is refused leaves it too, with the actions' message.
+    viewer_->open(archive_, {at(2015, 3, 4, 0, 0), at(2015, 3, 5, 0, 0)});
+    ASSERT_TRUE(waitForRead());
+    EXPECT_TRUE(viewer_->message().startsWith(QStringLiteral("Requested dates not found in this folder\nnote: searched")))
+        << viewer_->message().toStdString();
+    EXPECT_EQ(viewer_->readings(), before);
+    // Read whole, the long archive is shown, titled with its folder's name.
+    viewer_->open(longArchive, {at(2014, 4, 1, 0, 0), at(2014, 4, 13, 0, 0)});
+    ASSERT_TRUE(waitForRead());
+    EXPECT_EQ(viewer_->readings()->readingCount, 12 * 30000);
+    EXPECT_EQ(viewer_->windowTitle(), QStringLiteral("KEP-5XX Storm Viewer - long"));
+}
+
+// Live follow hands the viewer what was read since: the window grows and a
+// view at its end stays at the end.
+TEST_F(ViewerTest, AppendedReadingsGrowTheWindow)
+{
+    start();
+    show();
+    viewer_->range().show({at(2014, 3, 5, 2, 0), at(2014, 3, 5, 4, 0)});
+    ArchiveSeries later = readArchive(archive_ + u'/', {"KEP_DATA_070314.CSV"}, TextEncoding::utf8(), ColumnSet::All,
+                                      at(2014, 3, 5, 4, 0), at(2014, 3, 8, 0, 0));
+    const std::size_t kept = viewer_->readings()->size() + later.size();
+    const std::int64_t counted = viewer_->readings()->readingCount + later.readingCount;
+    viewer_->appendReadings(std::move(later), at(2014, 3, 7, 13, 0));
+    EXPECT_EQ(viewer_->range().window(), (TimeRange{nightWindow.from, at(2014, 3, 7, 13, 0)}));
+    EXPECT_EQ(viewer_->range().shown(), (TimeRange{at(2014, 3, 7, 11, 0), at(2014, 3, 7, 13, 0)}));
+    EXPECT_EQ(viewer_->readings()->size(), kept);
+    EXPECT_EQ(viewer_->readings()->readingCount, counted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables()->range == viewer_->range().shown(); }, 10000));
+    EXPECT_EQ(viewer_->tables().days().csvText().split(u'\n').value(1).section(u',', 0, 1), QStringLiteral("2014-03-07,1"));
+}
+
+TEST(ViewerSettings, ValuesReadBackOrFallBack)
+{
+    const ViewerSettings defaults;
+    const struct {
+        const char* name;
+        QByteArray text;
+        ViewerSettings expected;
+    } rows[] = {
+        {"empty", "", defaults},
+        {"all",
+         "archive=/data/kep été\nfrom=2014-03-06 00:00\nto=2014-03-07 00:00\nwidth=1200\nheight=800\nfollow=30\n",
+         {QStringLiteral("/data/kep été"), TimeWindow{at(2014, 3, 6, 0, 0), at(2014, 3, 7, 0, 0)}, {1200, 800}, 30}},
+        {"CRLF and unknown lines", "archive=x\r\nzoom=3\r\nwidth=900\r\n", {"x", std::nullopt, {900, 960}, 5}},
+        {"end before start", "from=2014-03-07 00:00\nto=2014-03-06 00:00\n", defaults},
+        {"no minute", "from=2014-03-06\nto=2014-03-07 00:00\n", defaults},
+        {"a day that is none", "from=2014-02-30 00:00\nto=2014-03-07 00:00\n", defaults},
+        {"sizes held within bounds", "width=5\nheight=99999999\n", {"", std::nullopt, {800, 16384}, 5}},
+        {"a size that is no number", "width=wide\n", defaults},
+        {"follow seconds", "follow=2\n", {"", std::nullopt, defaults.size, 2}},
+        {"follow seconds held within bounds", "follow=0\n", {"", std::nullopt, defaults.size, 1}},
+        {"follow seconds that are no number", "follow=5s\n", defaults},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(parseViewerSettings(row.text), row.expected) << row.name;
+    const ViewerSettings all = rows[1].expected;
+    EXPECT_EQ(parseViewerSettings(viewerSettingsText(all)), all);
+}
+
+TEST_F(ViewerTest, TheSettingsFileKeepsTheFolderTheWindowAndTheSize)
+{
+    start();
+    show();
+    viewer_->resize(1300, 900);
+    viewer_->close();
+    ViewerSettings kept = loadViewerSettings(settingsPath());
+    EXPECT_EQ(kept.folder, archive_);
+    EXPECT_EQ(kept.window, (TimeWindow{nightWindow.from, nightWindow.to}));
+    EXPECT_EQ(kept.size, QSize(1300, 900));
+    // Never the main window's settings file.
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("config/lastconfig.npy"))));
+
+    // A new viewer opens what was shown last, at the size it had.
+    delete viewer_.data();
+    start(std::nullopt);
+    EXPECT_EQ(viewer_->size(), QSize(1300, 900));
+    ASSERT_TRUE(viewer_->openLast());
+    ASSERT_TRUE(waitForRead());
+    EXPECT_EQ(viewer_->range().window(), nightWindow);
+
+    // A damaged file, or none at all: the defaults, and nothing to open.
+    writeFile(settingsPath(), QByteArray("\x00\xff garbage=\n", 12));
+    EXPECT_EQ(loadViewerSettings(settingsPath()), ViewerSettings{});
+    EXPECT_EQ(loadViewerSettings(dir_.filePath(QStringLiteral("none"))), ViewerSettings{});
+    delete viewer_.data();
+    start();
+    EXPECT_FALSE(viewer_->openLast());
+}
+
+TEST(ViewerOptions, TheWindowAsKepPlotTakesIt)
+{
+    const CalendarTime now{2014, 3, 5, 10, 17, 42};
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::optional<QString> folder;
+        std::optional<TimeWindow> window;
+        std::string error;  // part of it
+    } rows[] = {
+        {"nothing", {}, std::nullopt, std::nullopt, ""},
+        {"folder alone", {"--archive", "/a"}, "/a", std::nullopt, ""},
+        {"yesterday", {"--archive", "/a", "--day", "yesterday"}, "/a",
+         TimeWindow{at(2014, 3, 4, 0, 0), at(2014, 3, 5, 0, 0)}, ""},
+        {"a date", {"--day", "2014-03-06"}, std::nullopt, TimeWindow{at(2014, 3, 6, 0, 0), at(2014, 3, 7, 0, 0)}, ""},
+        {"last 90 minutes", {"--last", "90m"}, std::nullopt, TimeWindow{at(2014, 3, 5, 8, 47), at(2014, 3, 5, 10, 17)},
+         ""},
+        {"start and end", {"--start", "2014 03 04 20 00", "--end", "2014 03 05 04 00"}, std::nullopt,
+         TimeWindow{at(2014, 3, 4, 20, 0), at(2014, 3, 5, 4, 0)}, ""},
+        {"start alone", {"--start", "2014 03 04 20 00"}, std::nullopt, std::nullopt, "both --start and --end"},
+        {"two ways", {"--day", "today", "--last", "24h"}, std::nullopt, std::nullopt, "one way only"},
+        {"two-digit year", {"--start", "14 03 04 20 00", "--end", "14 03 05 04 00"}, std::nullopt, std::nullopt,
+         "1900 to 2099"},
+        {"four numbers", {"--start", "2014 03 04 20", "--end", "2014 03 05 04 00"}, std::nullopt, std::nullopt,
+         "five whole numbers"},
+        {"end before start", {"--start", "2014 03 05 20 00", "--end", "2014 03 05 04 00"}, std::nullopt, std::nullopt,
+         "after its start"},
+        {"bad day", {"--day", "tomorrow"}, std::nullopt, std::nullopt, "--day takes"},
+        {"unknown", {"--output", "/x"}, std::nullopt, std::nullopt, "unknown option \"--output\""},
+        {"no value", {"--archive"}, std::nullopt, std::nullopt, "needs a value"},
+        {"twice", {"--archive", "/a", "--archive", "/b"}, std::nullopt, std::nullopt, "given twice"},
+    };
+    for (const auto& row : rows) {
+        const ViewerCommand command = parseViewerArguments(row.arguments, now);
+        if (!row.error.empty()) {
+            EXPECT_NE(command.error.find(row.error), std::string::npos) << row.name << ": " << command.error;
+            continue;
+        }
+        EXPECT_EQ(command.error, "") << row.name;
+        EXPECT_EQ(command.folder, row.folder) << row.name;
+        EXPECT_EQ(command.window, row.window) << row.name;
+    }
+    EXPECT_TRUE(parseViewerArguments({"--help"}, now).help);
+    EXPECT_TRUE(parseViewerArguments({"--version"}, now).version);
+}
+
+} // namespace
+} // namespace kep::test
