@@ -137,14 +137,21 @@ echo "addresses: $(tr '\n' ' ' <"$work/addresses")and no other"
 # domain) are about the machine that built the package, not the package.
 lintian --pedantic --display-info --fail-on none "$deb" >"$work/lintian" 2> >(grep -v 'running with root privileges' >&2)
 cat "$work/lintian"
-! grep 'hardening' "$work/lintian" || fail "lintian finds the programs not hardened"
+# One hardening tag is lintian's guess, not a fact: hardening-no-fortify-functions
+# says that no call in a program uses a checked variant, which is so when the
+# compiler knows no buffer size at any call it could check. The programs are
+# compiled with -D_FORTIFY_SOURCE=2 under the optimiser, and that is checked
+# here instead; every other hardening tag fails.
+grep -q -- '-D_FORTIFY_SOURCE=2' "$build/build.ninja" || fail "the programs were not compiled with -D_FORTIFY_SOURCE=2"
+! grep 'hardening' "$work/lintian" | grep -v ': hardening-no-fortify-functions ' \
+  || fail "lintian finds the programs not hardened"
 local_tags='^$'
 if grep -qx 'KEP_MAINTAINER_IS_LOCAL_USER:INTERNAL=ON' "$build/CMakeCache.txt"; then
   local_tags=': (root-in-contact|bogus-mail-host(-in-debian-changelog)?) '
   echo "lintian: the maintainer is the local user, $maintainer: no DEBFULLNAME and DEBEMAIL were given"
 fi
 ! grep -E '^[EW]: ' "$work/lintian" | grep -vE "$local_tags" || fail "lintian has errors or warnings"
-echo "lintian: no hardening tag, no errors or warnings"
+echo "lintian: no hardening tag beyond its guess on fortified calls, no errors or warnings"
 
 for page in kep-plot kep-archive-plotter kep-storm-viewer; do
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/man.err"
@@ -207,7 +214,8 @@ mkdir -p "$home/kep-reports"
 "$build/bench/kep-archive-gen" --out "$home/kep-archive" --start "$(date -d yesterday +%F)" --days 1 --cadence 60 \
   >/dev/null
 cron=$(grep -E '^    [0-9]+ [0-9]+ \* \* \* ' README.md | sed -E 's/^    ([^ ]+ ){5}//; s/\\%/%/g')
-service=$(sed -n 's/^    ExecStart=//p' README.md | sed 's/\$\$/$/g; s/%%/%/g')
+# The report's service, the first ExecStart (the watch's service follows it).
+service=$(sed -n 's/^    ExecStart=//p' README.md | head -n 1 | sed 's/\$\$/$/g; s/%%/%/g')
 [ -n "$cron" ] && [ -n "$service" ] || fail "no cron line or ExecStart in the README"
 scheduled() {  # how cron and systemd run the command: sh, from the home folder, a bare environment
   (cd "$home" && env -i HOME="$home" PATH="$root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8 "$@")
