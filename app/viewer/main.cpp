@@ -13,11 +13,25 @@
 #include <QIcon>
 
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
+
+namespace {
+
+int usageError(const std::string& error)
+{
+    std::cerr << "kep-storm-viewer: " << error << "\nTry 'kep-storm-viewer --help'.\n";
+    return 64;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     // Answered before Qt starts, so that they need no display.
+    bool qtOptions = false;
+    std::vector<std::string> raw;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -28,6 +42,16 @@ int main(int argc, char* argv[])
             std::cout << "kep-storm-viewer " KEP_VERSION "\n";
             return 0;
         }
+        // Qt's own options (-platform, -style...) take one dash.
+        qtOptions = qtOptions || (argument.size() > 1 && argument[0] == '-' && argument[1] != '-');
+        raw.emplace_back(argument);
+    }
+    // A wrong line is refused before Qt starts too, unless Qt's options are
+    // in it: only Qt can take them out.
+    if (!qtOptions) {
+        const kep::ViewerCommand command = kep::parseViewerArguments(raw, kep::localNow());
+        if (!command.error.empty())
+            return usageError(command.error);
     }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kep-storm-viewer"));
@@ -41,10 +65,8 @@ int main(int argc, char* argv[])
         arguments.push_back(argument.toStdString());
     const kep::CalendarTime now = kep::localNow();
     const kep::ViewerCommand command = kep::parseViewerArguments(arguments, now);
-    if (!command.error.empty()) {
-        std::cerr << "kep-storm-viewer: " << command.error << "\nTry 'kep-storm-viewer --help'.\n";
-        return 64;
-    }
+    if (!command.error.empty())
+        return usageError(command.error);
 
     auto* viewer = new kep::StormViewer({kep::TextEncoding::fromLocale(), kep::viewerSettingsPath(), {}});
     viewer->setWindowIcon(QIcon::fromTheme(QStringLiteral(KEP_VIEWER_ID), QIcon(QStringLiteral(":/KEP_storm_viewer_icon_128.png"))));

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The manual page kep-storm-viewer(1) names every option the usage text
-// names and no other, and every control the F1 help lists.
+// names and no other, and every control the F1 help lists; the program
+// answers its command line without a display.
 
 #include "viewer/help_overlay.h"
 #include "viewer/viewer_options.h"
 
+#include "test_support/child_process.h"
 #include "test_support/man_page.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,38 @@ TEST(ViewerManPage, NamesEveryOptionOfTheUsageAndEveryKey)
             return QLatin1String(control.keys).contains(QLatin1String(keys))
                    || QLatin1String(control.mouse).contains(QLatin1String(keys));
         })) << keys << " is not in the help";
+    }
+}
+
+// Without a display Qt cannot start: help, version and a wrong line are
+// answered before it, and Qt's own options are still left to Qt.
+TEST(ViewerCommandLine, AnswersWithoutADisplay)
+{
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        noDisplay.remove(QLatin1String(name));
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* said;  // the start of the first line of output or error
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--version")}, 0, "kep-storm-viewer " KEP_VERSION},
+        {{QStringLiteral("--help")}, 0, "Usage: kep-storm-viewer"},
+        {{QStringLiteral("--bogus")}, 64, "kep-storm-viewer: "},
+        {{QStringLiteral("--day"), QStringLiteral("2014-02-30")}, 64, "kep-storm-viewer: "},
+        {{QStringLiteral("--archive")}, 64, "kep-storm-viewer: "},
+    };
+    for (const Case& c : cases) {
+        const ChildRun run = runChild(QStringLiteral(KEP_STORM_VIEWER), c.arguments, QDir::tempPath(), noDisplay, 60000);
+        const QString args = c.arguments.join(u' ');
+        ASSERT_TRUE(run.finished) << args.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << args.toStdString() << ": " << run.errors.toStdString();
+        const QString said = c.exitCode == 0 ? run.lines.value(0) : run.errors;
+        EXPECT_TRUE(said.startsWith(QLatin1String(c.said))) << args.toStdString() << ": " << said.toStdString();
+        if (c.exitCode == 64) {
+            EXPECT_TRUE(run.errors.contains(QLatin1String("Try 'kep-storm-viewer --help'."))) << args.toStdString();
+        }
     }
 }
 
