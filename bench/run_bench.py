@@ -63,6 +63,7 @@ FLOOR_FACTOR = 1.5            # 100 and 365 days, every output
 SHORT_WINDOW_SECONDS = 0.12   # 2 hours and 1 day to PNG
 SHORT_WINDOW_OVER_START = 2.5  # ... against kep-plot's own start-up
 PEAK_RSS_MB = 150.0
+SAFETY_OVER_REPORT = 1.2  # the safety log at 100 days against the storm report
 PDF_SECONDS = 2.0
 PDF_MB = 5.0
 VIEWER_SHOW_OVER_FLASHES = 1.5  # showing 100 days in the storm viewer against kep-plot flashes (PNG)
@@ -449,6 +450,13 @@ def evaluate_goals(cases, start_up, viewer):
                 verdict(c.wall <= short_limit, f"{goal}: {c.wall:.3f} s ({c.wall / start_up:.1f}x)")
             else:
                 skipped(goal)
+    safety, report = found.get(("100 days", SAFETY, "csv")), found.get(("100 days", REPORT, "csv"))
+    goal = f"100 days safety log within {SAFETY_OVER_REPORT:g}x the storm report's time"
+    if safety and report:
+        verdict(safety.wall <= SAFETY_OVER_REPORT * report.wall,
+                f"{goal}: {safety.wall:.2f} s against {report.wall:.2f} s ({safety.wall / report.wall:.2f}x)")
+    else:
+        skipped(goal)
     for label in ("100 days", "365 days"):
         runs = [c for c in cases if c.window.label == label]
         goal = f"{label}: peak RSS at most {PEAK_RSS_MB:g} MB"
