@@ -22,7 +22,8 @@ public:
         if (done_)
             return false;
         ++number_;
-        const void* feed = std::memchr(rest_.data(), '\n', rest_.size());
+        // An empty rest may have no data pointer at all, which memchr must not get.
+        const void* feed = rest_.empty() ? nullptr : std::memchr(rest_.data(), '\n', rest_.size());
         if (!feed) {
             line = rest_;
             done_ = true;

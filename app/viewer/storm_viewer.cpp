@@ -493,14 +493,14 @@ QString StormViewer::presentLine() const
     return present_->isVisible() || following_ ? present_->text() : QString();
 }
 
-void StormViewer::showReadings(SharedSeries series, ColumnSet columns, TimeRange window, const QStringList& notes,
+void StormViewer::showReadings(SharedSeries series, ColumnSet columns, TimeRange window, QStringList notes,
                                std::optional<TimeRange> keep)
 {
     shown_ = std::make_unique<Shown>();
     shown_->series = std::move(series);
     shown_->columns = columns;
     shown_->window = window;
-    shown_->notes = notes;
+    shown_->notes = std::move(notes);
     shown_->byTime = std::make_unique<ReadingsByTime>(*shown_->series, columns, setup_.rule.gapMinutes);
     for (ChartView* view : {warnings_, flashes_, map_})
         view->clearChart(readingForView);

@@ -129,7 +129,7 @@ private:
     void startRead(const PlotRequest& request);
     void readEnded(const ActionResult& result);
     // Shows new readings over `window`, the range `keep` shown when given.
-    void showReadings(SharedSeries series, ColumnSet columns, TimeRange window, const QStringList& notes,
+    void showReadings(SharedSeries series, ColumnSet columns, TimeRange window, QStringList notes,
                       std::optional<TimeRange> keep = std::nullopt);
     void drawViews();
     // The chart of `kind` over the readings and the window shown.
