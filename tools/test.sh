@@ -22,8 +22,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j2 -LE 'large_file|long_session' -E '^bench_smoke$'
 
-# Everything, last, so that its summary closes the output.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEP_WERROR=ON
+# Everything, last, so that its summary closes the output. Optimised as the
+# package is, without debug information: it took half the compile time, and
+# the sanitizer tree above already names file and line.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  -DKEP_WERROR=ON
 cmake --build build
 # The Debian package of that tree, its metadata and the unpacked programs.
 tools/check-package.sh build
