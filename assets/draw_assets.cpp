@@ -73,12 +73,9 @@ void drawDetector(QPainter& p, const QRectF& box)
     }
 }
 
-QImage drawIcon(int size)
+// Both icons' ground: a rounded square of sky, dark at the top.
+void drawSky(QPainter& p, int size)
 {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(0, 0, size, size);
     QLinearGradient sky(all.topLeft(), all.bottomLeft());
     sky.setColorAt(0, inkBlue.darker(140));
@@ -86,6 +83,15 @@ QImage drawIcon(int size)
     p.setPen(Qt::NoPen);
     p.setBrush(sky);
     p.drawRoundedRect(all.adjusted(1, 1, -1, -1), size / 6.0, size / 6.0);
+}
+
+QImage drawIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawSky(p, size);
     drawDetector(p, QRectF(0.08 * size, 0.22 * size, 0.50 * size, 0.72 * size));
     drawBolt(p, QRectF(0.50 * size, 0.08 * size, 0.40 * size, 0.80 * size));
     return image;
@@ -99,13 +105,7 @@ QImage drawViewerIcon(int size)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF all(0, 0, size, size);
-    QLinearGradient sky(all.topLeft(), all.bottomLeft());
-    sky.setColorAt(0, inkBlue.darker(140));
-    sky.setColorAt(1, inkBlue.lighter(130));
-    p.setPen(Qt::NoPen);
-    p.setBrush(sky);
-    p.drawRoundedRect(all.adjusted(1, 1, -1, -1), size / 6.0, size / 6.0);
+    drawSky(p, size);
 
     const QPointF centre(0.46 * size, 0.54 * size);
     const double radius = 0.38 * size;
