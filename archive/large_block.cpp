@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -24,8 +23,10 @@ LargeBlock takeLargeBlock(std::size_t& size)
     // parts before and after it are given back at once.
     const std::size_t mapped = size + hugePage;
     void* taken = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Refused (an address space limit, say): the ordinary allocator has the
+    // last word, and throws std::bad_alloc as any allocation does.
     if (taken == MAP_FAILED)
-        throw std::bad_alloc();
+        return LargeBlock(new char[size], LargeBlockRelease{size, false});
     char* const start = static_cast<char*>(taken);
     char* const aligned = start + (hugePage - reinterpret_cast<std::uintptr_t>(start) % hugePage) % hugePage;
     if (aligned != start)
@@ -34,24 +35,27 @@ LargeBlock takeLargeBlock(std::size_t& size)
         ::munmap(aligned + size, after);
     // Only a request: without huge pages the block is ordinary memory.
     ::madvise(aligned, size, MADV_HUGEPAGE);
-    return LargeBlock(aligned, LargeBlockRelease{size});
+    return LargeBlock(aligned, LargeBlockRelease{size, true});
 }
 
 void LargeBlockRelease::operator()(char* bytes) const
 {
-    ::munmap(bytes, length);
+    if (mapped)
+        ::munmap(bytes, length);
+    else
+        delete[] bytes;
 }
 
 #else
 
 LargeBlock takeLargeBlock(std::size_t& size)
 {
-    return LargeBlock(new char[size], LargeBlockRelease{size});
+    return LargeBlock(new char[size], LargeBlockRelease{size, false});
 }
 
 void LargeBlockRelease::operator()(char* bytes) const
 {
-    delete[] bytes;
+    delete[] bytes;  // never mapped here
 }
 
 #endif

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/chart_factory.h"
 
+#include "archive/failure.h"
+
 #include "flash_chart.h"
 #include "flash_map.h"
 #include "charts/warnings_chart.h"
 
-#include <stdexcept>
 
 namespace kep {
 
@@ -45,7 +46,7 @@ std::unique_ptr<PlotChart> drawAgain(const DrawnChart& drawn)
     case ChartKind::Flashes: return drawFlashChart(drawn.series, drawn.t_start, drawn.t_end, drawn.flashOptions);
     case ChartKind::FlashMap: return drawFlashMap(drawn.series, drawn.t_start, drawn.t_end, drawn.mapOptions);
     }
-    throw std::invalid_argument("No chart of this kind.");
+    throw Failure("No chart of this kind can be drawn again.");
 }
 
 } // namespace kep

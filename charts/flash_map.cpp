@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flash_map.h"
 
+#include "archive/failure.h"
 #include "archive/flash_map_places.h"
 #include "charts/chart_style.h"
 #include "charts/date_ticker.h"
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <stdexcept>
 
 namespace kep {
 
@@ -353,7 +353,7 @@ std::unique_ptr<PlotChart> drawFlashMap(SharedSeries series, Instant t_start, In
                                         const FlashMapOptions& options)
 {
     if (options.fixedRange && !(std::isfinite(*options.fixedRange) && *options.fixedRange > 0))
-        throw std::invalid_argument("The flash map's fixed range must be a finite distance above 0 km.");
+        throw Failure("The flash map's fixed range must be a finite distance above 0 km.");
     requireChartFont();
     const double range = flashMapRange(*series, options.fixedRange);
     return std::make_unique<FlashMap>(std::move(series), t_start, t_end, range);

@@ -2,6 +2,7 @@
 // The flash map: flashes at their bearing and distance, rings at the
 // reference distances, colours by time, the range, the texts, the pointer.
 
+#include "archive/failure.h"
 #include "charts/chart_factory.h"
 #include "charts/date_ticker.h"
 #include "charts/plot_chart.h"
@@ -296,7 +297,7 @@ TEST(FlashMap, AFixedRangeMustBeAFiniteDistanceAbove0)
 {
     const auto series = std::make_shared<const ArchiveSeries>(test::flashSeries({{windowStart, {500, 0, 0, 0}}}));
     for (const double range : {0.0, -5.0, nan, std::numeric_limits<double>::infinity()})
-        EXPECT_THROW(makeChartMaker()->drawFlashMap(series, windowStart, windowEnd, {range}), std::invalid_argument)
+        EXPECT_THROW(makeChartMaker()->drawFlashMap(series, windowStart, windowEnd, {range}), Failure)
             << range;
     EXPECT_NE(makeChartMaker()->drawFlashMap(series, windowStart, windowEnd, {1e-3}), nullptr);
 }

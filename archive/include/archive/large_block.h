@@ -18,13 +18,15 @@ namespace kep {
 // Gives back a LargeBlock's memory.
 struct LargeBlockRelease {
     std::size_t length = 0;  // of the block as it was taken
+    bool mapped = false;     // taken as whole pages, else from new[]
     void operator()(char* bytes) const;
 };
 
 using LargeBlock = std::unique_ptr<char[], LargeBlockRelease>;
 
 // A block of at least `size` bytes, their contents unset; `size` becomes
-// the block's whole length. Throws std::bad_alloc when there is no memory.
+// the block's whole length. Throws std::bad_alloc, as new does, when there is
+// no memory.
 LargeBlock takeLargeBlock(std::size_t& size);
 
 } // namespace kep
