@@ -26,7 +26,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
-from independent_archive import checker_arguments, generate_archive  # noqa: E402
+from independent_archive import Mismatch, checker_arguments, exit_status, generate_archive  # noqa: E402
 
 ARCHIVE_START = datetime.date(2023, 2, 26)
 ARCHIVE_DAYS = 6
@@ -48,10 +48,6 @@ RUNS = [
     (5, (datetime.datetime(2023, 2, 25, 22, 0), datetime.datetime(2023, 2, 26, 2, 0)), False),
     (60, (datetime.datetime(2023, 3, 3, 22, 0), datetime.datetime(2023, 3, 4, 2, 0)), False),
 ]
-
-
-class Mismatch(Exception):
-    pass
 
 
 # ---- The faults ----
@@ -312,14 +308,12 @@ def main():
     generate_archive(args.archive_gen, clean, ARCHIVE_START, ARCHIVE_DAYS, 5, CADENCE)
     shutil.copytree(clean, faulty)
     plant_faults(faulty)
-    try:
+
+    def check():
         for gap_minutes, window, inside in RUNS:
             compare(args.kep_plot, clean, args.work, gap_minutes, window, clean=inside)
             compare(args.kep_plot, faulty, args.work, gap_minutes, window)
-    except Mismatch as e:
-        print(f"MISMATCH {e}", file=sys.stderr)
-        return 1
-    return 0
+    return exit_status(check)
 
 
 if __name__ == "__main__":

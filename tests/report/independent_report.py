@@ -20,8 +20,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from independent_archive import (REPORT_COLUMNS as COLUMNS, Mismatch, checker_arguments,  # noqa: E402
-                                 compare_rows, csv_rows, expected_report, generate_archive, instant,
-                                 window_readings)
+                                 compare_rows, csv_rows, exit_status, expected_report, generate_archive,
+                                 instant, window_readings)
 
 # The stop radius and wait kep-plot takes by default.
 RADIUS = 18.52
@@ -166,13 +166,11 @@ def main():
     output.mkdir(parents=True)
     generate_archive(args.archive_gen, archive, ARCHIVE_START, ARCHIVE_DAYS, 12, CADENCE)
     change_archive(archive)
-    try:
+
+    def check():
         for start, end, gap_minutes in WINDOWS:
             compare(args.kep_plot, archive, output, start, end, gap_minutes)
-    except Mismatch as e:
-        print(f"MISMATCH {e}", file=sys.stderr)
-        return 1
-    return 0
+    return exit_status(check)
 
 
 if __name__ == "__main__":

@@ -23,9 +23,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from independent_archive import (EPISODE_COLUMNS, PERIOD_COLUMNS, REPORT_COLUMNS, Mismatch,  # noqa: E402
-                                 checker_arguments, compare_rows, csv_rows, episode_rows, expected_episodes,
-                                 expected_periods, expected_report, generate_archive, instant, readings_of,
-                                 selected_files, window_readings)
+                                 checker_arguments, compare_rows, csv_rows, episode_rows, exit_status,
+                                 expected_episodes, expected_periods, expected_report, generate_archive,
+                                 instant, readings_of, selected_files, window_readings)
 
 ARCHIVE_START = datetime.date(2023, 2, 26)
 ARCHIVE_DAYS = 6
@@ -159,15 +159,13 @@ def main():
     output.mkdir(parents=True)
     generate_archive(args.archive_gen, archive, ARCHIVE_START, ARCHIVE_DAYS, 12, CADENCE)
     first, last = plant(archive)
-    try:
+
+    def check():
         seen = [compare(args.kep_plot, archive, output, *window) for window in windows(first, last)]
         # The cases the windows are chosen for must have come up.
         if not all(sum(counts) > 0 for counts in zip(*seen)):
             raise Mismatch("no window had an unverified, an open and an earlier-begun episode each")
-    except Mismatch as e:
-        print(f"MISMATCH {e}", file=sys.stderr)
-        return 1
-    return 0
+    return exit_status(check)
 
 
 if __name__ == "__main__":

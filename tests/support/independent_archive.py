@@ -15,6 +15,7 @@ import datetime
 import os
 import shutil
 import subprocess
+import sys
 from pathlib import Path
 
 RING_EDGES = (9.26, 18.52, 37.04, 55.56, 83.34)
@@ -42,6 +43,17 @@ def checker_arguments(description, work_help):
     args = parser.parse_args()
     shutil.rmtree(args.work, ignore_errors=True)
     return args
+
+
+def exit_status(check):
+    """Runs `check`: 0 when it finds kep-plot in agreement, 1 after printing
+    the first mismatch on standard error."""
+    try:
+        check()
+    except Mismatch as e:
+        print(f"MISMATCH {e}", file=sys.stderr)
+        return 1
+    return 0
 
 
 def generate_archive(archive_gen, folder, start, days, seed, cadence):
