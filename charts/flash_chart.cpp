@@ -7,6 +7,7 @@
 #include "even_label_ticker.h"
 #include "mark_search.h"
 #include "reference_lines.h"
+#include "time_keys.h"
 #include "time_axis.h"
 
 #include <qcustomplot.h>
@@ -26,12 +27,16 @@ const QString linesLayer = QStringLiteral("lines");
 
 void addFlashSeries(QCPAxisRect& panel, const SharedSeries& series)
 {
+    const SharedTimeSpans spans = timeSpansOf(series);
     for (const std::vector<double>* slot : flashSlots(*series)) {
         new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), flashMark,
-                       [series, slot](const PointVisitor& visit) {
-                           for (std::size_t i = 0; i < series->size(); ++i) {
-                               if ((*slot)[i] != 0)
-                                   visit(static_cast<double>(series->datelist[i].seconds), kmOfHundredths((*slot)[i]));
+                       [series, spans, slot](const QCPRange& keys, const PointVisitor& visit) {
+                           for (const ReadingSpan& span : readingsWithin(*spans, keys)) {
+                               for (std::size_t i = span.first; i < span.end; ++i) {
+                                   if ((*slot)[i] != 0)
+                                       visit(static_cast<double>(series->datelist[i].seconds),
+                                             kmOfHundredths((*slot)[i]));
+                               }
                            }
                        });
     }

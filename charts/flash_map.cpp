@@ -111,6 +111,7 @@ private:
     void forEachOfStep(int step, Visit visit) const;
 
     SharedSeries series_;
+    TimeSpans spans_;
     double range_;  // km from the centre to the edge
     QCPAxisRect* map_ = nullptr;
     QCPAxisRect* bar_ = nullptr;
@@ -121,7 +122,8 @@ private:
 };
 
 FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm)
-    : PlotChart(chartPageSize + QSize(0, canvasOverflow)), series_(std::move(series)), range_(rangeKm),
+    : PlotChart(chartPageSize + QSize(0, canvasOverflow)), series_(std::move(series)), spans_(series_->datelist),
+      range_(rangeKm),
       map_(plot().axisRect())
 {
     addLayerAboveData(plot(), linesLayer);
@@ -281,7 +283,7 @@ void FlashMap::addFlashLayers()
     for (int step = 0; step < timeColourCount; ++step) {
         const MarkStyle style{timeColour(step), std::nullopt, 0, points(flashDiameterPoints), 1.0};
         new PointLayer(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft), style,
-                       [this, step](const PointVisitor& visit) {
+                       [this, step](const QCPRange&, const PointVisitor& visit) {
                            forEachOfStep(step, [&](std::size_t, std::size_t, MapPoint p) { visit(p.x, p.y); });
                        });
     }
@@ -303,8 +305,9 @@ PlotChart::ScreenFit FlashMap::screenFit(QSize size) const
 
 void FlashMap::applyTime(Instant from, Instant to)
 {
-    placed_.emplace(*series_, range_, from, to);
-    const FlashMapCounts counts = countFlashMap(*series_, range_, from, to);
+    const ReadingSpans candidates = spans_.around(from, to);
+    placed_.emplace(*series_, range_, from, to, candidates);
+    const FlashMapCounts counts = countFlashMap(*series_, range_, from, to, candidates);
     const char* pattern = "%d/%m/%Y %H:%M";
     title_->setText(QStringLiteral("KEP-5XX flash map\n") + formatInstant(from, pattern) + QStringLiteral(" to ")
                     + formatInstant(to, pattern) + QStringLiteral(", ") + flashesText(counts.flashes));

@@ -8,18 +8,21 @@
 
 namespace kep {
 
-PlacedFlashes::PlacedFlashes(const ArchiveSeries& series, double rangeKm, Instant from, Instant to)
+PlacedFlashes::PlacedFlashes(const ArchiveSeries& series, double rangeKm, Instant from, Instant to,
+                             const ReadingSpans& candidates)
 {
     const auto distances = flashSlots(series);
     const auto directions = directionSlots(series);
     const TimeSteps steps(from, to);
     const auto forEachPlaced = [&](auto take) {
-        for (std::size_t i = 0; i < series.size(); ++i) {
-            if (series.datelist[i] < from || series.datelist[i] > to)
-                continue;
-            for (std::size_t slot = 0; slot < 4; ++slot) {
-                if (mapPlaceOf((*distances[slot])[i], (*directions[slot])[i], rangeKm) == MapPlace::Placed)
-                    take(steps.stepOf(series.datelist[i]), std::uint32_t(i * 4 + slot));
+        for (const ReadingSpan& span : candidates) {
+            for (std::size_t i = span.first; i < span.end; ++i) {
+                if (series.datelist[i] < from || series.datelist[i] > to)
+                    continue;
+                for (std::size_t slot = 0; slot < 4; ++slot) {
+                    if (mapPlaceOf((*distances[slot])[i], (*directions[slot])[i], rangeKm) == MapPlace::Placed)
+                        take(steps.stepOf(series.datelist[i]), std::uint32_t(i * 4 + slot));
+                }
             }
         }
     };

@@ -7,6 +7,7 @@
 
 #include "archive/archive_series.h"
 #include "archive/instant.h"
+#include "archive/time_spans.h"
 
 #include <array>
 #include <cstddef>
@@ -17,8 +18,10 @@ namespace kep {
 
 class PlacedFlashes {
 public:
-    // The flashes of `series` logged from `from` to `to` that a map reaching `rangeKm` places.
-    PlacedFlashes(const ArchiveSeries& series, double rangeKm, Instant from, Instant to);
+    // The flashes of `series` logged from `from` to `to` that a map reaching
+    // `rangeKm` places; they lie among the readings of `candidates` (TimeSpans::around).
+    PlacedFlashes(const ArchiveSeries& series, double rangeKm, Instant from, Instant to,
+                  const ReadingSpans& candidates);
 
     // Calls `visit(reading, slot index, flash)` for each flash of colour step `step`, in drawing order.
     template <typename Visit>

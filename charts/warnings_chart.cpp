@@ -6,6 +6,7 @@
 #include "chart_marks/point_layer.h"
 #include "mark_search.h"
 #include "time_axis.h"
+#include "time_keys.h"
 
 #include <qcustomplot.h>
 
@@ -40,26 +41,30 @@ double timeOf(Instant t)
     return static_cast<double>(t.seconds);
 }
 
-void addLevelSeries(QCPAxisRect& panel, const SharedSeries& series)
+void addLevelSeries(QCPAxisRect& panel, const SharedSeries& series, const SharedTimeSpans& spans)
 {
     for (const LevelSeries& kind : levelSeries) {
         new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), warningMark(kind.face),
-                       [series, level = kind.level](const PointVisitor& visit) {
-                           for (std::size_t i = 0; i < series->size(); ++i) {
-                               if (series->warning_indi[i] == level)
-                                   visit(timeOf(series->datelist[i]), static_cast<double>(level));
+                       [series, spans, level = kind.level](const QCPRange& keys, const PointVisitor& visit) {
+                           for (const ReadingSpan& span : readingsWithin(*spans, keys)) {
+                               for (std::size_t i = span.first; i < span.end; ++i) {
+                                   if (series->warning_indi[i] == level)
+                                       visit(timeOf(series->datelist[i]), static_cast<double>(level));
+                               }
                            }
                        });
     }
 }
 
-void addFlagSeries(QCPAxisRect& panel, const SharedSeries& series)
+void addFlagSeries(QCPAxisRect& panel, const SharedSeries& series, const SharedTimeSpans& spans)
 {
     new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), warningMark(flagColour),
-                   [series](const PointVisitor& visit) {
-                       for (std::size_t i = 0; i < series->size(); ++i) {
-                           if (series->warning_flag[i] != 0)
-                               visit(timeOf(series->datelist[i]), static_cast<double>(series->warning_flag[i]));
+                   [series, spans](const QCPRange& keys, const PointVisitor& visit) {
+                       for (const ReadingSpan& span : readingsWithin(*spans, keys)) {
+                           for (std::size_t i = span.first; i < span.end; ++i) {
+                               if (series->warning_flag[i] != 0)
+                                   visit(timeOf(series->datelist[i]), static_cast<double>(series->warning_flag[i]));
+                           }
                        }
                    });
 }
@@ -150,8 +155,9 @@ WarningsChart::WarningsChart(SharedSeries series, Instant t_start, Instant t_end
     levels_->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
     flags_->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
 
-    addLevelSeries(*levels_, series_);
-    addFlagSeries(*flags_, series_);
+    const SharedTimeSpans spans = timeSpansOf(series_);
+    addLevelSeries(*levels_, series_, spans);
+    addFlagSeries(*flags_, series_, spans);
     setLevelAxis(*levels_->axis(QCPAxis::atLeft));
     setFlagAxis(*flags_->axis(QCPAxis::atLeft));
 

@@ -148,6 +148,11 @@ private:
     // which is what blending the mark `count` times gives.
     const QImage& stacked(int sub, int count)
     {
+        // Kept from drawing to drawing, as the same stacks come again when a
+        // view is redrawn, but not without end.
+        constexpr std::size_t stacksKept = 1024;
+        if (stacked_.size() >= stacksKept && !stacked_.contains({sub, count}))
+            stacked_.clear();
         const auto [found, added] = stacked_.try_emplace({sub, count});
         if (!added)
             return found->second;
@@ -174,6 +179,45 @@ private:
     std::array<std::vector<Span>, steps * steps> spans_;  // of each sprite; a stack covers the same pixels
     std::map<std::pair<int, int>, QImage> stacked_;  // by sub-pixel offset and count
 };
+
+namespace {
+
+// What a set of sprites is drawn from.
+struct SpriteLook {
+    quint64 face;
+    std::optional<quint64> edge;
+    double edgeWidth;
+    double diameter;
+    double opacity;
+
+    bool operator==(const SpriteLook&) const = default;
+};
+
+// The sprites of a mark's look on an image. A chart draws the same few looks
+// every time it is drawn, and a view drawn again on each step of a zoom
+// would otherwise paint 64 sprites per layer each time. Per thread, as
+// charts may be drawn on several threads at once.
+std::shared_ptr<Sprites> spritesOf(const MarkStyle& onImage, double opacity)
+{
+    // The map's colour steps and the charts' series, with room to spare;
+    // the looks used longest ago go first.
+    constexpr std::size_t looksKept = 48;
+    thread_local std::vector<std::pair<SpriteLook, std::shared_ptr<Sprites>>> kept;
+    const SpriteLook look{onImage.face.rgba64(),
+                          onImage.edge ? std::optional<quint64>(onImage.edge->rgba64()) : std::nullopt,
+                          onImage.edge ? onImage.edgeWidth : 0, onImage.diameter, opacity};
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) { return entry.first == look; });
+    if (found == kept.end()) {
+        if (kept.size() >= looksKept)
+            kept.erase(kept.begin());
+        kept.emplace_back(look, std::make_shared<Sprites>(onImage, opacity));
+        found = kept.end() - 1;
+    }
+    std::rotate(found, found + 1, kept.end());
+    return kept.back().second;
+}
+
+} // namespace
 
 std::unique_ptr<SpriteBlender> SpriteBlender::forPainter(QPainter& painter, const MarkStyle& style)
 {
@@ -204,7 +248,7 @@ std::unique_ptr<SpriteBlender> SpriteBlender::forPainter(QPainter& painter, cons
         clip &= QRect(QPoint(qRound(area.left()), qRound(area.top())),
                       QPoint(qRound(area.right()) - 1, qRound(area.bottom()) - 1));
     }
-    auto sprites = clip.isEmpty() ? nullptr : std::make_unique<Sprites>(onImage, style.opacity * painter.opacity());
+    auto sprites = clip.isEmpty() ? nullptr : spritesOf(onImage, style.opacity * painter.opacity());
     // The painter draws straight into these bits, so blending here keeps the
     // order with all it drew before and draws after. An image being painted is
     // never shared (copying it then makes a deep copy), so bits() copies nothing.
@@ -216,7 +260,7 @@ std::unique_ptr<SpriteBlender> SpriteBlender::forPainter(QPainter& painter, cons
 }
 
 SpriteBlender::SpriteBlender(QTransform toImage, uchar* bits, qsizetype bytesPerLine, QRect clip,
-                             std::unique_ptr<Sprites> sprites, bool sameSpotsMerge)
+                             std::shared_ptr<Sprites> sprites, bool sameSpotsMerge)
     : toImage_(toImage), bits_(bits), bytesPerLine_(bytesPerLine), clip_(clip), sprites_(std::move(sprites)),
       sameSpotsMerge_(sameSpotsMerge)
 {
@@ -234,19 +278,38 @@ void SpriteBlender::blend(QPointF centre)
 {
     // The painter only scales alike both ways and shifts (see forPainter).
     const double scale = toImage_.m11();
-    const QPointF onImage(centre.x() * scale + toImage_.dx(), centre.y() * scale + toImage_.dy());
-    if (!sprites_ || !reach_.contains(onImage))
+    const double x = centre.x() * scale + toImage_.dx();
+    const double y = centre.y() * scale + toImage_.dy();
+    if (!sprites_ || !(x >= reach_.left() && x <= reach_.right() && y >= reach_.top() && y <= reach_.bottom()))
         return;
-    const FinePoint at = Sprites::fineOf(onImage);
+    const FinePoint at = Sprites::fineOf({x, y});
     // Within the reach of the clip, a position fits 32 bits on each axis.
-    if (!sameSpotsMerge_)
+    if (!sameSpotsMerge_) {
         inOrder_.push_back({std::int32_t(at.x), std::int32_t(at.y)});
-    else
-        ++marksAtSpot_[std::uint64_t(std::uint32_t(at.x)) << 32 | std::uint32_t(at.y)];
+        return;
+    }
+    // Readings a second apart mostly land on the spot of the one before:
+    // they are counted here and reach the map of spots once per run.
+    const std::uint64_t spot = std::uint64_t(std::uint32_t(at.x)) << 32 | std::uint32_t(at.y);
+    if (runLength_ > 0 && spot == runSpot_) {
+        ++runLength_;
+        return;
+    }
+    endRun();
+    runSpot_ = spot;
+    runLength_ = 1;
+}
+
+void SpriteBlender::endRun()
+{
+    if (runLength_ > 0)
+        marksAtSpot_[runSpot_] += runLength_;
+    runLength_ = 0;
 }
 
 void SpriteBlender::finish()
 {
+    endRun();
     for (const auto& [spot, count] : marksAtSpot_) {
         const FinePoint at{std::int32_t(std::uint32_t(spot >> 32)), std::int32_t(std::uint32_t(spot))};
         sprites_->blend(bits_, bytesPerLine_, clip_, at, count);

@@ -4,6 +4,7 @@
 #include "chart_marks/mark_painter.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -21,13 +22,16 @@ bool inDomain(double value, QCP::SignDomain domain)
     return true;
 }
 
+// Keys of every point, however far off.
+const QCPRange everyKey(-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+
 // Range of the values that `take(x, y)` returns for the points it accepts.
 template <typename Take>
 QCPRange rangeOf(const PointSource& points, bool& foundRange, QCP::SignDomain domain, Take take)
 {
     QCPRange range;
     foundRange = false;
-    points([&](double x, double y) {
+    points(everyKey, [&](double x, double y) {
         const std::optional<double> v = take(x, y);
         if (!v || !std::isfinite(*v) || !inDomain(*v, domain))
             return;
@@ -63,6 +67,15 @@ public:
     QPointF map(double x, double y) const
     {
         return {(x - key_.lower) / key_.size() * width_ + left_, bottom_ - (y - value_.lower) / value_.size() * height_};
+    }
+
+    // The keys of the axis range widened by `pixels` on either side.
+    QCPRange keysWithin(double pixels) const
+    {
+        const double margin = pixels * key_.size() / width_;
+        if (!std::isfinite(margin))
+            return everyKey;
+        return {key_.lower - margin, key_.upper + margin};
     }
 
 private:
@@ -110,7 +123,10 @@ void PointLayer::draw(QCPPainter* painter)
 {
     MarkPainter marks(*painter, style_, sink_);
     const std::optional<LinearMap> linear = LinearMap::of(*keyAxis(), *valueAxis());
-    points_([&](double x, double y) {
+    // A mark centred farther than its outer radius (and a pixel for rounding)
+    // beyond the axis range lies wholly outside the plot area it is clipped to.
+    const QCPRange keys = linear ? linear->keysWithin(style_.outerRadius() + 1) : everyKey;
+    points_(keys, [&](double x, double y) {
         if (std::isfinite(x) && std::isfinite(y))
             marks.add(linear ? linear->map(x, y) : coordsToPixels(x, y));
     });

@@ -124,15 +124,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 0, 1, 0}}),
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
-TEST(FlashMapPlaces, CountsOnlyTheReadingsOfTheTimeRange)
+TEST(FlashMapPlaces, CountsOnlyTheReadingsOfTheTimeRangeInEitherOrder)
 {
-    const ArchiveSeries series = test::flashSeries({{at(2014, 3, 6, 0, 59, 59), {500, 0, 0, 0}},
-                                                    {at(2014, 3, 6, 1, 0), {600, 700, 0, 0}},
-                                                    {at(2014, 3, 6, 2, 0), {800, 0, 0, 0}},
-                                                    {at(2014, 3, 6, 2, 0, 1), {900, 0, 0, 0}}});
-    const FlashMapCounts counts = countFlashMap(series, 83.34, at(2014, 3, 6, 1, 0), at(2014, 3, 6, 2, 0));
-    EXPECT_EQ(counts.flashes, 3);
-    EXPECT_EQ(counts.plotted, 3);
+    const std::vector<test::FlashReading> inOrder{{at(2014, 3, 6, 0, 59, 59), {500, 0, 0, 0}},
+                                                  {at(2014, 3, 6, 1, 0), {600, 700, 0, 0}},
+                                                  {at(2014, 3, 6, 2, 0), {800, 0, 0, 0}},
+                                                  {at(2014, 3, 6, 2, 0, 1), {900, 0, 0, 0}}};
+    const std::vector<test::FlashReading> outOfOrder{inOrder[3], inOrder[1], inOrder[0], inOrder[2]};
+    for (const auto& readings : {inOrder, outOfOrder}) {
+        const ArchiveSeries series = test::flashSeries(readings);
+        const Instant from = at(2014, 3, 6, 1, 0), to = at(2014, 3, 6, 2, 0);
+        const FlashMapCounts counts =
+            countFlashMap(series, 83.34, from, to, TimeSpans(series.datelist).around(from, to));
+        EXPECT_EQ(counts.flashes, 3);
+        EXPECT_EQ(counts.plotted, 3);
+    }
 }
 
 } // namespace

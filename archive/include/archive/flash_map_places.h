@@ -7,6 +7,7 @@
 
 #include "archive_series.h"
 #include "instant.h"
+#include "time_spans.h"
 
 #include <cstdint>
 #include <optional>
@@ -47,8 +48,10 @@ struct FlashMapCounts {
 };
 
 // The counts of the flashes of `series` logged from `from` to `to` (both
-// included) on a map reaching `rangeKm`.
-FlashMapCounts countFlashMap(const ArchiveSeries& series, double rangeKm, Instant from, Instant to);
+// included) on a map reaching `rangeKm`; they lie among the readings of
+// `candidates` (TimeSpans::around).
+FlashMapCounts countFlashMap(const ArchiveSeries& series, double rangeKm, Instant from, Instant to,
+                             const ReadingSpans& candidates);
 
 // The counts of every flash of `series` on its map (the range as
 // flashMapRange gives it). Throws when the series does not hold the four

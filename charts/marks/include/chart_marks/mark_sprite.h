@@ -41,17 +41,20 @@ public:
 
 private:
     SpriteBlender(QTransform toImage, uchar* bits, qsizetype bytesPerLine, QRect clip,
-                  std::unique_ptr<Sprites> sprites, bool sameSpotsMerge);
+                  std::shared_ptr<Sprites> sprites, bool sameSpotsMerge);
     void blendInBands();
+    void endRun();
 
     QTransform toImage_;
     uchar* bits_;
     qsizetype bytesPerLine_;
     QRect clip_;                             // image pixels that may change
     QRectF reach_;                           // centres whose mark can touch the clip
-    std::unique_ptr<Sprites> sprites_;  // none when the clip is empty
+    std::shared_ptr<Sprites> sprites_;  // none when the clip is empty
     bool sameSpotsMerge_;
     std::unordered_map<std::uint64_t, int> marksAtSpot_;  // by position in sub-pixel steps
+    std::uint64_t runSpot_ = 0;                           // the spot of the latest marks...
+    int runLength_ = 0;                                   // ...and how many came there in a row
     std::vector<std::pair<std::int32_t, std::int32_t>> inOrder_;  // marks with an edge, in sub-pixel steps
 };
 

@@ -16,8 +16,10 @@ class MarkSink;
 // Calls the visitor with each point (x on the key axis, y on the value axis)
 // in drawing order. The layer walks its source each time it is drawn and keeps
 // no copy of the points: a year of readings is drawn straight from the series.
+// A source may leave out points whose x lies outside `keys`, as their marks
+// would not show: a view zoomed into a day of a long window walks that day.
 using PointVisitor = std::function<void(double x, double y)>;
-using PointSource = std::function<void(const PointVisitor& visit)>;
+using PointSource = std::function<void(const QCPRange& keys, const PointVisitor& visit)>;
 
 class PointLayer : public QCPAbstractPlottable {
 public:
