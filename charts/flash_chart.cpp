@@ -30,11 +30,11 @@ void addFlashSeries(QCPAxisRect& panel, const SharedSeries& series)
     const SharedTimeSpans spans = timeSpansOf(series);
     for (const std::vector<double>* slot : flashSlots(*series)) {
         new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), flashMark,
-                       [series, spans, slot](const QCPRange& keys, const PointVisitor& visit) {
+                       [series, spans, slot](const QCPRange& keys, PointSink& sink) {
                            for (const ReadingSpan& span : readingsWithin(*spans, keys)) {
                                for (std::size_t i = span.first; i < span.end; ++i) {
                                    if ((*slot)[i] != 0)
-                                       visit(static_cast<double>(series->datelist[i].seconds),
+                                       sink.add(static_cast<double>(series->datelist[i].seconds),
                                              kmOfHundredths((*slot)[i]));
                                }
                            }

@@ -112,18 +112,23 @@ private:
 
     SharedSeries series_;
     TimeSpans spans_;
-    double range_;  // km from the centre to the edge
+    double range_;
+    MapFlashes mapFlashes_;  // km from the centre to the edge
     QCPAxisRect* map_ = nullptr;
     QCPAxisRect* bar_ = nullptr;
     QCPTextElement* title_ = nullptr;
     QCPItemText* note_ = nullptr;
     std::array<QCPItemRect*, timeColourCount> barSteps_{};
-    std::optional<PlacedFlashes> placed_;  // of the time range shown
+    // The flashes of the time range shown, placed when first drawn: a view
+    // draws its charts on threads of their own, and this is most of the map's work.
+    const PlacedFlashes& placed() const;
+    Instant shownFrom_, shownTo_;
+    mutable std::optional<PlacedFlashes> placed_;
 };
 
 FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm)
     : PlotChart(chartPageSize + QSize(0, canvasOverflow)), series_(std::move(series)), spans_(series_->datelist),
-      range_(rangeKm),
+      range_(rangeKm), mapFlashes_(*series_, range_),
       map_(plot().axisRect())
 {
     addLayerAboveData(plot(), linesLayer);
@@ -271,11 +276,7 @@ void FlashMap::addColourBar()
 template <typename Visit>
 void FlashMap::forEachOfStep(int step, Visit visit) const
 {
-    const auto distances = flashSlots(*series_);
-    const auto directions = directionSlots(*series_);
-    placed_->forEachOfStep(step, [&](std::size_t reading, std::size_t slot) {
-        visit(reading, slot, mapPoint((*distances[slot])[reading], (*directions[slot])[reading]));
-    });
+    placed().forEachOfStep(step, visit);
 }
 
 void FlashMap::addFlashLayers()
@@ -283,10 +284,17 @@ void FlashMap::addFlashLayers()
     for (int step = 0; step < timeColourCount; ++step) {
         const MarkStyle style{timeColour(step), std::nullopt, 0, points(flashDiameterPoints), 1.0};
         new PointLayer(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft), style,
-                       [this, step](const QCPRange&, const PointVisitor& visit) {
-                           forEachOfStep(step, [&](std::size_t, std::size_t, MapPoint p) { visit(p.x, p.y); });
+                       [this, step](const QCPRange&, PointSink& sink) {
+                           forEachOfStep(step, [&](std::size_t, std::size_t, MapPoint p) { sink.add(p.x, p.y); });
                        });
     }
+}
+
+const PlacedFlashes& FlashMap::placed() const
+{
+    if (!placed_)
+        placed_.emplace(*series_, mapFlashes_, shownFrom_, shownTo_, spans_.around(shownFrom_, shownTo_));
+    return *placed_;
 }
 
 PlotChart::ScreenFit FlashMap::screenFit(QSize size) const
@@ -305,9 +313,10 @@ PlotChart::ScreenFit FlashMap::screenFit(QSize size) const
 
 void FlashMap::applyTime(Instant from, Instant to)
 {
-    const ReadingSpans candidates = spans_.around(from, to);
-    placed_.emplace(*series_, range_, from, to, candidates);
-    const FlashMapCounts counts = countFlashMap(*series_, range_, from, to, candidates);
+    shownFrom_ = from;
+    shownTo_ = to;
+    placed_.reset();
+    const FlashMapCounts counts = countFlashMap(*series_, range_, from, to, spans_.around(from, to));
     const char* pattern = "%d/%m/%Y %H:%M";
     title_->setText(QStringLiteral("KEP-5XX flash map\n") + formatInstant(from, pattern) + QStringLiteral(" to ")
                     + formatInstant(to, pattern) + QStringLiteral(", ") + flashesText(counts.flashes));

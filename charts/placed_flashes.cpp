@@ -3,26 +3,53 @@
 
 #include "archive/flash_map_places.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace kep {
 
-PlacedFlashes::PlacedFlashes(const ArchiveSeries& series, double rangeKm, Instant from, Instant to,
-                             const ReadingSpans& candidates)
+MapPoint mapPoint(double distance, double direction)
+{
+    const double km = kmOfHundredths(distance);
+    const double radians = bearingOf(direction).value_or(0) * std::numbers::pi / 180;
+    return {km * std::sin(radians), km * std::cos(radians)};
+}
+
+MapFlashes::MapFlashes(const ArchiveSeries& series, double rangeKm)
 {
     const auto distances = flashSlots(series);
     const auto directions = directionSlots(series);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        for (std::size_t slot = 0; slot < 4; ++slot) {
+            const double distance = (*distances[slot])[i];
+            const double direction = (*directions[slot])[i];
+            if (mapPlaceOf(distance, direction, rangeKm) == MapPlace::Placed) {
+                flashes_.push_back(std::uint32_t(i * 4 + slot));
+                points_.push_back(mapPoint(distance, direction));
+            }
+        }
+    }
+}
+
+std::size_t MapFlashes::firstFrom(std::size_t reading) const
+{
+    return std::size_t(std::lower_bound(flashes_.begin(), flashes_.end(), std::uint32_t(reading * 4)) -
+                       flashes_.begin());
+}
+
+PlacedFlashes::PlacedFlashes(const ArchiveSeries& series, const MapFlashes& flashes, Instant from, Instant to,
+                             const ReadingSpans& candidates)
+    : flashes_(flashes)
+{
     const TimeSteps steps(from, to);
     const auto forEachPlaced = [&](auto take) {
         for (const ReadingSpan& span : candidates) {
-            for (std::size_t i = span.first; i < span.end; ++i) {
-                if (series.datelist[i] < from || series.datelist[i] > to)
-                    continue;
-                for (std::size_t slot = 0; slot < 4; ++slot) {
-                    if (mapPlaceOf((*distances[slot])[i], (*directions[slot])[i], rangeKm) == MapPlace::Placed)
-                        take(steps.stepOf(series.datelist[i]), std::uint32_t(i * 4 + slot));
-                }
+            for (std::size_t k = flashes.firstFrom(span.first); k < flashes.size() && flashes.readingOf(k) < span.end;
+                 ++k) {
+                const Instant t = series.datelist[flashes.readingOf(k)];
+                if (t >= from && t <= to)
+                    take(steps.stepOf(t), std::uint32_t(k));
             }
         }
     };
@@ -32,15 +59,8 @@ PlacedFlashes::PlacedFlashes(const ArchiveSeries& series, double rangeKm, Instan
     for (std::size_t k = 1; k < next.size(); ++k)
         next[k] += next[k - 1];
     starts_ = next;
-    flashes_.assign(next.back(), 0);
-    forEachPlaced([&](int step, std::uint32_t flash) { flashes_[next[std::size_t(step)]++] = flash; });
-}
-
-MapPoint mapPoint(double distance, double direction)
-{
-    const double km = kmOfHundredths(distance);
-    const double radians = bearingOf(direction).value_or(0) * std::numbers::pi / 180;
-    return {km * std::sin(radians), km * std::cos(radians)};
+    order_.assign(next.back(), 0);
+    forEachPlaced([&](int step, std::uint32_t flash) { order_[next[std::size_t(step)]++] = flash; });
 }
 
 } // namespace kep

@@ -45,11 +45,11 @@ void addLevelSeries(QCPAxisRect& panel, const SharedSeries& series, const Shared
 {
     for (const LevelSeries& kind : levelSeries) {
         new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), warningMark(kind.face),
-                       [series, spans, level = kind.level](const QCPRange& keys, const PointVisitor& visit) {
+                       [series, spans, level = kind.level](const QCPRange& keys, PointSink& sink) {
                            for (const ReadingSpan& span : readingsWithin(*spans, keys)) {
                                for (std::size_t i = span.first; i < span.end; ++i) {
                                    if (series->warning_indi[i] == level)
-                                       visit(timeOf(series->datelist[i]), static_cast<double>(level));
+                                       sink.add(timeOf(series->datelist[i]), static_cast<double>(level));
                                }
                            }
                        });
@@ -59,11 +59,11 @@ void addLevelSeries(QCPAxisRect& panel, const SharedSeries& series, const Shared
 void addFlagSeries(QCPAxisRect& panel, const SharedSeries& series, const SharedTimeSpans& spans)
 {
     new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft), warningMark(flagColour),
-                   [series, spans](const QCPRange& keys, const PointVisitor& visit) {
+                   [series, spans](const QCPRange& keys, PointSink& sink) {
                        for (const ReadingSpan& span : readingsWithin(*spans, keys)) {
                            for (std::size_t i = span.first; i < span.end; ++i) {
                                if (series->warning_flag[i] != 0)
-                                   visit(timeOf(series->datelist[i]), static_cast<double>(series->warning_flag[i]));
+                                   sink.add(timeOf(series->datelist[i]), static_cast<double>(series->warning_flag[i]));
                            }
                        }
                    });

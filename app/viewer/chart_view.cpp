@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <thread>
 
 namespace kep {
 
@@ -122,19 +125,68 @@ PlotChart::ScreenFit ChartView::fit() const
     return chart_ ? chart_->screenFit(size()) : PlotChart::ScreenFit{size(), 1, {}};
 }
 
+bool ChartView::needsDrawing() const
+{
+    return chart_ && (stale_ || image_.size() != (QSizeF(size()) * devicePixelRatioF()).toSize());
+}
+
 void ChartView::renderIfStale()
 {
-    if (!chart_)
-        return;
-    const qreal ratio = devicePixelRatioF();
-    if (!stale_ && image_.size() == (QSizeF(size()) * ratio).toSize())
-        return;
-    chart_->setPlotLeft(plotLeft_);
-    chart_->paint(image_, size(), ratio);
-    stale_ = false;
-    const int needed = chart_->plotArea().left();
-    if (timeView() && needed > plotLeft_)
-        emit plotLeftNeeded(needed);
+    // Lining up the plot areas of the time views after they are drawn may
+    // move them, and they are drawn again: then they stay where they are.
+    constexpr int roundsToLineUp = 3;
+    for (int round = 0; round < roundsToLineUp; ++round) {
+        std::vector<ChartView*> stale;
+        if (needsDrawing())
+            stale.push_back(this);
+        for (ChartView* view : drawnTogether_) {
+            if (view != this && view->needsDrawing())
+                stale.push_back(view);
+        }
+        if (stale.empty())
+            return;
+        drawAtOnce(stale);
+        for (ChartView* view : stale)
+            view->stale_ = false;
+        for (ChartView* view : stale) {
+            const int needed = view->chart_->plotArea().left();
+            if (view->timeView() && needed > view->plotLeft_)
+                emit view->plotLeftNeeded(needed);
+        }
+    }
+}
+
+void ChartView::drawAtOnce(const std::vector<ChartView*>& views)
+{
+    // Read on this thread: the widgets' geometry belongs to it.
+    struct Drawing {
+        ChartView* view;
+        QSize size;
+        qreal ratio;
+        std::exception_ptr failure;
+    };
+    std::vector<Drawing> drawings;
+    for (ChartView* view : views)
+        drawings.push_back({view, view->size(), view->devicePixelRatioF(), nullptr});
+    const auto draw = [](Drawing& drawing) {
+        try {
+            PlotChart& chart = *drawing.view->chart_;
+            chart.setPlotLeft(drawing.view->plotLeft_);
+            chart.paint(drawing.view->image_, drawing.size, drawing.ratio);
+        } catch (...) {
+            drawing.failure = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t i = 1; i < drawings.size(); ++i)
+            others.emplace_back(draw, std::ref(drawings[i]));
+        draw(drawings.front());
+    }
+    for (const Drawing& drawing : drawings) {
+        if (drawing.failure)
+            std::rethrow_exception(drawing.failure);
+    }
 }
 
 std::optional<double> ChartView::xOfTime(Instant t)

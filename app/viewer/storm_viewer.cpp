@@ -174,6 +174,8 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     timeColumn->addWidget(flashes_, 1);
     viewsRow->addLayout(timeColumn, 4);
     viewsRow->addWidget(map_, 3);
+    for (ChartView* view : {warnings_, flashes_, map_})
+        view->drawTogetherWith({warnings_, flashes_, map_});
     // The two time views keep their plot areas one above the other.
     for (ChartView* view : {warnings_, flashes_})
         connect(view, &ChartView::plotLeftNeeded, this, &StormViewer::alignPlots);

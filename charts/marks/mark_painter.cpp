@@ -45,12 +45,16 @@ MarkPainter::~MarkPainter()
         painter_.restore();
 }
 
-void MarkPainter::add(QPointF centre)
+void MarkPainter::add(std::span<const QPointF> centres)
 {
-    if (sprites_)
-        sprites_->blend(centre);
-    else if (!reachable_ || reachable_->contains(centre))
-        cells_.add(centre);
+    if (sprites_) {
+        sprites_->blend(centres);
+        return;
+    }
+    for (const QPointF& centre : centres) {
+        if (!reachable_ || reachable_->contains(centre))
+            cells_.add(centre);
+    }
 }
 
 void MarkPainter::finish()
@@ -111,8 +115,7 @@ void MarkPainter::drawVectorMarks()
 void paintMarks(QCPPainter& painter, const MarkStyle& style, const QVector<QPointF>& centres)
 {
     MarkPainter marks(painter, style);
-    for (const QPointF& centre : centres)
-        marks.add(centre);
+    marks.add(std::span<const QPointF>(centres.constData(), std::size_t(centres.size())));
     marks.finish();
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -97,7 +98,12 @@ public:
         const int baseY = static_cast<int>(floorDivide(at.y, steps));
         const int sub = static_cast<int>(at.y - std::int64_t(baseY) * steps) * steps
                         + static_cast<int>(at.x - std::int64_t(baseX) * steps);
-        const QImage& sprite = count == 1 ? sprites_[std::size_t(sub)] : stacked(sub, count);
+        // A single mark's sprite by reference: a shared copy would count
+        // references on every mark, from two threads at once.
+        QImage stack;
+        if (count > 1)
+            stack = stacked(sub, count);
+        const QImage& sprite = count > 1 ? stack : sprites_[std::size_t(sub)];
         const int left = baseX - reach_;
         const int top = baseY - reach_;
         // Only the pixels the mark covers: a round mark leaves the corners
@@ -146,8 +152,10 @@ private:
     // `count` marks of one colour laid on each other at one spot: a pixel of
     // coverage a becomes one of coverage 1 - (1 - a)^count, its colour kept,
     // which is what blending the mark `count` times gives.
-    const QImage& stacked(int sub, int count)
+    // Returned as a shared copy: sprites are drawn from on several threads.
+    QImage stacked(int sub, int count)
     {
+        const std::lock_guard lock(stackedLock_);
         // Kept from drawing to drawing, as the same stacks come again when a
         // view is redrawn, but not without end.
         constexpr std::size_t stacksKept = 1024;
@@ -177,6 +185,7 @@ private:
     int side_;
     std::array<QImage, steps * steps> sprites_;  // by sub-pixel offset y, then x
     std::array<std::vector<Span>, steps * steps> spans_;  // of each sprite; a stack covers the same pixels
+    std::mutex stackedLock_;
     std::map<std::pair<int, int>, QImage> stacked_;  // by sub-pixel offset and count
 };
 
@@ -195,14 +204,16 @@ struct SpriteLook {
 
 // The sprites of a mark's look on an image. A chart draws the same few looks
 // every time it is drawn, and a view drawn again on each step of a zoom
-// would otherwise paint 64 sprites per layer each time. Per thread, as
-// charts may be drawn on several threads at once.
+// would otherwise paint 64 sprites per layer each time. Charts may be drawn
+// on several threads at once: the sprites, once made, are only read.
 std::shared_ptr<Sprites> spritesOf(const MarkStyle& onImage, double opacity)
 {
     // The map's colour steps and the charts' series, with room to spare;
     // the looks used longest ago go first.
     constexpr std::size_t looksKept = 48;
-    thread_local std::vector<std::pair<SpriteLook, std::shared_ptr<Sprites>>> kept;
+    static std::mutex lock;
+    static std::vector<std::pair<SpriteLook, std::shared_ptr<Sprites>>> kept;
+    const std::lock_guard hold(lock);
     const SpriteLook look{onImage.face.rgba64(),
                           onImage.edge ? std::optional<quint64>(onImage.edge->rgba64()) : std::nullopt,
                           onImage.edge ? onImage.edgeWidth : 0, onImage.diameter, opacity};
@@ -274,30 +285,35 @@ SpriteBlender::SpriteBlender(QTransform toImage, uchar* bits, qsizetype bytesPer
 
 SpriteBlender::~SpriteBlender() = default;
 
-void SpriteBlender::blend(QPointF centre)
+void SpriteBlender::blend(std::span<const QPointF> centres)
 {
+    if (!sprites_)
+        return;
     // The painter only scales alike both ways and shifts (see forPainter).
     const double scale = toImage_.m11();
-    const double x = centre.x() * scale + toImage_.dx();
-    const double y = centre.y() * scale + toImage_.dy();
-    if (!sprites_ || !(x >= reach_.left() && x <= reach_.right() && y >= reach_.top() && y <= reach_.bottom()))
-        return;
-    const FinePoint at = Sprites::fineOf({x, y});
-    // Within the reach of the clip, a position fits 32 bits on each axis.
-    if (!sameSpotsMerge_) {
-        inOrder_.push_back({std::int32_t(at.x), std::int32_t(at.y)});
-        return;
+    const double left = reach_.left(), right = reach_.right(), top = reach_.top(), bottom = reach_.bottom();
+    for (const QPointF& centre : centres) {
+        const double x = centre.x() * scale + toImage_.dx();
+        const double y = centre.y() * scale + toImage_.dy();
+        if (!(x >= left && x <= right && y >= top && y <= bottom))
+            continue;
+        const FinePoint at = Sprites::fineOf({x, y});
+        // Within the reach of the clip, a position fits 32 bits on each axis.
+        if (!sameSpotsMerge_) {
+            inOrder_.push_back({std::int32_t(at.x), std::int32_t(at.y)});
+            continue;
+        }
+        // Readings a second apart mostly land on the spot of the one before:
+        // they are counted here and reach the map of spots once per run.
+        const std::uint64_t spot = std::uint64_t(std::uint32_t(at.x)) << 32 | std::uint32_t(at.y);
+        if (runLength_ > 0 && spot == runSpot_) {
+            ++runLength_;
+            continue;
+        }
+        endRun();
+        runSpot_ = spot;
+        runLength_ = 1;
     }
-    // Readings a second apart mostly land on the spot of the one before:
-    // they are counted here and reach the map of spots once per run.
-    const std::uint64_t spot = std::uint64_t(std::uint32_t(at.x)) << 32 | std::uint32_t(at.y);
-    if (runLength_ > 0 && spot == runSpot_) {
-        ++runLength_;
-        return;
-    }
-    endRun();
-    runSpot_ = spot;
-    runLength_ = 1;
 }
 
 void SpriteBlender::endRun()

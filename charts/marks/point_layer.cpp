@@ -3,6 +3,7 @@
 
 #include "chart_marks/mark_painter.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -31,17 +32,21 @@ QCPRange rangeOf(const PointSource& points, bool& foundRange, QCP::SignDomain do
 {
     QCPRange range;
     foundRange = false;
-    points(everyKey, [&](double x, double y) {
-        const std::optional<double> v = take(x, y);
-        if (!v || !std::isfinite(*v) || !inDomain(*v, domain))
-            return;
-        if (!foundRange) {
-            range = QCPRange(*v, *v);
-            foundRange = true;
-        } else {
-            range.expand(*v);
+    PointSink sink([&](std::span<const QPointF> batch) {
+        for (const QPointF& point : batch) {
+            const std::optional<double> v = take(point.x(), point.y());
+            if (!v || !std::isfinite(*v) || !inDomain(*v, domain))
+                continue;
+            if (!foundRange) {
+                range = QCPRange(*v, *v);
+                foundRange = true;
+            } else {
+                range.expand(*v);
+            }
         }
     });
+    points(everyKey, sink);
+    sink.flush();
     return range;
 }
 
@@ -126,10 +131,17 @@ void PointLayer::draw(QCPPainter* painter)
     // A mark centred farther than its outer radius (and a pixel for rounding)
     // beyond the axis range lies wholly outside the plot area it is clipped to.
     const QCPRange keys = linear ? linear->keysWithin(style_.outerRadius() + 1) : everyKey;
-    points_(keys, [&](double x, double y) {
-        if (std::isfinite(x) && std::isfinite(y))
-            marks.add(linear ? linear->map(x, y) : coordsToPixels(x, y));
+    std::array<QPointF, 512> centres;
+    PointSink sink([&](std::span<const QPointF> batch) {
+        std::size_t count = 0;
+        for (const QPointF& point : batch) {
+            if (std::isfinite(point.x()) && std::isfinite(point.y()))
+                centres[count++] = linear ? linear->map(point.x(), point.y()) : coordsToPixels(point.x(), point.y());
+        }
+        marks.add(std::span<const QPointF>(centres.data(), count));
     });
+    points_(keys, sink);
+    sink.flush();
     marks.finish();
 }
 

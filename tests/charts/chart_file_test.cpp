@@ -412,7 +412,7 @@ TEST_P(FailedPdfSave, LeavesNoLayerHiddenAndNoSinkSet)
     QCPAxisRect& panel = *plot.axisRect();
     auto* points = new PointLayer(panel.axis(QCPAxis::atBottom), panel.axis(QCPAxis::atLeft),
                                   MarkStyle{Qt::red, std::nullopt, 0, 5, 0.5},
-                                  [](const QCPRange&, const PointVisitor& visit) { visit(0.5, 0.5); });
+                                  [](const QCPRange&, PointSink& sink) { sink.add(0.5, 0.5); });
     auto* line = new LineFailingOnPages(&plot);
     ASSERT_TRUE(line->setLayer(QString::fromUtf8(GetParam())));
     const std::vector<bool> visibleBefore = visibilityOf(plot);

@@ -100,8 +100,7 @@ TEST_P(SpriteMarks, LookLikeEllipses)
         painter.setClipRect(row.clip);
         const auto sprites = SpriteBlender::forPainter(painter, row.style);
         ASSERT_TRUE(sprites);
-        for (const QPointF& centre : centres)
-            sprites->blend(centre);
+        sprites->blend(centres);
         sprites->finish();
     }
     const QImage plain = drawnWithEllipses(row.style, centres, row.clip);
@@ -135,7 +134,7 @@ TEST(SpriteMarks, ManyMarksInBandsLookExactlyAsOneByOne)
         painter.setClipRect(QRect(3, 5, 190, 290));
         const auto sprites = SpriteBlender::forPainter(painter, flashLook);
         for (const QPointF& centre : centres) {
-            sprites->blend(centre);
+            sprites->blend({&centre, 1});
             if (oneByOne)
                 sprites->finish();
         }
@@ -169,8 +168,7 @@ TEST(SpriteMarks, StackedMarksOfOneSpotLookLikeMarksDrawnOneByOne)
             EXPECT_TRUE(sprites) << "opacity " << style.opacity;
             if (!sprites)
                 continue;
-            for (const QPointF& centre : centres)
-                sprites->blend(centre);
+            sprites->blend(centres);
             sprites->finish();
         }
         // Against ellipses at the sprites' positions, 1/8 pixel: a stack of
@@ -222,8 +220,7 @@ TEST(SpriteMarks, ScaledAlikeBothWaysLookLikeEllipsesScaledSo)
                 const auto blender = SpriteBlender::forPainter(painter, flashLook);
                 EXPECT_TRUE(blender) << row.name;
                 if (blender) {
-                    for (const QPointF& centre : centres)
-                        blender->blend(centre);
+                    blender->blend(centres);
                     blender->finish();
                 }
             } else {

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kep {
 
@@ -58,8 +59,13 @@ public:
     void setPlotLeft(int left);
     int plotLeft() const { return plotLeft_; }
 
-    // Draws the chart now if anything changed since it was last drawn.
+    // Draws the chart now if anything changed since it was last drawn, and
+    // so the stale charts of the views drawn together with this one.
     void renderIfStale();
+    // Views whose charts change together (all of them, this one among them):
+    // whichever is drawn first draws the others that are stale too, each on
+    // a thread of its own, as every chart is a plot of its own.
+    void drawTogetherWith(std::vector<ChartView*> views) { drawnTogether_ = std::move(views); }
     // The chart was changed from outside (its shading): it is drawn again.
     void chartChanged() { invalidate(); }
 
@@ -86,6 +92,8 @@ private:
     void invalidate();
     void showTop(double top);
     bool timeView() const { return kind_ != ChartKind::FlashMap; }
+    bool needsDrawing() const;
+    static void drawAtOnce(const std::vector<ChartView*>& views);
 
     VisibleRange& range_;
     ChartKind kind_;
@@ -96,6 +104,7 @@ private:
     int plotLeft_ = 0;
     QImage image_;         // the chart as last drawn, at the view's device pixels
     bool stale_ = true;
+    std::vector<ChartView*> drawnTogether_;
     std::optional<QPointF> dragFrom_;  // where a drag started, in view pixels
     TimeRange dragStart_;
 };

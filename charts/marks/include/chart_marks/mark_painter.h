@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 class QCPPainter;
 
@@ -32,8 +33,8 @@ public:
     MarkPainter(const MarkPainter&) = delete;
     MarkPainter& operator=(const MarkPainter&) = delete;
 
-    // A mark centred at `centre` (page pixels).
-    void add(QPointF centre);
+    // Marks centred at `centres` (page pixels), in order.
+    void add(std::span<const QPointF> centres);
     // Draws what is still pending and gives the painter back; call once, last.
     void finish();
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -34,8 +35,8 @@ public:
     static std::unique_ptr<SpriteBlender> forPainter(QPainter& painter, const MarkStyle& style);
     ~SpriteBlender();
 
-    // The mark centred at `centre`, in the painter's coordinates.
-    void blend(QPointF centre);
+    // The marks centred at `centres`, in the painter's coordinates, in order.
+    void blend(std::span<const QPointF> centres);
     // Blends the marks; call after the last one, before the painter draws anything else.
     void finish();
 

@@ -7,19 +7,50 @@
 
 #include <qcustomplot.h>
 
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <span>
+#include <utility>
 
 namespace kep {
 
 class MarkSink;
 
-// Calls the visitor with each point (x on the key axis, y on the value axis)
-// in drawing order. The layer walks its source each time it is drawn and keeps
-// no copy of the points: a year of readings is drawn straight from the series.
-// A source may leave out points whose x lies outside `keys`, as their marks
-// would not show: a view zoomed into a day of a long window walks that day.
-using PointVisitor = std::function<void(double x, double y)>;
-using PointSource = std::function<void(const QCPRange& keys, const PointVisitor& visit)>;
+// Takes the points of a source in drawing order and hands them on a batch at
+// a time: a long window has millions of points, and a call through a
+// std::function for each would cost more than drawing its mark.
+class PointSink {
+public:
+    using Take = std::function<void(std::span<const QPointF> points)>;
+    explicit PointSink(Take take) : take_(std::move(take)) {}
+
+    // The point at `x` on the key axis, `y` on the value axis.
+    void add(double x, double y)
+    {
+        batch_[size_++] = QPointF(x, y);
+        if (size_ == batch_.size())
+            flush();
+    }
+    // Hands on the points still held.
+    void flush()
+    {
+        take_(std::span<const QPointF>(batch_.data(), size_));
+        size_ = 0;
+    }
+
+private:
+    Take take_;
+    std::array<QPointF, 512> batch_;
+    std::size_t size_ = 0;
+};
+
+// Adds each point to the sink in drawing order. The layer walks its source
+// each time it is drawn and keeps no copy of the points: a year of readings
+// is drawn straight from the series. A source may leave out points whose x
+// lies outside `keys`, as their marks would not show: a view zoomed into a
+// day of a long window walks that day.
+using PointSource = std::function<void(const QCPRange& keys, PointSink& sink)>;
 
 class PointLayer : public QCPAbstractPlottable {
 public:
