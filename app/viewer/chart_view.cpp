@@ -130,30 +130,43 @@ bool ChartView::needsDrawing() const
     return chart_ && (stale_ || image_.size() != (QSizeF(size()) * devicePixelRatioF()).toSize());
 }
 
+std::vector<ChartView*> ChartView::staleViews()
+{
+    std::vector<ChartView*> stale;
+    if (needsDrawing())
+        stale.push_back(this);
+    for (ChartView* view : drawnTogether_) {
+        if (view != this && view->needsDrawing())
+            stale.push_back(view);
+    }
+    return stale;
+}
+
+void ChartView::askForPlotLeft()
+{
+    const int needed = chart_->plotArea().left();
+    if (timeView() && needed > plotLeft_)
+        emit plotLeftNeeded(needed);
+}
+
 void ChartView::renderIfStale()
 {
-    // Lining up the plot areas of the time views after they are drawn may
-    // move them, and they are drawn again: then they stay where they are.
-    constexpr int roundsToLineUp = 3;
-    for (int round = 0; round < roundsToLineUp; ++round) {
-        std::vector<ChartView*> stale;
-        if (needsDrawing())
-            stale.push_back(this);
-        for (ChartView* view : drawnTogether_) {
-            if (view != this && view->needsDrawing())
-                stale.push_back(view);
-        }
-        if (stale.empty())
-            return;
-        drawAtOnce(stale);
-        for (ChartView* view : stale)
-            view->stale_ = false;
-        for (ChartView* view : stale) {
-            const int needed = view->chart_->plotArea().left();
-            if (view->timeView() && needed > view->plotLeft_)
-                emit view->plotLeftNeeded(needed);
-        }
+    // The time views line up their plot areas before they are drawn: laid
+    // out (which draws nothing), each asks for the left edge its labels
+    // need, which may leave the other one to be drawn too.
+    for (ChartView* view : staleViews()) {
+        view->chart_->setPlotLeft(view->plotLeft_);
+        view->chart_->layOut(view->size());
+        view->askForPlotLeft();
     }
+    const std::vector<ChartView*> stale = staleViews();
+    if (stale.empty())
+        return;
+    drawAtOnce(stale);
+    for (ChartView* view : stale)
+        view->stale_ = false;
+    for (ChartView* view : stale)
+        view->askForPlotLeft();
 }
 
 void ChartView::drawAtOnce(const std::vector<ChartView*>& views)

@@ -93,6 +93,8 @@ private:
     void showTop(double top);
     bool timeView() const { return kind_ != ChartKind::FlashMap; }
     bool needsDrawing() const;
+    std::vector<ChartView*> staleViews();
+    void askForPlotLeft();
     static void drawAtOnce(const std::vector<ChartView*>& views);
 
     VisibleRange& range_;
