@@ -34,13 +34,13 @@ inline quint32 multiplyChannels(quint32 pixel, quint32 factor)
     return alphaGreen | redBlue;
 }
 
+// Without a branch, so that a row of a sprite is blended in one go: an
+// opaque source leaves nothing of the destination (a factor of 0 gives 0),
+// a clear one (premultiplied, all 0) leaves it as it was (a factor of 255
+// gives every channel back exactly).
 inline void blendPixel(quint32& destination, quint32 source)
 {
-    const quint32 alpha = source >> 24;
-    if (alpha == 255)
-        destination = source;
-    else if (alpha != 0)
-        destination = source + multiplyChannels(destination, 255 - alpha);
+    destination = source + multiplyChannels(destination, 255 - (source >> 24));
 }
 
 } // namespace
