@@ -56,9 +56,17 @@ std::array<const std::vector<double>*, 4> checkedSlots(const ArchiveSeries& seri
 
 } // namespace
 
-void shrinkSeries(ArchiveSeries& series)
+void clearColumns(ArchiveSeries& series)
 {
-    forEachColumn([&](auto column) { (series.*column).shrink_to_fit(); });
+    forEachColumn([&](auto column) { (series.*column).clear(); });
+}
+
+void copyColumnsExactly(ArchiveSeries& gathered, ArchiveSeries& series)
+{
+    forEachColumn([&](auto column) {
+        (series.*column).assign((gathered.*column).begin(), (gathered.*column).end());
+    });
+    clearColumns(gathered);
 }
 
 ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)

@@ -119,6 +119,10 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
         = std::max<std::int64_t>(1, F1_loc + (warnings ? lastOffset(warningColumns) : lastOffset(flashColumns)));
     FileRecords records;
     ArchiveSeries& series = records.series;
+    // The kept readings' columns, kept by this thread from file to file
+    // (see copyColumnsExactly); emptied first, as a failed read leaves them full.
+    thread_local ArchiveSeries gathered;
+    clearColumns(gathered);
     FieldCountNote fieldCounts;
     fieldCounts.headerFields = header->fieldCount;
     LastDate lastDate;
@@ -150,31 +154,32 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
         if (warnings) {
             if (!showsWarning)
                 continue;
-            series.datelist.push_back(time);
-            series.warning_indi.push_back(level);
-            series.warning_flag.push_back(flag);
+            gathered.datelist.push_back(time);
+            gathered.warning_indi.push_back(level);
+            gathered.warning_flag.push_back(flag);
         } else {
             series.largestDistance = std::max(series.largestDistance.value_or(values[0]), values[0]);
             if (!flashes)
-                appendToRuns(series.levelRuns, time, level);
+                appendToRuns(gathered.levelRuns, time, level);
             const bool showsFlash = values[0] != 0 || values[2] != 0 || values[4] != 0 || values[6] != 0;
             if (!showsFlash && !(all && showsWarning))
                 continue;
             if (all) {
-                series.warning_indi.push_back(level);
-                series.warning_flag.push_back(flag);
+                gathered.warning_indi.push_back(level);
+                gathered.warning_flag.push_back(flag);
             }
-            series.datelist.push_back(time);
-            series.distance.push_back(values[0]);
-            series.direction.push_back(truncateToWhole(values[1]));
-            series.distance2.push_back(values[2]);
-            series.direction2.push_back(truncateToWhole(values[3]));
-            series.distance3.push_back(values[4]);
-            series.direction3.push_back(truncateToWhole(values[5]));
-            series.distance4.push_back(values[6]);
-            series.direction4.push_back(truncateToWhole(values[7]));
+            gathered.datelist.push_back(time);
+            gathered.distance.push_back(values[0]);
+            gathered.direction.push_back(truncateToWhole(values[1]));
+            gathered.distance2.push_back(values[2]);
+            gathered.direction2.push_back(truncateToWhole(values[3]));
+            gathered.distance3.push_back(values[4]);
+            gathered.direction3.push_back(truncateToWhole(values[5]));
+            gathered.distance4.push_back(values[6]);
+            gathered.direction4.push_back(truncateToWhole(values[7]));
         }
     }
+    copyColumnsExactly(gathered, series);
     ascii = fields.ascii();
     if (fieldCounts.lines > 0)
         series.notes.fieldCounts.push_back(std::move(fieldCounts));

@@ -24,7 +24,6 @@ FileRecords readOneFile(const QString& folderPath, const QString& name, FileBuff
     const std::string_view bytes = readFileBytes(folderPath + name, buffer);
     try {
         FileRecords records = parseFileRecords(bytes, encoding, columns, t_start, t_end);
-        shrinkSeries(records.series);
         for (FieldCountNote& note : records.series.notes.fieldCounts)
             note.file = name;
         return records;

@@ -86,9 +86,17 @@ std::array<const std::vector<double>*, 4> directionSlots(const ArchiveSeries& se
 
 namespace kep {
 
-// Gives back the room the columns grew into beyond their readings: a part
-// waiting to be joined then holds no more than its readings.
-void shrinkSeries(ArchiveSeries& series);
+// Copies the readings of the columns of `gathered` into the columns of
+// `series`, each made at its exact size, and empties those of `gathered`,
+// which keep their room for the next readings. Readings gathered one by one
+// in columns kept from file to file and then copied out this way are
+// copied, and their memory first touched, once; a column grown one reading
+// at a time is copied at every doubling and once more to give back the room
+// it grew into.
+void copyColumnsExactly(ArchiveSeries& gathered, ArchiveSeries& series);
+
+// Empties the columns of `series`, keeping their room.
+void clearColumns(ArchiveSeries& series);
 
 // The readings of consecutive parts, in order, as one series, with their
 // notes. Column by column, each part's column is freed once copied, so that
