@@ -14,20 +14,20 @@ namespace {
 // Beyond the largest reference distance the automatic range grows in steps of this many km.
 constexpr double farRangeStep = 10;
 
-// Calls `visit(distance, direction)` for every slot of every reading of
-// `candidates` logged from `from` to `to`.
+// Calls `visit(distance, direction)` for every slot holding a flash of
+// every reading of `candidates` logged from `from` to `to`.
 template <typename Visit>
-void forEachSlot(const ArchiveSeries& series, const ReadingSpans& candidates, Instant from, Instant to, Visit visit)
+void forEachFlash(const ArchiveSeries& series, const ReadingSpans& candidates, Instant from, Instant to, Visit visit)
 {
     const auto distances = flashSlots(series);
     const auto directions = directionSlots(series);
-    for (std::size_t slot = 0; slot < 4; ++slot) {
-        const std::vector<double>& distance = *distances[slot];
-        const std::vector<double>& direction = *directions[slot];
-        for (const ReadingSpan& span : candidates) {
-            for (std::size_t i = span.first; i < span.end; ++i) {
-                if (series.datelist[i] >= from && series.datelist[i] <= to)
-                    visit(distance[i], direction[i]);
+    for (const ReadingSpan& span : candidates) {
+        for (std::size_t i = span.first; i < span.end; ++i) {
+            if (series.datelist[i] < from || series.datelist[i] > to)
+                continue;
+            for (std::size_t slot = 0; slot < 4; ++slot) {
+                if ((*distances[slot])[i] != 0)
+                    visit((*distances[slot])[i], (*directions[slot])[i]);
             }
         }
     }
@@ -75,7 +75,7 @@ double flashMapRange(const ArchiveSeries& series, std::optional<double> fixedRan
     if (fixedRangeKm)
         return *fixedRangeKm;
     double farthest = 0;
-    forEachSlot(series, {{0, series.size()}}, earliest, latest, [&farthest](double distance, double direction) {
+    forEachFlash(series, {{0, series.size()}}, earliest, latest, [&farthest](double distance, double direction) {
         if (distance > 0 && std::isfinite(direction))
             farthest = std::max(farthest, kmOfHundredths(distance));
     });
@@ -86,7 +86,7 @@ FlashMapCounts countFlashMap(const ArchiveSeries& series, double rangeKm, Instan
                              const ReadingSpans& candidates)
 {
     FlashMapCounts counts;
-    forEachSlot(series, candidates, from, to, [&](double distance, double direction) {
+    forEachFlash(series, candidates, from, to, [&](double distance, double direction) {
         switch (mapPlaceOf(distance, direction, rangeKm)) {
         case MapPlace::NoFlash: return;
         case MapPlace::Placed: ++counts.plotted; break;

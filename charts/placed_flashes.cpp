@@ -20,16 +20,25 @@ MapFlashes::MapFlashes(const ArchiveSeries& series, double rangeKm)
 {
     const auto distances = flashSlots(series);
     const auto directions = directionSlots(series);
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        for (std::size_t slot = 0; slot < 4; ++slot) {
-            const double distance = (*distances[slot])[i];
-            const double direction = (*directions[slot])[i];
-            if (mapPlaceOf(distance, direction, rangeKm) == MapPlace::Placed) {
-                flashes_.push_back(std::uint32_t(i * 4 + slot));
-                points_.push_back(mapPoint(distance, direction));
+    const auto forEachPlaced = [&](auto take) {
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            for (std::size_t slot = 0; slot < 4; ++slot) {
+                const double distance = (*distances[slot])[i];
+                if (distance != 0 && mapPlaceOf(distance, (*directions[slot])[i], rangeKm) == MapPlace::Placed)
+                    take(i, slot);
             }
         }
-    }
+    };
+    // Counted first: columns grown flash by flash would be copied, and their
+    // memory touched afresh, at every doubling.
+    std::size_t count = 0;
+    forEachPlaced([&](std::size_t, std::size_t) { ++count; });
+    flashes_.reserve(count);
+    points_.reserve(count);
+    forEachPlaced([&](std::size_t i, std::size_t slot) {
+        flashes_.push_back(std::uint32_t(i * 4 + slot));
+        points_.push_back(mapPoint((*distances[slot])[i], (*directions[slot])[i]));
+    });
 }
 
 std::size_t MapFlashes::firstFrom(std::size_t reading) const
