@@ -20,6 +20,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kep {
@@ -46,7 +47,9 @@ std::optional<QString> putInPlace(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 
-// The page in the raster `format`, at 100 dots per inch; nothing when the encoder refused it.
+// The page in the raster `format`, at 100 dots per inch; nothing when the
+// encoder refused it. The page comes moved in: setting its dots per metre
+// while another image shares it would copy it whole.
 std::optional<QByteArray> encodedRaster(QImage page, const ChartFormatName& format, QString& why)
 {
     const int dotsPerMetre = qRound(chartDotsPerInch / 0.0254);
@@ -79,10 +82,10 @@ QImage pageOf(const QImage& canvas, const QRect& box)
     return page;
 }
 
-std::optional<QString> writeRaster(const QImage& page, const ChartFormatName& format, const QString& path)
+std::optional<QString> writeRaster(QImage page, const ChartFormatName& format, const QString& path)
 {
     QString why;
-    const std::optional<QByteArray> bytes = encodedRaster(page, format, why);
+    const std::optional<QByteArray> bytes = encodedRaster(std::move(page), format, why);
     if (!bytes)
         return cannotWrite(path, why);
     return putInPlace(path, *bytes);
@@ -221,7 +224,7 @@ SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, con
                 painter.drawImage(p.place - p.box.topLeft(), p.canvas);
             }
         }
-        return {writeRaster(image, *format, path), {}};
+        return {writeRaster(std::move(image), *format, path), {}};
     }
     // Each chart as its own vector page, then the pages on one: PDF places them from the lower left, in points.
     std::vector<QByteArray> pdfs(placed.size());
