@@ -131,7 +131,7 @@ void PointLayer::draw(QCPPainter* painter)
     // A mark centred farther than its outer radius (and a pixel for rounding)
     // beyond the axis range lies wholly outside the plot area it is clipped to.
     const QCPRange keys = linear ? linear->keysWithin(style_.outerRadius() + 1) : everyKey;
-    std::array<QPointF, 512> centres;
+    std::array<QPointF, PointSink::batchSize> centres;
     PointSink sink([&](std::span<const QPointF> batch) {
         std::size_t count = 0;
         for (const QPointF& point : batch) {

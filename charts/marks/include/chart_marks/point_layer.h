@@ -22,6 +22,8 @@ class MarkSink;
 // std::function for each would cost more than drawing its mark.
 class PointSink {
 public:
+    // Points handed on at a time, at most.
+    static constexpr std::size_t batchSize = 512;
     using Take = std::function<void(std::span<const QPointF> points)>;
     explicit PointSink(Take take) : take_(std::move(take)) {}
 
@@ -41,7 +43,7 @@ public:
 
 private:
     Take take_;
-    std::array<QPointF, 512> batch_;
+    std::array<QPointF, batchSize> batch_;
     std::size_t size_ = 0;
 };
 
