@@ -38,6 +38,15 @@ LargeBlock takeLargeBlock(std::size_t& size)
     return LargeBlock(aligned, LargeBlockRelease{size, true});
 }
 
+void adviseHugePages(void* bytes, std::size_t size)
+{
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::uintptr_t first = (start + hugePage - 1) / hugePage * hugePage;
+    const std::uintptr_t end = (start + size) / hugePage * hugePage;
+    if (first < end)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 void LargeBlockRelease::operator()(char* bytes) const
 {
     if (mapped)
@@ -52,6 +61,8 @@ LargeBlock takeLargeBlock(std::size_t& size)
 {
     return LargeBlock(new char[size], LargeBlockRelease{size, false});
 }
+
+void adviseHugePages(void*, std::size_t) {}
 
 void LargeBlockRelease::operator()(char* bytes) const
 {

@@ -29,4 +29,9 @@ using LargeBlock = std::unique_ptr<char[], LargeBlockRelease>;
 // no memory.
 LargeBlock takeLargeBlock(std::size_t& size);
 
+// Asks that the whole 2 MB pages among `size` bytes at `bytes`, memory not
+// written yet (a column just reserved, say), be backed with huge pages when
+// first written. Only a request, and nothing where there are no huge pages.
+void adviseHugePages(void* bytes, std::size_t size);
+
 } // namespace kep
