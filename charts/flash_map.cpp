@@ -112,24 +112,24 @@ private:
 
     SharedSeries series_;
     TimeSpans spans_;
-    double range_;
-    MapFlashes mapFlashes_;  // km from the centre to the edge
+    double range_;  // km from the centre to the edge
     QCPAxisRect* map_ = nullptr;
     QCPAxisRect* bar_ = nullptr;
     QCPTextElement* title_ = nullptr;
     QCPItemText* note_ = nullptr;
     std::array<QCPItemRect*, timeColourCount> barSteps_{};
-    // The flashes of the time range shown, placed when first drawn: a view
-    // draws its charts on threads of their own, and this is most of the map's work.
+    // The flashes of the time range shown, placed when first drawn, as is
+    // the table of every placed flash they come from: a view draws its charts
+    // on threads of their own, and this is most of the map's work.
     const PlacedFlashes& placed() const;
     Instant shownFrom_, shownTo_;
+    mutable std::optional<MapFlashes> mapFlashes_;
     mutable std::optional<PlacedFlashes> placed_;
 };
 
 FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm)
     : PlotChart(chartPageSize + QSize(0, canvasOverflow)), series_(std::move(series)), spans_(series_->datelist),
-      range_(rangeKm), mapFlashes_(*series_, range_),
-      map_(plot().axisRect())
+      range_(rangeKm), map_(plot().axisRect())
 {
     addLayerAboveData(plot(), linesLayer);
     layOut();
@@ -292,8 +292,10 @@ void FlashMap::addFlashLayers()
 
 const PlacedFlashes& FlashMap::placed() const
 {
+    if (!mapFlashes_)
+        mapFlashes_.emplace(*series_, range_);
     if (!placed_)
-        placed_.emplace(*series_, mapFlashes_, shownFrom_, shownTo_, spans_.around(shownFrom_, shownTo_));
+        placed_.emplace(*series_, *mapFlashes_, shownFrom_, shownTo_, spans_.around(shownFrom_, shownTo_));
     return *placed_;
 }
 
