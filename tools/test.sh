@@ -14,9 +14,9 @@ bash tools/install-deps.sh
 # freed blocks, not the program) and the benchmark's smoke run (a Python
 # driver around the same programs). The timed fuzzing is tools/fuzz.sh, run by
 # hand before a release and after every change to a parser.
-# Built at -O1 with line tables only and assertions on: half the compile time
-# of an optimised build with full debug information, and reports still name
-# file and line.
+# Built at -O1 with line tables only and assertions on (the tests' own sources
+# at -O0): half the compile time of an optimised build with full debug
+# information, and reports still name file and line.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DKEP_SANITIZE=ON -DKEP_WERROR=ON
 cmake --build build-asan
