@@ -7,7 +7,21 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace kep {
+
+std::size_t usableCores()
+{
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::size_t(std::max(1, CPU_COUNT(&allowed)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::size_t, FileBuffer&)>& work)
 {
@@ -27,7 +41,7 @@ void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::siz
             }
         }
     };
-    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t threads = std::min(count, usableCores());
     {
         std::vector<std::jthread> workers;
         for (std::size_t t = 1; t < threads; ++t)

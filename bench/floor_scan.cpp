@@ -2,13 +2,15 @@
 // kep-floor-scan: the least work any archive reader must do, as a yardstick
 // for kep-plot. Each file is brought into memory and scanned once for its
 // line feeds and once for the data line marker ",DATA:,"; nothing is split,
-// decoded or converted. The files are shared among threads, one per core by
-// default, as kep-plot's reader shares them.
+// decoded or converted. The files are shared among threads, one per usable
+// core by default, as kep-plot's reader shares them.
 //
 // Two ways to bring a file in, chosen with --way: "read" (one large read
 // into a buffer each thread reuses) and "mmap" (a memory map populated up
 // front). Which is faster depends on the machine; the benchmark takes the
 // faster of the two.
+
+#include "archive/file_workers.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -34,7 +36,7 @@ namespace {
 constexpr std::string_view usage =
     "Usage: kep-floor-scan [--way read|mmap] [--threads N] FILE...\n"
     "Counts the bytes, lines and \",DATA:,\" lines of the files on N threads (default:\n"
-    "one per core) and prints the totals: files=F bytes=B lines=L data=D threads=N way=W\n";
+    "one per usable core) and prints the totals: files=F bytes=B lines=L data=D threads=N way=W\n";
 
 constexpr std::string_view dataMarker = ",DATA:,";
 
@@ -193,7 +195,7 @@ int main(int argc, char** argv)
     }
     try {
         Way way = Way::Read;
-        unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+        auto threads = unsigned(kep::usableCores());
         std::vector<const char*> paths;
         for (int i = 1; i < argc; ++i) {
             const std::string_view arg = argv[i];

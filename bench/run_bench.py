@@ -526,7 +526,7 @@ def main():
         fitting = [w for w in windows if 1 + w.days <= days]
         left_out = [w.label for w in windows if w not in fitting]
 
-        print(f"Machine: {os.cpu_count()} cores, load average {os.getloadavg()[0]:.2f} at start")
+        print(f"Machine: {len(os.sched_getaffinity(0))} of {os.cpu_count()} cores usable, load average {os.getloadavg()[0]:.2f} at start")
         print("Warm-up: reading the whole archive and running each action once ...", flush=True)
         floor_of(floor_scan, sorted(archive.glob("KEP_DATA_*.CSV")), 1)
         start_up = start_up_of(kep_plot, runs)

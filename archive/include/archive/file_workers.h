@@ -9,8 +9,13 @@
 
 namespace kep {
 
+// The cores this process may run on: those of its affinity mask where the
+// system tells it (a cpuset or `taskset` may leave fewer than the machine
+// has), else every core of the machine; at least one.
+std::size_t usableCores();
+
 // Calls `work(i, buffer)` once for every i from 0 to `count` - 1, taking the
-// indexes in order, on as many threads as the machine has cores; each thread
+// indexes in order, on as many threads as the process has usable cores; each thread
 // has a buffer of its own for one file's bytes, its memory reused from file
 // to file, so only the files being worked on are held in memory. After a
 // call throws, no later index is started; once every thread has ended, the
