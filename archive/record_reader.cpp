@@ -87,7 +87,8 @@ std::optional<ArchiveSeries> readFiles(const QString& folderPath, const QStringL
             watch->filesRead(++done, count);
         }
     });
-    if (stopped)
+    // A cancel while the last files were read cancels too.
+    if (stopped || (watch && watch->cancelled()))
         return std::nullopt;
     std::vector<RepeatNote> repeats = repeatsAcrossFiles(files, runs);
     ArchiveSeries series = joinSeries(parts);

@@ -14,10 +14,17 @@ WindowRead::WindowRead(const PlotRequest& request, TextEncoding encoding, QObjec
             QMetaObject::invokeMethod(this, [this, text] { emit statusChanged(text); }, Qt::QueuedConnection);
         });
         ActionResult result = runAction(ActionKind::View, request_, status, {nullptr, encoding, this});
+        // A cancel pressed after the last file was read but before the
+        // result reached the window still cancels it.
         QMetaObject::invokeMethod(
             this,
-            [this, result = std::move(result)] {
+            [this, result = std::move(result)]() mutable {
                 running_ = false;
+                if (cancelled_ && result.outcome == Outcome::Succeeded) {
+                    result.outcome = Outcome::Refused;
+                    result.cancelled = true;
+                    result.readings.reset();
+                }
                 emit finished(result);
             },
             Qt::QueuedConnection);

@@ -31,7 +31,8 @@ public:
 
     const PlotRequest& request() const { return request_; }
     bool running() const { return running_; }
-    // Stops the read before its next file; it then ends as cancelled.
+    // Stops the read before its next file; it then ends as cancelled, as
+    // does a read that ended but whose result has not reached the window yet.
     void cancel() { cancelled_ = true; }
 
 signals:
