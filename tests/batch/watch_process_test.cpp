@@ -333,6 +333,9 @@ TEST_F(WatchProcess, ShowsWhatTheDetectorWroteWithinARound)
             check(*status);
     });
     ASSERT_TRUE(clear);
+    // Checked too: a watch slow to start may make its first round after the
+    // stop's the one that clears, so that the ticks above saw no other.
+    check(*clear);
     EXPECT_EQ(stopField(*clear, "state"), "clear");
     EXPECT_EQ(stopField(*clear, "since"), timeText(allClear));
 
