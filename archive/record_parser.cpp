@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,16 +19,6 @@
 namespace kep {
 
 namespace {
-
-// The largest offset of a column set: a line is split no further than that field.
-template <std::size_t N>
-constexpr std::int64_t lastOffset(const std::array<RecordColumn, N>& columns)
-{
-    std::int64_t last = columns[0].offset;
-    for (const RecordColumn& column : columns)
-        last = std::max(last, column.offset);
-    return last;
-}
 
 [[noreturn]] void fail(std::int64_t line, const std::string& what)
 {
@@ -58,18 +49,88 @@ inline Instant readingTimeOf(const LineSplitter& fields, const TextEncoding& enc
     fail(line, fieldFault(column, index, badText));
 }
 
-// Inline (a hint GCC follows here), as readingTimeOf: it runs for every requested field of every line.
-inline double numberField(const LineSplitter& fields, std::int64_t F1_loc, const RecordColumn& column,
-                          std::int64_t line)
+// Inline (a hint GCC follows here), as readingTimeOf: it runs for every data
+// line. `text` is the field at `index`, nothing when the line has no such field.
+inline double numberOf(std::optional<std::string_view> text, const RecordColumn& column, std::int64_t index,
+                       std::int64_t line)
 {
-    const std::int64_t index = F1_loc + column.offset;
-    if (index < 0 || std::uint64_t(index) >= fields.size())
+    if (!text)
         failField(line, column, index, std::nullopt);
-    const std::string_view text = fields[std::size_t(index)];
     double value;
-    if (!fieldNumber(text, value))
+    if (!fieldNumber(*text, value))
         failField(line, column, index, text);
     return value;
+}
+
+// A warning column's number.
+inline double warningNumber(const LineSplitter& fields, std::int64_t F1_loc, const RecordColumn& column,
+                            std::int64_t line)
+{
+    const std::int64_t index = F1_loc + column.offset;
+    const bool present = index >= 0 && std::uint64_t(index) < fields.size();
+    return numberOf(present ? std::optional(fields[std::size_t(index)]) : std::nullopt, column, index, line);
+}
+
+// The line from the first flash slot's distance (field `F1_loc`) on; nothing
+// when the line ends before it. The line is split only up to the field
+// before it: the slots' fields are split here, and only when they are not
+// the usual fields of a reading without a flash.
+std::optional<std::string_view> slotText(const LineSplitter& fields, std::int64_t F1_loc)
+{
+    if (F1_loc == 0)
+        return fields.line();
+    if (fields.fieldCount() <= F1_loc)
+        return std::nullopt;
+    const std::string_view before = fields[std::size_t(F1_loc - 1)];
+    return fields.line().substr(std::size_t(before.data() + before.size() - fields.line().data()) + 1);
+}
+
+// The fields of the four slots, as many as the line has, up to the last one read.
+using SlotFields = std::array<std::string_view, lastFlashOffset + 1>;
+
+std::size_t splitSlots(std::string_view slotBytes, SlotFields& fields)
+{
+    std::size_t count = 0;
+    for (;;) {
+        const std::size_t comma = slotBytes.find(',');
+        fields[count++] = slotBytes.substr(0, comma);
+        if (comma == std::string_view::npos || count == fields.size())
+            return count;
+        slotBytes.remove_prefix(comma + 1);
+    }
+}
+
+// The slots of a reading without a flash, as the detector logs them: every
+// field of the four slots "0".
+constexpr auto noFlashSlots = [] {
+    std::array<char, 2 * (lastFlashOffset + 1) - 1> text{};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = i % 2 == 0 ? '0' : ',';
+    return text;
+}();
+
+inline bool withoutFlash(std::string_view slotBytes)
+{
+    constexpr std::size_t size = noFlashSlots.size();
+    return slotBytes.size() >= size && std::memcmp(slotBytes.data(), noFlashSlots.data(), size) == 0
+           && (slotBytes.size() == size || slotBytes[size] == ',');
+}
+
+// The flash columns' numbers, in their order, from the line's slots.
+void flashNumbers(std::optional<std::string_view> slotBytes, std::int64_t F1_loc, std::int64_t line,
+                  std::array<double, flashColumns.size()>& values)
+{
+    if (slotBytes && withoutFlash(*slotBytes)) {
+        values.fill(0);
+        return;
+    }
+    SlotFields slotFields;
+    const std::size_t count = slotBytes ? splitSlots(*slotBytes, slotFields) : 0;
+    for (std::size_t c = 0; c < flashColumns.size(); ++c) {
+        const auto offset = std::size_t(flashColumns[c].offset);
+        values[c] = numberOf(offset < count ? std::optional(slotFields[offset]) : std::nullopt, flashColumns[c],
+                             F1_loc + flashColumns[c].offset, line);
+    }
 }
 
 // Adds a reading at `level` to the runs of its file, extending the last run
@@ -115,8 +176,8 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
     const bool warnings = columns == ColumnSet::Warnings;
     const bool flashes = columns == ColumnSet::Flashes;
     const bool all = columns == ColumnSet::All;
-    const std::int64_t lastField
-        = std::max<std::int64_t>(1, F1_loc + (warnings ? lastOffset(warningColumns) : lastOffset(flashColumns)));
+    // Split up to the warning flag, or up to the field before the slots (flashNumbers).
+    const std::int64_t lastField = std::max<std::int64_t>(1, F1_loc + (warnings ? warningColumns[1].offset : -1));
     FileRecords records;
     ArchiveSeries& series = records.series;
     // The kept readings' columns, kept by this thread from file to file
@@ -137,13 +198,12 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
         std::int32_t level = 0;
         std::int32_t flag = 0;
         if (!flashes) {
-            level = truncateToInt32(numberField(fields, F1_loc, warningColumns[0], number));
-            flag = truncateToInt32(numberField(fields, F1_loc, warningColumns[1], number));
+            level = truncateToInt32(warningNumber(fields, F1_loc, warningColumns[0], number));
+            flag = truncateToInt32(warningNumber(fields, F1_loc, warningColumns[1], number));
         }
         std::array<double, flashColumns.size()> values{};
         if (!warnings)
-            for (std::size_t c = 0; c < flashColumns.size(); ++c)
-                values[c] = numberField(fields, F1_loc, flashColumns[c], number);
+            flashNumbers(slotText(fields, F1_loc), F1_loc, number, values);
         if (time < t_start || t_end < time)
             continue;
         ++series.readingCount;

@@ -471,6 +471,56 @@ TEST(RecordParser, ReadsNumberFieldsByTheDecimalRule)
     }
 }
 
+// A reading without a flash has every field of its four slots "0", which is
+// read at once; anything else in or after them is read field by field.
+struct SlotsRow {
+    const char* name;
+    std::string slotText;  // the line from the comma before the flash 1 distance (field 21) on
+    std::vector<double> distances;
+    std::vector<double> directions;
+    const char* fault;  // part of the message; nullptr when the line reads
+};
+
+TEST(RecordParser, SlotsWithoutAFlashReadAsZeros)
+{
+    const std::string zeros = ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+    const std::vector<double> none{0, 0, 0, 0};
+    const std::vector<SlotsRow> rows = {
+        {"zeros and more fields", zeros + ",1,1012.1,115\r\n", none, none, nullptr},
+        {"zeros ending the line", zeros + "\n", none, none, nullptr},
+        {"zeros ending the file", zeros, none, none, nullptr},
+        {"zeros with the carriage return", zeros + "\r\n", none, none, nullptr},
+        {"a longer last field", zeros + "5,1\r\n", none, {0, 0, 0, 5}, nullptr},
+        {"a flash in slot 3", ",0,0,0,0,0,0,0,0,0,0,250,90,0,0,0,0,0\r\n", {0, 0, 250, 0}, {0, 0, 90, 0}, nullptr},
+        {"zeros written otherwise", ",0.0,00,0,0,0,+0,0,0,0,0,0,0,0,0,0,-0,0\r\n", none, none, nullptr},
+        {"slot 4 direction missing", ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n", {}, {}, "flash 4 direction (field 37) is missing"},
+        {"no slots at all", "\r\n", {}, {}, "flash 1 distance (field 21) is missing"},
+        {"a blank flash 1 distance", ", \r\n", {}, {}, "flash 1 distance (field 21) is not a number"},
+        {"an empty slot 2 distance", ",0,0,0,0,0,,0,0,0,0,0,0,0,0,0,0,0\r\n", {}, {}, "flash 2 distance (field 26)"},
+    };
+    // A warning keeps the reading in the viewer's set whether it shows a flash or not.
+    std::string before = "05/03/14,10:15:30,DATA:";
+    for (int field = 3; field < test::usualFlash1At; ++field)
+        before += field == 14 ? ",2" : ",7";
+    for (const SlotsRow& row : rows) {
+        const std::string bytes = headerLine() + before + row.slotText;
+        if (row.fault) {
+            EXPECT_NE(errorOf(bytes, ColumnSet::All).find(row.fault), std::string::npos) << row.name;
+            EXPECT_EQ(errorOf(bytes, ColumnSet::Warnings), "no error") << row.name;
+            continue;
+        }
+        const ArchiveSeries all = parse(bytes, ColumnSet::All);
+        ASSERT_EQ(all.size(), 1u) << row.name;
+        EXPECT_EQ((std::vector{all.distance[0], all.distance2[0], all.distance3[0], all.distance4[0]}), row.distances)
+            << row.name;
+        EXPECT_EQ((std::vector{all.direction[0], all.direction2[0], all.direction3[0], all.direction4[0]}),
+                  row.directions)
+            << row.name;
+        EXPECT_EQ(all.warning_indi, std::vector<std::int32_t>{2}) << row.name;
+        EXPECT_EQ(parse(bytes, ColumnSet::Flashes).readingCount, 1) << row.name;
+    }
+}
+
 TEST(RecordParser, FaultOutsideTheWindowStillEndsTheRead)
 {
     Reading dayBefore;
