@@ -163,37 +163,43 @@ void checkDecodes(std::string_view bytes, const TextEncoding& encoding, bool asc
         fail(linesBefore + lines.front(), undecodableFault(encoding));
 }
 
-// The readings of parseRecords, leaving the check of the text to it; `ascii`
-// tells whether every byte of the file is below 0x80.
-FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                       Instant t_end, const std::optional<FilePart>& part, bool& ascii)
-{
-    const std::optional<RecordHeader> header = part ? part->header : findHeader(bytes);
-    if (!header)
-        throw Failure("no header line (a line holding \",Flash1 Distance,\")");
-    const std::int64_t F1_loc = header->F1_loc;
+} // namespace
 
-    const bool warnings = columns == ColumnSet::Warnings;
-    const bool flashes = columns == ColumnSet::Flashes;
-    const bool all = columns == ColumnSet::All;
+FileRecordParser::FileRecordParser(const TextEncoding& encoding, ColumnSet columns, Instant t_start, Instant t_end,
+                                   const RecordHeader& header, std::int64_t linesBefore)
+    : encoding_(encoding), columns_(columns), t_start_(t_start), t_end_(t_end), header_(header),
+      linesBefore_(linesBefore)
+{
+    fieldCounts_.headerFields = header.fieldCount;
+    clearColumns(gathered());
+}
+
+// The kept readings' columns, kept by the thread from file to file (see
+// copyColumnsExactly); each parser empties them first, as a failed read
+// leaves them full.
+ArchiveSeries& FileRecordParser::gathered()
+{
+    thread_local ArchiveSeries columns;
+    return columns;
+}
+
+void FileRecordParser::read(std::string_view lines)
+{
+    const std::int64_t F1_loc = header_.F1_loc;
+    const bool warnings = columns_ == ColumnSet::Warnings;
+    const bool flashes = columns_ == ColumnSet::Flashes;
+    const bool all = columns_ == ColumnSet::All;
     // Split up to the warning flag, or up to the field before the slots (flashNumbers).
     const std::int64_t lastField = std::max<std::int64_t>(1, F1_loc + (warnings ? warningColumns[1].offset : -1));
-    FileRecords records;
-    ArchiveSeries& series = records.series;
-    // The kept readings' columns, kept by this thread from file to file
-    // (see copyColumnsExactly); emptied first, as a failed read leaves them full.
-    thread_local ArchiveSeries gathered;
-    clearColumns(gathered);
-    FieldCountNote fieldCounts;
-    fieldCounts.headerFields = header->fieldCount;
-    LastDate lastDate;
-    LineSplitter fields(bytes, std::size_t(lastField), part ? part->linesBefore : 0);
+    ArchiveSeries& series = records_.series;
+    ArchiveSeries& kept = gathered();
+    LineSplitter fields(lines, std::size_t(lastField), linesBefore_);
     while (fields.next()) {
         const std::string_view line = fields.line();
         if (!holdsDataMarker(line, fields))
             continue;
         const std::int64_t number = fields.number();
-        const Instant time = readingTimeOf(fields, encoding, lastDate);
+        const Instant time = readingTimeOf(fields, encoding_, lastDate_);
         // The requested sets, in the order of the fields: the storm report and the viewer ask for both.
         std::int32_t level = 0;
         std::int32_t flag = 0;
@@ -204,49 +210,52 @@ FileRecords readingsOf(std::string_view bytes, const TextEncoding& encoding, Col
         std::array<double, flashColumns.size()> values{};
         if (!warnings)
             flashNumbers(slotText(fields, F1_loc), F1_loc, number, values);
-        if (time < t_start || t_end < time)
+        if (time < t_start_ || t_end_ < time)
             continue;
         ++series.readingCount;
-        records.windowRuns.add(time, number);
-        if (fields.fieldCount() != header->fieldCount)
-            fieldCounts.add(number, fields.fieldCount());
+        records_.windowRuns.add(time, number);
+        if (fields.fieldCount() != header_.fieldCount)
+            fieldCounts_.add(number, fields.fieldCount());
         const bool showsWarning = (level >= 1 && level <= 3) || flag != 0;
         if (warnings) {
             if (!showsWarning)
                 continue;
-            gathered.datelist.push_back(time);
-            gathered.warning_indi.push_back(level);
-            gathered.warning_flag.push_back(flag);
+            kept.datelist.push_back(time);
+            kept.warning_indi.push_back(level);
+            kept.warning_flag.push_back(flag);
         } else {
             series.largestDistance = std::max(series.largestDistance.value_or(values[0]), values[0]);
             if (!flashes)
-                appendToRuns(gathered.levelRuns, time, level);
+                appendToRuns(kept.levelRuns, time, level);
             const bool showsFlash = values[0] != 0 || values[2] != 0 || values[4] != 0 || values[6] != 0;
             if (!showsFlash && !(all && showsWarning))
                 continue;
             if (all) {
-                gathered.warning_indi.push_back(level);
-                gathered.warning_flag.push_back(flag);
+                kept.warning_indi.push_back(level);
+                kept.warning_flag.push_back(flag);
             }
-            gathered.datelist.push_back(time);
-            gathered.distance.push_back(values[0]);
-            gathered.direction.push_back(truncateToWhole(values[1]));
-            gathered.distance2.push_back(values[2]);
-            gathered.direction2.push_back(truncateToWhole(values[3]));
-            gathered.distance3.push_back(values[4]);
-            gathered.direction3.push_back(truncateToWhole(values[5]));
-            gathered.distance4.push_back(values[6]);
-            gathered.direction4.push_back(truncateToWhole(values[7]));
+            kept.datelist.push_back(time);
+            kept.distance.push_back(values[0]);
+            kept.direction.push_back(truncateToWhole(values[1]));
+            kept.distance2.push_back(values[2]);
+            kept.direction2.push_back(truncateToWhole(values[3]));
+            kept.distance3.push_back(values[4]);
+            kept.direction3.push_back(truncateToWhole(values[5]));
+            kept.distance4.push_back(values[6]);
+            kept.direction4.push_back(truncateToWhole(values[7]));
         }
     }
-    copyColumnsExactly(gathered, series);
-    ascii = fields.ascii();
-    if (fieldCounts.lines > 0)
-        series.notes.fieldCounts.push_back(std::move(fieldCounts));
-    return records;
+    linesBefore_ = fields.number();
+    ascii_ = fields.ascii();
 }
 
-} // namespace
+FileRecords FileRecordParser::finish()
+{
+    copyColumnsExactly(gathered(), records_.series);
+    if (fieldCounts_.lines > 0)
+        records_.series.notes.fieldCounts.push_back(std::move(fieldCounts_));
+    return std::move(records_);
+}
 
 FileRecords parseFileRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
                              Instant t_end, const std::optional<FilePart>& part)
@@ -259,7 +268,13 @@ FileRecords parseFileRecords(std::string_view bytes, const TextEncoding& encodin
     const std::int64_t linesBefore = part ? part->linesBefore : 0;
     FileRecords records;
     try {
-        records = readingsOf(bytes, encoding, columns, t_start, t_end, part, ascii);
+        const std::optional<RecordHeader> header = part ? part->header : findHeader(bytes);
+        if (!header)
+            throw Failure("no header line (a line holding \",Flash1 Distance,\")");
+        FileRecordParser parser(encoding, columns, t_start, t_end, *header, linesBefore);
+        parser.read(bytes);
+        ascii = parser.ascii();
+        records = parser.finish();
     } catch (const Failure&) {
         checkDecodes(bytes, encoding, false, linesBefore);
         throw;

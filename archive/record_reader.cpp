@@ -6,6 +6,7 @@
 #include "archive/failure.h"
 #include "archive/file_bytes.h"
 #include "archive/file_workers.h"
+#include "archive/record_fields.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,15 +19,47 @@ namespace kep {
 
 namespace {
 
+// A file is read a piece at a time, each piece read as soon as it is in
+// memory, while its bytes are still in the processor's cache: a day file
+// is a dozen pieces.
+constexpr std::size_t pieceSize = std::size_t(1) << 20;
+
+// The readings of the file at `path`, a piece at a time; nothing when the
+// file is not the usual one, whose first piece holds its header line and
+// whose every line reads and decodes. Such a file is read whole instead,
+// which finds its fault and names it as it always has.
+std::optional<FileRecords> readInPieces(const QString& path, FileBuffer& buffer, const TextEncoding& encoding,
+                                        ColumnSet columns, Instant t_start, Instant t_end)
+{
+    FilePieces pieces(path, buffer, pieceSize);
+    std::optional<std::string_view> piece = pieces.next();
+    const std::optional<RecordHeader> header = findHeader(*piece);
+    if (!header)
+        return std::nullopt;
+    FileRecordParser parser(encoding, columns, t_start, t_end, *header);
+    try {
+        for (; piece; piece = pieces.next()) {
+            parser.read(*piece);
+            // Pieces end at line feeds, so a piece decodes as its lines do.
+            if (!undecodableLines(*piece, encoding, parser.ascii(), 1).empty())
+                return std::nullopt;
+        }
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+    return parser.finish();
+}
+
 FileRecords readOneFile(const QString& folderPath, const QString& name, FileBuffer& buffer,
                         const TextEncoding& encoding, ColumnSet columns, Instant t_start, Instant t_end)
 {
-    const std::string_view bytes = readFileBytes(folderPath + name, buffer);
     try {
-        FileRecords records = parseFileRecords(bytes, encoding, columns, t_start, t_end);
-        for (FieldCountNote& note : records.series.notes.fieldCounts)
+        std::optional<FileRecords> records = readInPieces(folderPath + name, buffer, encoding, columns, t_start, t_end);
+        if (!records)
+            records = parseFileRecords(readFileBytes(folderPath + name, buffer), encoding, columns, t_start, t_end);
+        for (FieldCountNote& note : records->series.notes.fieldCounts)
             note.file = name;
-        return records;
+        return std::move(*records);
     } catch (const Failure& failure) {
         throw failure.inFile(name);
     }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/failure.h"
+#include "archive/file_bytes.h"
+#include "archive/record_parser.h"
 #include "archive/record_reader.h"
 #include "test_support/archive_text.h"
 #include "test_support/files.h"
@@ -131,6 +133,91 @@ TEST_F(RecordReader, FailuresNameTheFile)
     for (int repeat = 0; repeat < 20; ++repeat)
         EXPECT_EQ(failure({"KEP_DATA_040314.CSV", "KEP_DATA_060314.CSV", "KEP_DATA_050314.CSV"}).substr(0, 19),
                   "KEP_DATA_060314.CSV");
+}
+
+// A file's pieces are its lines, whole, in order: joined again at the line
+// feeds that end them, they are the file.
+TEST_F(RecordReader, FilePiecesAreTheFileInWholeLines)
+{
+    constexpr std::size_t pieceSize = 16;
+    const std::vector<std::string> files = {
+        "", "\n", "a", "a\n", "a\nb", "0123456789abcde\n", "0123456789abcdef\n", "0123456789abcdef",
+        "short\n" + std::string(100, 'x') + "\nend", std::string(40, '\n'),
+        "05/03/14,10:15:30\r\n05/03/14,10:15:31\r\n05/03/14,10:15:3",
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes);
+        write(dir.filePath("file.csv"), bytes);
+        FileBuffer buffer;
+        FilePieces pieces(dir.filePath("file.csv"), buffer, pieceSize);
+        std::vector<std::string> read;
+        while (const auto piece = pieces.next())
+            read.emplace_back(*piece);
+        ASSERT_FALSE(read.empty());
+        std::string joined;
+        for (std::size_t i = 0; i < read.size(); ++i)
+            joined += read[i] + (i + 1 < read.size() ? "\n" : "");
+        EXPECT_EQ(joined, bytes);
+        EXPECT_EQ(read.back().find('\n'), std::string::npos);
+    }
+}
+
+// A file larger than the pieces it is read in: whatever stands where, the
+// readings, their notes or the fault are those of the file read whole.
+struct LargeFileRow {
+    const char* name;
+    std::string bytes;
+};
+
+TEST_F(RecordReader, ALargeFileReadsAsItsBytesReadWhole)
+{
+    // About 100 bytes a line: 30,000 lines are three pieces.
+    const std::string early = test::dayLines("05/03/14", 0, 15000);
+    const std::string late = test::dayLines("05/03/14", 15000, 15000);
+    const std::string shorter = line("05/03/14", "23:00:00", "1", "250").substr(40);
+    const std::string badNumber = line("05/03/14", "23:00:01", "1", "x");
+    const std::vector<LargeFileRow> rows = {
+        {"usual", header + early + late},
+        {"header after the first piece", early + header + late},
+        {"no header", early + late},
+        {"a line with fewer fields in a later piece", header + early + shorter + late},
+        {"a bad number in a later piece", header + early + badNumber + late},
+        {"a bad number first, a line that does not decode last", header + badNumber + early + late + "\xff\r\n"},
+        {"a line that does not decode in a later piece", header + early + "caf\xc3\r\n" + late},
+        {"a line longer than three pieces", header + early + std::string(3 << 20, 'x') + "\r\n" + late},
+        {"no line feed at the end", header + early + late.substr(0, late.size() - 2)},
+        {"a data line cut short at the end", header + early + late.substr(0, late.size() - 30)},
+    };
+    for (const LargeFileRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        write(dir.filePath("KEP_DATA_050314.CSV"), row.bytes);
+        for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes, ColumnSet::All}) {
+            std::string expectedFault = "no error";
+            ArchiveSeries expected;
+            try {
+                expected = parseRecords(row.bytes, TextEncoding::utf8(), columns, from, to);
+            } catch (const Failure& error) {
+                expectedFault = std::string("KEP_DATA_050314.CSV, ") + error.what();
+            }
+            try {
+                const ArchiveSeries read
+                    = readArchive(folder(), {"KEP_DATA_050314.CSV"}, TextEncoding::utf8(), columns, from, to);
+                ASSERT_EQ(expectedFault, "no error");
+                EXPECT_EQ(read.readingCount, expected.readingCount);
+                EXPECT_EQ(read.datelist, expected.datelist);
+                EXPECT_EQ(read.warning_indi, expected.warning_indi);
+                EXPECT_EQ(read.distance, expected.distance);
+                EXPECT_EQ(read.levelRuns.size(), expected.levelRuns.size());
+                ASSERT_EQ(read.notes.fieldCounts.size(), expected.notes.fieldCounts.size());
+                for (std::size_t i = 0; i < read.notes.fieldCounts.size(); ++i) {
+                    EXPECT_EQ(read.notes.fieldCounts[i].firstLine, expected.notes.fieldCounts[i].firstLine);
+                    EXPECT_EQ(read.notes.fieldCounts[i].lines, expected.notes.fieldCounts[i].lines);
+                }
+            } catch (const Failure& error) {
+                EXPECT_EQ(error.what(), expectedFault);
+            }
+        }
+    }
 }
 
 } // namespace

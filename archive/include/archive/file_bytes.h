@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Reading a whole archive file into memory.
+// Reading an archive file into memory, whole or a piece at a time.
 
 #include "large_block.h"
 
 #include <QString>
 
 #include <cstddef>
+#include <fstream>
+#include <optional>
 #include <string_view>
 
 namespace kep {
@@ -30,5 +32,30 @@ private:
 // dangling link) and any read error throw Failure naming the path and the
 // reason.
 std::string_view readFileBytes(const QString& path, FileBuffer& buffer);
+
+// A file read a piece of about `pieceSize` bytes at a time into `buffer`,
+// each piece whole lines: a reader of the lines in order then holds only a
+// piece in memory, and reads each while it is still in the processor's
+// cache. Throws Failure as readFileBytes does.
+class FilePieces {
+public:
+    FilePieces(const QString& path, FileBuffer& buffer, std::size_t pieceSize);
+
+    // The next piece: the lines after the last piece up to the last line
+    // feed read, without that feed. At the end of the file, the bytes after
+    // its last line feed (perhaps none, perhaps a line still being written)
+    // are the last piece; nothing after it. Valid until the next call.
+    std::optional<std::string_view> next();
+
+private:
+    QString path_;
+    FileBuffer& buffer_;
+    std::size_t pieceSize_;
+    std::ifstream in_;
+    std::size_t filled_ = 0;  // bytes in the buffer
+    std::size_t taken_ = 0;   // of them, those of the last piece and its line feed
+    bool ended_ = false;      // the file's end was read
+    bool done_ = false;       // the last piece was given
+};
 
 } // namespace kep
