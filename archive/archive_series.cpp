@@ -2,7 +2,6 @@
 #include "archive/archive_series.h"
 
 #include "freed_memory.h"
-#include "archive/large_block.h"
 #include "archive/failure.h"
 
 #include <algorithm>
@@ -21,9 +20,6 @@ void joinColumn(std::vector<T> ArchiveSeries::*column, ArchiveSeries& series, st
         size += (part.*column).size();
     std::vector<T>& joined = series.*column;
     joined.reserve(size);
-    // A column of a long window is tens of megabytes, written once right
-    // here: faulted in 2 MB at a time rather than 4 KB.
-    adviseHugePages(joined.data(), size * sizeof(T));
     for (ArchiveSeries& part : parts) {
         joined.insert(joined.end(), (part.*column).begin(), (part.*column).end());
         std::vector<T>().swap(part.*column);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
 #include <vector>
 
@@ -71,14 +72,17 @@ public:
     {
         told.push_back(done);
         totals.push_back(total);
+        ++filesTold_;
     }
-    bool cancelled() const override { return told.size() >= cancelAfter_; }
+    // Asked on the reading threads while another may be told of a file.
+    bool cancelled() const override { return filesTold_ >= cancelAfter_; }
 
     std::vector<std::size_t> told;
     std::vector<std::size_t> totals;
 
 private:
     std::size_t cancelAfter_;
+    std::atomic<std::size_t> filesTold_{0};
 };
 
 TEST_F(RecordReader, AWatchHearsEachFileAndMayStopTheRead)
@@ -86,7 +90,7 @@ TEST_F(RecordReader, AWatchHearsEachFileAndMayStopTheRead)
     QStringList files;
     for (int day = 10; day < 30; ++day) {
         const std::string dd = std::to_string(day);
-        files.append(QString::fromStdString("KEP_DATA_" + dd + "0314.CSV"));
+        files.append(QStringLiteral("KEP_DATA_") + QString::number(day) + QStringLiteral("0314.CSV"));
         write(dir.filePath(files.last()), header + line((dd + "/03/14").c_str(), "10:00:00", "0", "600"));
     }
     const Instant march = *instantOf({2014, 3, 1, 0, 0, 0});

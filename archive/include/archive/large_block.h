@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Large blocks of memory that are written whole soon after they are taken:
-// a day file's bytes, a chart's canvas.
+// a piece of a day file, a chart's canvas.
 //
-// On Linux a block is made of whole 2 MB pages that the kernel is asked to
-// back with huge pages. Fresh ordinary memory is faulted in 4 KB at a time,
-// and on a virtual machine each fault is dear: a 13 MB day file read into
-// fresh memory faulted in 3,300 pages, most of a short window's reading time
-// (two day files: 95 ms, against 4 ms in huge pages). Where huge pages are
-// off, the block is ordinary memory and costs what `new` did.
+// On Linux a block is whole pages of its own, given back to the system as
+// soon as it is freed, where the heap may keep a freed block. They are
+// ordinary pages: asked to be backed with huge pages, fresh blocks took four
+// to five times as long to write the first time on the machine the
+// benchmark runs on (100 MB: 160 to 210 ms, against 39 ms), when the system
+// had to find or make free 2 MB pages for them.
 
 #include <cstddef>
 #include <memory>
@@ -28,10 +28,5 @@ using LargeBlock = std::unique_ptr<char[], LargeBlockRelease>;
 // the block's whole length. Throws std::bad_alloc, as new does, when there is
 // no memory.
 LargeBlock takeLargeBlock(std::size_t& size);
-
-// Asks that the whole 2 MB pages among `size` bytes at `bytes`, memory not
-// written yet (a column just reserved, say), be backed with huge pages when
-// first written. Only a request, and nothing where there are no huge pages.
-void adviseHugePages(void* bytes, std::size_t size);
 
 } // namespace kep
