@@ -4,6 +4,7 @@
 #include "archive/reference_distances.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -19,15 +20,24 @@ constexpr double farRangeStep = 10;
 template <typename Visit>
 void forEachFlash(const ArchiveSeries& series, const ReadingSpans& candidates, Instant from, Instant to, Visit visit)
 {
-    const auto distances = flashSlots(series);
-    const auto directions = directionSlots(series);
+    // The columns' numbers themselves: through the vectors, every reading
+    // would look up where each column's numbers are again.
+    const auto distanceColumns = flashSlots(series);
+    const auto directionColumns = directionSlots(series);
+    std::array<const double*, 4> distances;
+    std::array<const double*, 4> directions;
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        distances[slot] = distanceColumns[slot]->data();
+        directions[slot] = directionColumns[slot]->data();
+    }
+    const Instant* const times = series.datelist.data();
     for (const ReadingSpan& span : candidates) {
         for (std::size_t i = span.first; i < span.end; ++i) {
-            if (series.datelist[i] < from || series.datelist[i] > to)
+            if (times[i] < from || times[i] > to)
                 continue;
             for (std::size_t slot = 0; slot < 4; ++slot) {
-                if ((*distances[slot])[i] != 0)
-                    visit((*distances[slot])[i], (*directions[slot])[i]);
+                if (distances[slot][i] != 0)
+                    visit(distances[slot][i], directions[slot][i]);
             }
         }
     }

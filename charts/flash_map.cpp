@@ -123,6 +123,11 @@ private:
     // on threads of their own, and this is most of the map's work.
     const PlacedFlashes& placed() const;
     Instant shownFrom_, shownTo_;
+    struct CountedRange {
+        TimeWindow window;
+        FlashMapCounts counts;
+    };
+    std::optional<CountedRange> counted_;  // of the range applied last
     mutable std::optional<MapFlashes> mapFlashes_;
     mutable std::optional<PlacedFlashes> placed_;
 };
@@ -318,7 +323,10 @@ void FlashMap::applyTime(Instant from, Instant to)
     shownFrom_ = from;
     shownTo_ = to;
     placed_.reset();
-    const FlashMapCounts counts = countFlashMap(*series_, range_, from, to, spans_.around(from, to));
+    // A change of look applies the range shown again: its counts stay.
+    if (!counted_ || counted_->window != TimeWindow{from, to})
+        counted_ = CountedRange{{from, to}, countFlashMap(*series_, range_, from, to, spans_.around(from, to))};
+    const FlashMapCounts& counts = counted_->counts;
     const char* pattern = "%d/%m/%Y %H:%M";
     title_->setText(QStringLiteral("KEP-5XX flash map\n") + formatInstant(from, pattern) + QStringLiteral(" to ")
                     + formatInstant(to, pattern) + QStringLiteral(", ") + flashesText(counts.flashes));

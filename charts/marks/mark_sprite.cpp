@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <optional>
@@ -42,6 +43,30 @@ inline quint32 multiplyChannels(quint32 pixel, quint32 factor)
 inline void blendPixel(quint32& destination, quint32 source)
 {
     destination = source + multiplyChannels(destination, 255 - (source >> 24));
+}
+
+// For each coverage 1 to 255 of a sprite's pixel, the factor that gives its
+// channels the coverage of `count` such pixels laid on each other. The same
+// for every sprite: the map's two-and-thirty looks stack the same counts.
+using StackScale = std::array<double, 256>;
+
+std::shared_ptr<const StackScale> stackScale(int count)
+{
+    static std::mutex lock;
+    static std::map<int, std::shared_ptr<const StackScale>> scales;
+    const std::lock_guard held(lock);
+    // Kept from drawing to drawing, but not without end.
+    constexpr std::size_t scalesKept = 1024;
+    if (scales.size() >= scalesKept && !scales.contains(count))
+        scales.clear();
+    std::shared_ptr<const StackScale>& scale = scales[count];
+    if (!scale) {
+        auto made = std::make_shared<StackScale>();
+        for (int alpha = 1; alpha < 256; ++alpha)
+            (*made)[std::size_t(alpha)] = combinedOpacity(alpha / 255.0, count) * 255.0 / alpha;
+        scale = std::move(made);
+    }
+    return scale;
 }
 
 } // namespace
@@ -165,14 +190,12 @@ private:
         const auto [found, added] = stacked_.try_emplace({sub, count});
         if (!added)
             return found->second;
-        std::array<double, 256> scale{};
-        for (int alpha = 1; alpha < 256; ++alpha)
-            scale[std::size_t(alpha)] = combinedOpacity(alpha / 255.0, count) * 255.0 / alpha;
+        const std::shared_ptr<const StackScale> scale = stackScale(count);
         QImage sprite = sprites_[std::size_t(sub)].copy();
         for (int y = 0; y < sprite.height(); ++y) {
             auto* row = reinterpret_cast<quint32*>(sprite.scanLine(y));
             for (int x = 0; x < sprite.width(); ++x) {
-                const double factor = scale[row[x] >> 24];
+                const double factor = (*scale)[row[x] >> 24];
                 quint32 pixel = 0;
                 for (int shift : {0, 8, 16, 24})
                     pixel |= quint32(std::lround(((row[x] >> shift) & 0xff) * factor)) << shift;
