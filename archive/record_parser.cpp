@@ -62,13 +62,20 @@ inline double numberOf(std::optional<std::string_view> text, const RecordColumn&
     return value;
 }
 
-// A warning column's number.
-inline double warningNumber(const LineSplitter& fields, std::int64_t F1_loc, const RecordColumn& column,
-                            std::int64_t line)
+// A warning column's value, truncated to a whole number: a single digit, as
+// the detector logs a level or a flag, at once.
+inline std::int32_t warningValue(const LineSplitter& fields, std::int64_t F1_loc, const RecordColumn& column,
+                                 std::int64_t line)
 {
     const std::int64_t index = F1_loc + column.offset;
     const bool present = index >= 0 && std::uint64_t(index) < fields.size();
-    return numberOf(present ? std::optional(fields[std::size_t(index)]) : std::nullopt, column, index, line);
+    if (present) {
+        const std::string_view text = fields[std::size_t(index)];
+        if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
+            return std::int32_t(text[0] - '0');
+    }
+    return truncateToInt32(
+        numberOf(present ? std::optional(fields[std::size_t(index)]) : std::nullopt, column, index, line));
 }
 
 // The line from the first flash slot's distance (field `F1_loc`) on; nothing
@@ -204,8 +211,8 @@ void FileRecordParser::read(std::string_view lines)
         std::int32_t level = 0;
         std::int32_t flag = 0;
         if (!flashes) {
-            level = truncateToInt32(warningNumber(fields, F1_loc, warningColumns[0], number));
-            flag = truncateToInt32(warningNumber(fields, F1_loc, warningColumns[1], number));
+            level = warningValue(fields, F1_loc, warningColumns[0], number);
+            flag = warningValue(fields, F1_loc, warningColumns[1], number);
         }
         std::array<double, flashColumns.size()> values{};
         if (!warnings)
