@@ -3,8 +3,10 @@
 
 #include "freed_memory.h"
 #include "archive/failure.h"
+#include "archive/file_workers.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -72,7 +74,16 @@ void copyColumnsExactly(ArchiveSeries& gathered, ArchiveSeries& series)
 ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
 {
     ArchiveSeries series;
-    forEachColumn([&](auto column) { joinColumn(column, series, parts); });
+    // Each column is written whole into fresh memory, which the system hands
+    // out a page at a time: those of a long window are joined on two threads.
+    std::vector<std::function<void()>> joins;
+    forEachColumn([&](auto column) { joins.emplace_back([&series, &parts, column] { joinColumn(column, series, parts); }); });
+    std::size_t readings = 0;
+    for (const ArchiveSeries& part : parts)
+        readings += part.size();
+    constexpr std::size_t worthASecondThread = 100000;
+    forEachOnThreads(joins.size(), readings < worthASecondThread ? 1 : std::min<std::size_t>(2, usableCores()),
+                     [&joins](std::size_t i) { joins[i](); });
     for (const ArchiveSeries& part : parts) {
         series.readingCount += part.readingCount;
         const ReadingNotes& notes = part.notes;

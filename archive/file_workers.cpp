@@ -23,7 +23,10 @@ std::size_t usableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::size_t, FileBuffer&)>& work)
+namespace {
+
+// See forEachFileOnEveryCore; on `threads` threads.
+void workThrough(std::size_t count, std::size_t threads, const std::function<void(std::size_t, FileBuffer&)>& work)
 {
     std::vector<std::exception_ptr> failures(count);
     std::atomic<std::size_t> next{0};
@@ -41,7 +44,7 @@ void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::siz
             }
         }
     };
-    const std::size_t threads = std::min(count, usableCores());
+    threads = std::min(count, threads);
     {
         std::vector<std::jthread> workers;
         for (std::size_t t = 1; t < threads; ++t)
@@ -50,6 +53,18 @@ void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::siz
     }
     if (firstFailure < count)
         std::rethrow_exception(failures[firstFailure]);
+}
+
+} // namespace
+
+void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::size_t, FileBuffer&)>& work)
+{
+    workThrough(count, usableCores(), work);
+}
+
+void forEachOnThreads(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work)
+{
+    workThrough(count, threads, [&work](std::size_t i, FileBuffer&) { work(i); });
 }
 
 } // namespace kep

@@ -4,10 +4,10 @@
 #include "charts/warnings_chart.h"
 
 #include "archive/text_numbers.h"
+#include "archive/time_spans.h"
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 #include <optional>
 
 namespace kep {
@@ -63,10 +63,8 @@ ReadingsByTime::ReadingsByTime(const ArchiveSeries& series, ColumnSet columns, i
       flashes_(columns == ColumnSet::Flashes || columns == ColumnSet::All),
       gapSeconds_(std::int64_t(gapMinutes) * 60)
 {
-    byTime_.resize(series.size());
-    std::iota(byTime_.begin(), byTime_.end(), 0u);
-    std::stable_sort(byTime_.begin(), byTime_.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return series.datelist[a] < series.datelist[b]; });
+    byTime_ = readingsInTimeOrder<std::uint32_t>(series.datelist, Instant{std::numeric_limits<std::int64_t>::min()},
+                                                 Instant{std::numeric_limits<std::int64_t>::max()});
     if (columns == ColumnSet::All)
         forEachInTimeOrder(series.levelRuns, [this](const TimeRun& run) { runs_.push_back(run); });
 }

@@ -3,29 +3,14 @@
 
 #include "rule_checks.h"
 
+#include "archive/time_spans.h"
 #include "timeline/time_order.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace kep {
 
 namespace {
-
-// The kept readings from `from` to `to`, both included, in time order; of one
-// second, in reading order.
-std::vector<std::size_t> readingsInTimeOrder(const ArchiveSeries& series, Instant from, Instant to)
-{
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < series.size(); ++i)
-        if (series.datelist[i] >= from && series.datelist[i] <= to)
-            order.push_back(i);
-    // Mostly in order already: files of one day each, read day by day.
-    const auto earlier = [&](std::size_t a, std::size_t b) { return series.datelist[a] < series.datelist[b]; };
-    if (!std::is_sorted(order.begin(), order.end(), earlier))
-        std::stable_sort(order.begin(), order.end(), earlier);
-    return order;
-}
 
 // The gaps between consecutive readings, back-to-back ones joined: [from, to) in seconds, ascending.
 class GapList : public IntervalSink {
@@ -110,7 +95,7 @@ std::vector<StopEpisode> stopEpisodes(const ArchiveSeries& readings, Instant t_s
     const Instant from = readingStart(t_start, rule);
 
     EpisodeChain chain(std::int64_t(rule.waitMinutes) * 60);
-    for (std::size_t reading : readingsInTimeOrder(readings, from, t_end)) {
+    for (std::size_t reading : readingsInTimeOrder<std::size_t>(readings.datelist, from, t_end)) {
         for (std::size_t slot = 0; slot < FlashSlots::count; ++slot) {
             const auto flash = flashes.at(reading, slot);
             if (flash && flash->km <= rule.radiusKm)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,43 @@ TEST(TimeSpans, NoReadings)
 {
     const std::vector<Instant> none;
     EXPECT_TRUE(TimeSpans(none).around(Instant{0}, Instant{10}).empty());
+}
+
+// As a stable sort of the readings in the range by time gives them.
+std::vector<std::size_t> sortedByTime(const std::vector<Instant>& times, Instant from, Instant to)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < times.size(); ++i)
+        if (times[i] >= from && times[i] <= to)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
+    return order;
+}
+
+TEST(TimeSpans, ReadingsInTimeOrderAreThoseOfAStableSort)
+{
+    const std::vector<std::pair<const char*, std::vector<std::int64_t>>> rows = {
+        {"one run", {10, 20, 20, 30}},
+        {"days read in name order", {300, 310, 320, 100, 110, 120, 200, 210}},
+        {"runs meeting at a second, the earlier first", {100, 110, 120, 120, 130, 140}},
+        {"runs meeting at a second, the later first", {120, 130, 140, 100, 110, 120}},
+        {"a day read twice", {100, 110, 120, 100, 110, 120}},
+        {"runs overlapping", {100, 150, 200, 120, 170, 220}},
+        {"a run inside another", {100, 300, 150, 160}},
+        {"no order at all", {5, 3, 9, 1, 7, 2, 8}},
+        {"single readings", {40, 30, 20, 10}},
+        {"empty", {}},
+    };
+    for (const auto& [name, seconds] : rows) {
+        const std::vector<Instant> times = instants(seconds);
+        for (const auto& [from, to] : {std::pair{0, 1000}, std::pair{110, 200}, std::pair{120, 120}, std::pair{500, 600}}) {
+            const std::vector<std::size_t> expected = sortedByTime(times, Instant{from}, Instant{to});
+            EXPECT_EQ(readingsInTimeOrder<std::size_t>(times, Instant{from}, Instant{to}), expected)
+                << name << " from " << from << " to " << to;
+            const std::vector<std::uint32_t> narrow = readingsInTimeOrder<std::uint32_t>(times, Instant{from}, Instant{to});
+            EXPECT_EQ(std::vector<std::size_t>(narrow.begin(), narrow.end()), expected) << name;
+        }
+    }
 }
 
 } // namespace

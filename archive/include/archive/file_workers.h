@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Working through a list of files on every core.
+// Working through a list of files, or of any other jobs, on several cores.
 
 #include "file_bytes.h"
 
@@ -22,5 +22,8 @@ std::size_t usableCores();
 // exception of the first index in order that threw is thrown again, as if
 // the files were worked on one by one.
 void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::size_t, FileBuffer&)>& work);
+
+// As forEachFileOnEveryCore, on at most `threads` threads and without buffers.
+void forEachOnThreads(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work);
 
 } // namespace kep

@@ -9,6 +9,7 @@
 #include "instant.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace kep {
@@ -37,5 +38,13 @@ private:
     const std::vector<Instant>& times_;
     std::vector<std::size_t> runStarts_;  // none when the runs are too many to search
 };
+
+// The readings logged from `from` to `to`, both included, as indexes into
+// `times` in time order; those of one second in reading order. Runs in time
+// order that follow one another (the days of a window, read in any order)
+// are put in order whole; only where runs overlap in time are the readings
+// sorted. For std::size_t and std::uint32_t indexes.
+template <typename Index>
+std::vector<Index> readingsInTimeOrder(const std::vector<Instant>& times, Instant from, Instant to);
 
 } // namespace kep
