@@ -145,6 +145,39 @@ LevelRun cutRun(LevelRun run, Instant from, Instant to)
 
 } // namespace
 
+ArchiveSeries bothColumnSetsOf(const ArchiveSeries& series)
+{
+    const auto distances = flashSlots(series);
+    const auto directions = directionSlots(series);
+    std::vector<std::size_t> withFlash;
+    for (std::size_t i = 0; i < series.size(); ++i)
+        if (std::any_of(distances.begin(), distances.end(), [i](const auto* column) { return (*column)[i] != 0; }))
+            withFlash.push_back(i);
+    // Column by column, each made at its size at once.
+    const auto gather = [&withFlash](const auto& column) {
+        std::remove_cvref_t<decltype(column)> kept;
+        kept.reserve(withFlash.size());
+        for (const std::size_t i : withFlash)
+            kept.push_back(column[i]);
+        return kept;
+    };
+    ArchiveSeries both;
+    both.datelist = gather(series.datelist);
+    const std::array<std::vector<double>*, 4> bothDistances{&both.distance, &both.distance2, &both.distance3,
+                                                            &both.distance4};
+    const std::array<std::vector<double>*, 4> bothDirections{&both.direction, &both.direction2, &both.direction3,
+                                                             &both.direction4};
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        *bothDistances[slot] = gather(*distances[slot]);
+        *bothDirections[slot] = gather(*directions[slot]);
+    }
+    both.levelRuns = series.levelRuns;
+    both.readingCount = series.readingCount;
+    both.largestDistance = series.largestDistance;
+    both.notes = series.notes;
+    return both;
+}
+
 void appendSeries(ArchiveSeries& series, const ArchiveSeries& part)
 {
     forEachColumn([&](auto column) {

@@ -114,6 +114,10 @@ struct StormViewer::Shown {
     TimeRange window;
     QStringList notes;
     std::unique_ptr<ReadingsByTime> byTime;
+    // What the tables count, of readings with every column: the level runs
+    // and the readings with a flash, without those kept for a warning alone.
+    // Made by the first count of the tables.
+    SharedSeries counted;
 };
 
 StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
@@ -568,22 +572,28 @@ void StormViewer::countTables()
         return;
     const std::uint64_t asked = ++tablesAsked_;
     const SharedSeries series = shown_->series;
+    const SharedSeries counted = shown_->counted;
     const TimeRange range = range_.shown();
     const SafetyRule rule = setup_.rule;
-    counting_.start([this, asked, series, range, rule] {
+    counting_.start([this, asked, series, counted, range, rule] {
         std::optional<RangeTables> tables;
+        SharedSeries ofTables = counted;
         QString failure;
         try {
-            tables = countRangeTables(*series, range, rule);
+            // Taken from the readings at the first count, and kept.
+            if (!ofTables)
+                ofTables = std::make_shared<const ArchiveSeries>(bothColumnSetsOf(*series));
+            tables = countRangeTables(*ofTables, range, rule);
         } catch (const std::exception& error) {
             failure = QString::fromStdString(error.what());
         }
         QMetaObject::invokeMethod(
             this,
-            [this, asked, tables = std::move(tables), failure] {
+            [this, asked, tables = std::move(tables), ofTables, failure] {
                 // A later range has been asked for meanwhile: its count follows.
                 if (asked != tablesAsked_ || !shown_)
                     return;
+                shown_->counted = ofTables;
                 if (!tables) {
                     tables_->clearTables({QStringLiteral("The tables could not be counted: ") + failure});
                     return;

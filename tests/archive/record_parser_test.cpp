@@ -521,6 +521,39 @@ TEST(RecordParser, SlotsWithoutAFlashReadAsZeros)
     }
 }
 
+// The readings of every column, cut to what the storm report reads, are
+// what the report's own reading keeps.
+TEST(RecordParser, AllColumnsCutToBothSetsAreWhatBothSetsKeep)
+{
+    std::string bytes = headerLine();
+    const std::vector<std::pair<const char*, const char*>> levelsAndDistances = {
+        {"0", "0"}, {"2", "0"}, {"0", "800"}, {"3", "1200"}, {"0", "0"}, {"1", "0"}, {"0", "50"},
+    };
+    int second = 0;
+    for (const auto& [level, distance] : levelsAndDistances) {
+        Reading r;
+        r.time = "10:15:" + std::string(second < 10 ? "0" : "") + std::to_string(second++);
+        r.level = level;
+        r.distance[second % 4] = distance;
+        r.direction[second % 4] = "90";
+        bytes += dataLine(r);
+    }
+    const ArchiveSeries all = parse(bytes, ColumnSet::All);
+    const ArchiveSeries both = parse(bytes, ColumnSet::Both);
+    ASSERT_EQ(all.size(), 5u);  // the two readings that show nothing are not kept
+    const ArchiveSeries cut = bothColumnSetsOf(all);
+    EXPECT_EQ(cut.datelist, both.datelist);
+    EXPECT_EQ(cut.size(), 3u);
+    for (const auto column : {&ArchiveSeries::distance, &ArchiveSeries::distance2, &ArchiveSeries::distance3,
+                              &ArchiveSeries::distance4, &ArchiveSeries::direction, &ArchiveSeries::direction2,
+                              &ArchiveSeries::direction3, &ArchiveSeries::direction4})
+        EXPECT_EQ(cut.*column, both.*column);
+    EXPECT_TRUE(cut.warning_indi.empty());
+    EXPECT_EQ(cut.levelRuns.size(), both.levelRuns.size());
+    EXPECT_EQ(cut.readingCount, both.readingCount);
+    EXPECT_EQ(cut.largestDistance, both.largestDistance);
+}
+
 TEST(RecordParser, FaultOutsideTheWindowStillEndsTheRead)
 {
     Reading dayBefore;

@@ -108,6 +108,12 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts);
 // step) is joined to it. Costs the size of `part`, not of `series`.
 void appendSeries(ArchiveSeries& series, const ArchiveSeries& part);
 
+// The readings of `series`, read with every column, as ColumnSet::Both keeps
+// them: the level runs, and of the kept readings those with a flash in a
+// slot, with their flash columns. What the storm report and the safety log
+// count, a fifth of a storm's readings when most are kept for a warning.
+ArchiveSeries bothColumnSetsOf(const ArchiveSeries& series);
+
 // Keeps the readings of `series` from `from` to `to`, both included, in their
 // order, and cuts its level runs to them. `readingCount` becomes the readings
 // of its level runs when it has any, else the readings it keeps: the readings
