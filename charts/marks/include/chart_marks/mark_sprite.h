@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,7 +54,10 @@ private:
     QRectF reach_;                           // centres whose mark can touch the clip
     std::shared_ptr<Sprites> sprites_;  // none when the clip is empty
     bool sameSpotsMerge_;
-    std::unordered_map<std::uint64_t, int> marksAtSpot_;  // by position in sub-pixel steps
+    // The spots' nodes are taken from one block and given back with the
+    // blender: a map of a long window has hundreds of thousands of spots.
+    std::pmr::monotonic_buffer_resource spotMemory_;
+    std::pmr::unordered_map<std::uint64_t, int> marksAtSpot_{&spotMemory_};  // by position in sub-pixel steps
     std::uint64_t runSpot_ = 0;                           // the spot of the latest marks...
     int runLength_ = 0;                                   // ...and how many came there in a row
     std::vector<std::pair<std::int32_t, std::int32_t>> inOrder_;  // marks with an edge, in sub-pixel steps
