@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_marks/mark_sprite.h"
+#include "chart_marks/pixel_blend.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -24,26 +25,6 @@ namespace {
 
 // Sub-pixel positions per pixel along each axis.
 constexpr int steps = 8;
-
-// source over destination, premultiplied: d = s + d * (255 - alpha(s)) / 255,
-// rounded as Qt's own raster blending does.
-inline quint32 multiplyChannels(quint32 pixel, quint32 factor)
-{
-    quint32 redBlue = (pixel & 0xff00ff) * factor;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    quint32 alphaGreen = ((pixel >> 8) & 0xff00ff) * factor;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return alphaGreen | redBlue;
-}
-
-// Without a branch, so that a row of a sprite is blended in one go: an
-// opaque source leaves nothing of the destination (a factor of 0 gives 0),
-// a clear one (premultiplied, all 0) leaves it as it was (a factor of 255
-// gives every channel back exactly).
-inline void blendPixel(quint32& destination, quint32 source)
-{
-    destination = source + multiplyChannels(destination, 255 - (source >> 24));
-}
 
 // For each coverage 1 to 255 of a sprite's pixel, the factor that gives its
 // channels the coverage of `count` such pixels laid on each other. The same
@@ -140,9 +121,10 @@ public:
                 continue;
             auto* row = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
             const auto* source = reinterpret_cast<const quint32*>(sprite.constScanLine(span.row)) - left;
+            const int first = std::max(left + span.first, clip.left());
             const int last = std::min(left + span.last, clip.right());
-            for (int x = std::max(left + span.first, clip.left()); x <= last; ++x)
-                blendPixel(row[x], source[x]);
+            if (first <= last)
+                blendPixels(row + first, source + first, last - first + 1);
         }
     }
 

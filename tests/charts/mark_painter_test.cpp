@@ -5,6 +5,7 @@
 #include "chart_marks/mark_merge.h"
 #include "chart_marks/mark_painter.h"
 #include "chart_marks/mark_sprite.h"
+#include "chart_marks/pixel_blend.h"
 
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -400,6 +401,36 @@ TEST(CombinedOpacity, IsWhatPaintingTheMarkOverAndOverGives)
             const double whiteLeft = (page.pixelColor(1, 1).redF() - face.redF()) / (1 - face.redF());
             EXPECT_NEAR(combinedOpacity(opacity, count), 1 - whiteLeft, 5e-4) << opacity << " x " << count;
         }
+    }
+}
+
+// A row of pixels blended at once gives what blending them one by one gives:
+// every premultiplied source over any destination, rows of every length.
+TEST(PixelBlend, ARowBlendsAsItsPixelsOneByOne)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<quint32> byte(0, 255);
+    const auto premultiplied = [&] {
+        const quint32 alpha = byte(random);
+        quint32 pixel = alpha << 24;
+        for (int shift : {0, 8, 16})
+            pixel |= (alpha == 0 ? 0 : byte(random) % (alpha + 1)) << shift;
+        return pixel;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const int count = round % 11;
+        std::vector<quint32> source(std::size_t(count) + 1);
+        std::vector<quint32> row(source.size());
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            // The extremes now and then: clear and opaque sources, black and white rows.
+            source[i] = round % 7 == 0 ? (byte(random) % 2 ? 0xFFFFFFFFu : 0u) : premultiplied();
+            row[i] = round % 5 == 0 ? (byte(random) % 2 ? 0xFFFFFFFFu : 0xFF000000u) : byte(random) * 0x01010101u ^ quint32(random());
+        }
+        std::vector<quint32> oneByOne = row;
+        for (int i = 0; i < count; ++i)
+            blendPixel(oneByOne[std::size_t(i)], source[std::size_t(i)]);
+        blendPixels(row.data(), source.data(), count);
+        ASSERT_EQ(row, oneByOne) << "round " << round;
     }
 }
 
