@@ -77,7 +77,9 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
     // Each column is written whole into fresh memory, which the system hands
     // out a page at a time: those of a long window are joined on two threads.
     std::vector<std::function<void()>> joins;
-    forEachColumn([&](auto column) { joins.emplace_back([&series, &parts, column] { joinColumn(column, series, parts); }); });
+    forEachColumn([&](auto column) {
+        joins.emplace_back([&series, &parts, column] { joinColumn(column, series, parts); });
+    });
     std::size_t readings = 0;
     for (const ArchiveSeries& part : parts)
         readings += part.size();
