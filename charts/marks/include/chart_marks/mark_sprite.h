@@ -12,8 +12,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <memory_resource>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
