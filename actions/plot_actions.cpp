@@ -7,10 +7,10 @@
 #include "actions/status_messages.h"
 #include "archive/failure.h"
 #include "archive/file_names.h"
-#include "archive/flash_map_places.h"
-#include "archive/output_names.h"
+#include "chart_interface/flash_map_places.h"
+#include "output/output_names.h"
 #include "archive/text_numbers.h"
-#include "export/flash_detail_file.h"
+#include "output/flash_detail_file.h"
 #include "settings/settings_file.h"
 
 #include <memory>

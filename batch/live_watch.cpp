@@ -7,7 +7,7 @@
 #include "safety/safety_log_files.h"
 
 #include "archive/failure.h"
-#include "archive/output_names.h"
+#include "output/output_names.h"
 
 #include <memory>
 

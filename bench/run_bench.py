@@ -498,7 +498,7 @@ def main():
                         help="days in the archive (default 366); windows longer than it allows are left out")
     parser.add_argument("--runs", type=int, default=3, help="timed runs per case (default 3; medians)")
     parser.add_argument("--build", type=Path, default=ROOT / "build",
-                        help="build folder holding batch/kep-plot and bench/kep-archive-gen, bench/kep-floor-scan")
+                        help="build folder holding batch/kep-plot, tools/generator/kep-archive-gen and bench/kep-floor-scan")
     for name in ("kep-plot", "archive-gen", "floor-scan", "viewer-bench", "live-bench"):
         parser.add_argument(f"--{name}", type=Path, help=f"the {name} program (default: found in --build)")
     parser.add_argument("--out", type=Path, default=ROOT / "bench" / "out",
@@ -514,7 +514,7 @@ def main():
     try:
         build = args.build.resolve()
         kep_plot = args.kep_plot or tool(build, "batch", "kep-plot")
-        generator = args.archive_gen or tool(build, "bench", "kep-archive-gen")
+        generator = args.archive_gen or tool(build, "tools/generator", "kep-archive-gen")
         floor_scan = args.floor_scan or tool(build, "bench", "kep-floor-scan")
         viewer_bench = args.viewer_bench or tool(build, "bench", "kep-viewer-bench")
         live_bench = args.live_bench or tool(build, "bench", "kep-live-bench")

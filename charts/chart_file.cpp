@@ -8,7 +8,7 @@
 #include "split_drawing.h"
 #include "chart_pdf/pdf_page_join.h"
 #include "archive/failure.h"
-#include "archive/file_replacement.h"
+#include "output/file_replacement.h"
 
 #include <qcustomplot.h>
 

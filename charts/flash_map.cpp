@@ -2,7 +2,7 @@
 #include "flash_map.h"
 
 #include "archive/failure.h"
-#include "archive/flash_map_places.h"
+#include "chart_interface/flash_map_places.h"
 #include "charts/chart_style.h"
 #include "charts/date_ticker.h"
 #include "chart_marks/point_layer.h"

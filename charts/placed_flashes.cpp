@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "placed_flashes.h"
 
-#include "archive/flash_map_places.h"
+#include "chart_interface/flash_map_places.h"
 
 #include <algorithm>
 #include <cmath>

@@ -41,7 +41,7 @@ function(kep_install_packed source destination)
 endfunction()
 
 kep_install_packed(batch/kep-plot.1 "${CMAKE_INSTALL_MANDIR}/man1")
-kep_install_packed(app/kep-archive-plotter.1 "${CMAKE_INSTALL_MANDIR}/man1")
+kep_install_packed(app/plotter/kep-archive-plotter.1 "${CMAKE_INSTALL_MANDIR}/man1")
 kep_install_packed(app/viewer/kep-storm-viewer.1 "${CMAKE_INSTALL_MANDIR}/man1")
 set(kep_doc_dir "${CMAKE_INSTALL_DATADIR}/doc/kep-archive-plotter")
 kep_install_packed(packaging/changelog "${kep_doc_dir}")

@@ -4,7 +4,7 @@
 #include "chart_interface/chart_format.h"
 
 #include "archive/file_names.h"
-#include "archive/file_replacement.h"
+#include "output/file_replacement.h"
 #include "archive/text_numbers.h"
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"

@@ -211,7 +211,7 @@ echo "window: icon and logo read from the installed data folder"
 # kep-plot on the path: once on an archive holding yesterday, once on an empty one.
 home="$work/home"
 mkdir -p "$home/kep-reports"
-"$build/bench/kep-archive-gen" --out "$home/kep-archive" --start "$(date -d yesterday +%F)" --days 1 --cadence 60 \
+"$build/tools/generator/kep-archive-gen" --out "$home/kep-archive" --start "$(date -d yesterday +%F)" --days 1 --cadence 60 \
   >/dev/null
 cron=$(grep -E '^    [0-9]+ [0-9]+ \* \* \* ' README.md | sed -E 's/^    ([^ ]+ ){5}//; s/\\%/%/g')
 # The report's service, the first ExecStart (the watch's service follows it).

@@ -4,7 +4,7 @@
 #include "viewer/reading_text.h"
 
 #include "actions/local_clock.h"
-#include "archive/output_names.h"
+#include "output/output_names.h"
 #include "chart_interface/chart_format.h"
 #include "charts/chart_factory.h"
 #include "live/present_text.h"

@@ -2,7 +2,7 @@
 #include "viewer/viewer_settings.h"
 
 #include "archive/failure.h"
-#include "archive/file_replacement.h"
+#include "output/file_replacement.h"
 #include "archive/text_numbers.h"
 
 #include <QDir>

@@ -253,7 +253,7 @@ QString stopField(const QJsonObject& status, const char* name)
 
 // Every file in `output` is a whole PNG, CSV or status file: the earlier one
 // or the new one, never a part. After a kill, temporary files of the watch's
-// outputs may be there too (archive/file_replacement.h).
+// outputs may be there too (output/file_replacement.h).
 void expectWholeOutputs(const QString& output, bool temporariesAllowed = false)
 {
     const QRegularExpression temporary("^KEP5XX_live_\\w+\\.(png|csv|json)\\.unfinished-[A-Za-z0-9]{6}$");

@@ -12,7 +12,7 @@
 
 #include "charts/chart_factory.h"
 
-#include "archive/output_names.h"
+#include "output/output_names.h"
 #include "test_support/detector_log.h"
 #include "test_support/resident_memory.h"
 

@@ -8,7 +8,7 @@
 #include "archive/record_reader.h"
 #include "archive/selection.h"
 #include "archive/text_numbers.h"
-#include "export/flash_detail_file.h"
+#include "output/flash_detail_file.h"
 
 #include <QDir>
 #include <QMap>

@@ -4,7 +4,7 @@
 // with a plain drawing of a disc at each reading's place. Every reading's mark
 // is there, and there is no mark where no reading is.
 
-#include "archive/flash_map_places.h"
+#include "chart_interface/flash_map_places.h"
 #include "archive/record_reader.h"
 #include "charts/chart_factory.h"
 #include "charts/plot_chart.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the flash map puts a flash, how far it reaches, and what it counts.
 
-#include "archive/flash_map_places.h"
+#include "chart_interface/flash_map_places.h"
 
 #include "chart_test_support.h"
 

@@ -6,7 +6,7 @@
 // keep the folder names, so the same locale finds them again. Under a UTF-8
 // locale, the same bytes in a line still end the read, naming file and line.
 
-#include "app/main_window.h"
+#include "plotter/main_window.h"
 #include "charts/chart_factory.h"
 #include "settings/settings_file.h"
 #include "test_support/archive_text.h"

@@ -6,7 +6,7 @@
 
 #include "actions/plot_actions.h"
 #include "charts/chart_factory.h"
-#include "export/flash_detail_file.h"
+#include "output/flash_detail_file.h"
 #include "settings/settings_file.h"
 #include "test_support/file_size_limit.h"
 #include "test_support/archive_text.h"

@@ -3,8 +3,8 @@
 // the settings file, the icon and the logo: the window always starts, with
 // the defaults or the fields that could be read, and never waits on a FIFO.
 
-#include "app/main_window.h"
-#include "app/window_images.h"
+#include "plotter/main_window.h"
+#include "plotter/window_images.h"
 #include "charts/chart_factory.h"
 #include "settings/settings_file.h"
 #include "test_support/files.h"

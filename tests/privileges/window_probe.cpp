@@ -7,7 +7,7 @@
 //
 //   window_probe [name=text | press=button]...
 
-#include "app/main_window.h"
+#include "plotter/main_window.h"
 #include "charts/chart_factory.h"
 #include "settings/settings_file.h"
 

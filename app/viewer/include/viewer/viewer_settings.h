@@ -46,7 +46,7 @@ ViewerSettings parseViewerSettings(QByteArrayView text);
 // is no regular file, or it is larger than any settings file.
 ViewerSettings loadViewerSettings(const QString& path);
 
-// Replaces the file at `path` whole (archive/file_replacement.h), making its
+// Replaces the file at `path` whole (output/file_replacement.h), making its
 // folder first. Throws Failure naming the path and the reason.
 void storeViewerSettings(const ViewerSettings& settings, const QString& path);
 

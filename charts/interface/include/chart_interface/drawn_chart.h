@@ -6,7 +6,7 @@
 #include "chart_interface/chart_maker.h"
 
 #include "archive/instant.h"
-#include "archive/output_names.h"
+#include "output/output_names.h"
 
 #include <QString>
 

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plotter/program.h"
+
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+const char* const usage =
+    R"(Usage: kep-archive-plotter [Qt options]
+
+Opens the window that charts a KEP-5XX thunderstorm detector's daily log
+files: the warning levels and flags, or the distance of every flash, for a
+time window chosen to the minute. The folders and options are kept in
+lastconfig.npy in the working directory. kep-plot does the same from a shell.
+
+  --help, -h   this text
+  --version    the program's name and version
+
+Any other argument goes to Qt (for instance -platform offscreen).
+See kep-archive-plotter(1).
+)";
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Answered before Qt starts, so that they need no display.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << usage;
+            return 0;
+        }
+        if (argument == "--version") {
+            std::cout << "kep-archive-plotter " KEP_VERSION "\n";
+            return 0;
+        }
+    }
+    return kep::runArchivePlotter(argc, argv);
+}

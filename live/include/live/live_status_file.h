@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The present as a small JSON file for a wall screen or a web page:
+//   {"updated", "last_reading", "level", "flag",
+//    "stop": {"state", "since", "last_close_flash", "last_km", "last_bearing", "closest_km", "all_clear"},
+//    "flashes_last_hour"}
+// Times as "YYYY-MM-DD hh:mm:ss" on the detector's clock, km and bearings as
+// numbers (km in the shortest form that reads back), null where there is none.
+
+#include "live/present_state.h"
+
+#include <QString>
+
+#include <string>
+
+namespace kep {
+
+// The file's text: one member a line, locale-free, ended by a line feed.
+std::string liveStatusJson(const PresentState& state);
+
+// Writes it to `path`, replacing the earlier file only once it is whole
+// (output/file_replacement.h). Throws Failure naming the path and the reason.
+void writeLiveStatus(const PresentState& state, const QString& path);
+
+} // namespace kep
