@@ -41,12 +41,11 @@ SharedSeries sparseReadings(Kind kind)
                                                                         : test::flashSeries(flashes));
 }
 
-std::unique_ptr<PlotChart> draw(Kind kind, Instant end)
+std::unique_ptr<PlotChart> draw(Kind kind, Instant end, Instant start = windowStart)
 {
     const auto maker = makeChartMaker();
-    std::unique_ptr<Chart> chart = kind == Kind::Warnings
-                                       ? maker->drawWarnings(sparseReadings(kind), windowStart, end)
-                                       : maker->drawFlashes(sparseReadings(kind), windowStart, end, {});
+    std::unique_ptr<Chart> chart = kind == Kind::Warnings ? maker->drawWarnings(sparseReadings(kind), start, end)
+                                                          : maker->drawFlashes(sparseReadings(kind), start, end, {});
     return std::unique_ptr<PlotChart>(dynamic_cast<PlotChart*>(chart.release()));
 }
 
@@ -163,6 +162,29 @@ INSTANTIATE_TEST_SUITE_P(
                     LongCase{"flashes_10_years", Kind::Flashes, 10, 3, 28},
                     LongCase{"flashes_20_years", Kind::Flashes, 20, 6, 90}),
     [](const testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
+
+// Any window from 100 days to 20 years, started on any day of the year:
+// two neighbouring ticks on the laid-out axis lie at least a label's line
+// height apart.
+TEST(LongWindowLabels, NoTwoLabelsOverlapOnAnyWindowUpToTwentyYears)
+{
+    for (const Kind kind : {Kind::Warnings, Kind::Flashes}) {
+        for (std::int64_t days = 101, offset = 0; days <= 7305; days += 97, offset = (offset + 37) % 365) {
+            const Instant start{windowStart.seconds + offset * day};
+            const std::unique_ptr<PlotChart> chart = draw(kind, Instant{start.seconds + days * day}, start);
+            chart->render();
+            const QCPAxis& axis = chart->timeAxis();
+            const double labelPixels = QFontMetricsF(axis.tickLabelFont()).height();
+            const QVector<double> ticks = axis.tickVector();
+            ASSERT_GE(ticks.size(), 4) << days << " days";
+            double closest = 1e9;
+            for (qsizetype i = 1; i < ticks.size(); ++i)
+                closest = std::min(closest, axis.coordToPixel(ticks[i]) - axis.coordToPixel(ticks[i - 1]));
+            EXPECT_GE(closest, labelPixels) << (kind == Kind::Warnings ? "warnings, " : "flashes, ") << days
+                                            << " days from day " << offset;
+        }
+    }
+}
 
 // The span at which band 1's 15-day labels, each a line of the tick font
 // across the axis, would touch on the chart's plot width.
