@@ -117,7 +117,7 @@ int main(int argc, char* argv[])
     QLoggingCategory::setFilterRules(QString());
 
     if (command.verb == kep::BatchVerb::Watch)
-        return kep::runWatchCommand(command, *kep::makeChartMaker(), std::cout, std::cerr);
+        return kep::runWatchCommand(command, *kep::makeLiveChartMaker(), std::cout, std::cerr);
 
     kep::PhaseTimer timer;
     PrintingStatus status(command.timings ? &timer : nullptr);

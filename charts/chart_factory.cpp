@@ -14,29 +14,46 @@ namespace {
 
 class PlotChartMaker : public ChartMaker {
 public:
+    explicit PlotChartMaker(bool datesNewDays) : datesNewDays_(datesNewDays) {}
+
     std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant t_start, Instant t_end) override
     {
-        return drawWarningsChart(std::move(series), t_start, t_end);
+        return dated(drawWarningsChart(std::move(series), t_start, t_end));
     }
 
     std::unique_ptr<Chart> drawFlashes(SharedSeries series, Instant t_start, Instant t_end,
                                        const FlashChartOptions& options) override
     {
-        return drawFlashChart(std::move(series), t_start, t_end, options);
+        return dated(drawFlashChart(std::move(series), t_start, t_end, options));
     }
 
     std::unique_ptr<Chart> drawFlashMap(SharedSeries series, Instant t_start, Instant t_end,
                                         const FlashMapOptions& options) override
     {
-        return kep::drawFlashMap(std::move(series), t_start, t_end, options);
+        return dated(kep::drawFlashMap(std::move(series), t_start, t_end, options));
     }
+
+private:
+    std::unique_ptr<Chart> dated(std::unique_ptr<PlotChart> chart) const
+    {
+        if (datesNewDays_)
+            chart->dateNewDays();
+        return chart;
+    }
+
+    bool datesNewDays_;
 };
 
 } // namespace
 
 std::unique_ptr<ChartMaker> makeChartMaker()
 {
-    return std::make_unique<PlotChartMaker>();
+    return std::make_unique<PlotChartMaker>(false);
+}
+
+std::unique_ptr<ChartMaker> makeLiveChartMaker()
+{
+    return std::make_unique<PlotChartMaker>(true);
 }
 
 std::unique_ptr<PlotChart> drawAgain(const DrawnChart& drawn)

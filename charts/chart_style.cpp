@@ -106,6 +106,14 @@ void preparePlot(QCustomPlot& plot, QSize canvas)
     plot.setViewport(QRect(QPoint(0, 0), canvas));
 }
 
+void layOutPlot(QCustomPlot& plot)
+{
+    QCPLayoutGrid& layout = *plot.plotLayout();
+    layout.update(QCPLayoutElement::upPreparation);
+    layout.update(QCPLayoutElement::upMargins);
+    layout.update(QCPLayoutElement::upLayout);
+}
+
 void addLayerAboveData(QCustomPlot& plot, const QString& name)
 {
     // QCustomPlot sizes and clears its on-screen paint buffers at every new

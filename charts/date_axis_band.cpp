@@ -33,6 +33,22 @@ constexpr std::array<BandRow, 9> bandTable{{
     {3024, {9, "%H:%M:%S", 10, "%d/%m/%Y"}},
 }};
 
+// A spacing of whole months and the fewest days two of its ticks can lie
+// apart: months counted from January of year 0, so that 3 months fall in
+// January, April, July and October (January to April: 90 days at least).
+struct MonthSpacing {
+    int months;
+    std::int64_t shortestDays;
+};
+
+constexpr std::array<MonthSpacing, 4> monthSpacings{{{1, 28}, {3, 90}, {6, 181}, {12, 365}}};
+
+// Whether ticks at most `stepSeconds` apart leave each label its room.
+bool labelsFit(double stepSeconds, std::int64_t spanSeconds, double axisPixels, double labelPixels)
+{
+    return axisPixels * stepSeconds >= labelPixels * static_cast<double>(spanSeconds);
+}
+
 } // namespace
 
 DateAxisBand chooseDateAxisBand(std::int64_t spanSeconds)
@@ -46,6 +62,34 @@ DateAxisBand chooseDateAxisBand(std::int64_t spanSeconds)
     const auto row = std::find_if(bandTable.rbegin(), bandTable.rend(),
                                   [spanTenths](const BandRow& r) { return spanTenths <= r.upperTenths; });
     return row->band;
+}
+
+DateAxisBand spacedForRoom(const DateAxisBand& band, std::int64_t spanSeconds, double axisPixels, double labelPixels)
+{
+    // The table fixes 15 days for every span above 100 days, and vertical
+    // labels take a line height each across the axis: on a long enough span
+    // they overlap into one black band. Past that span the spacing is chosen
+    // by the room the labels need, on month starts so that they still read
+    // as plain calendar dates.
+    if (band.number != 1 || labelsFit(double(band.spacingSeconds), spanSeconds, axisPixels, labelPixels))
+        return band;
+    DateAxisBand spaced = band;
+    for (const MonthSpacing& spacing : monthSpacings) {
+        spaced.spacingMonths = spacing.months;
+        if (labelsFit(double(spacing.shortestDays * day), spanSeconds, axisPixels, labelPixels))
+            return spaced;
+    }
+    // Beyond a year: 2, 5, 10, 20, 50, ... years, up to the calendar's ten thousand.
+    constexpr int steps[] = {2, 5, 10};
+    for (int decade = 1; decade <= 1000; decade *= 10) {
+        for (const int step : steps) {
+            const int years = step * decade;
+            spaced.spacingMonths = 12 * years;
+            if (labelsFit(double(365 * years * day), spanSeconds, axisPixels, labelPixels))
+                return spaced;
+        }
+    }
+    return spaced;
 }
 
 QString dateAxisTitle(const DateAxisBand& band, Instant t_start)

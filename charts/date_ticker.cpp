@@ -35,10 +35,43 @@ bool withinCalendar(const QCPRange& range)
 // Room between two labels, in pixels.
 constexpr double labelGap = 12;
 
+// Months from January of year 0 to the month of `t`.
+std::int64_t monthNumberOf(Instant t)
+{
+    const CalendarTime c = calendarOf(t);
+    return std::int64_t{c.year} * 12 + (c.month - 1);
+}
+
+// 00:00 on the 1st of the month `number` counts from January of year 0;
+// nothing outside the years 1 to 9999.
+std::optional<Instant> monthStart(std::int64_t number)
+{
+    return instantOf(CalendarTime{int(number / 12), int(number % 12) + 1, 1, 0, 0, 0});
+}
+
+std::vector<Instant> monthTicks(Instant from, Instant to, int months)
+{
+    std::vector<Instant> ticks;
+    std::int64_t number = ceilToMultiple(monthNumberOf(from), months);
+    for (std::optional<Instant> t = monthStart(number); t && *t <= to; t = monthStart(number += months)) {
+        if (*t >= from)
+            ticks.push_back(*t);
+    }
+    return ticks;
+}
+
+// The tick's count of spacings from the start of the band's reckoning.
+std::int64_t tickNumberOf(Instant tick, const DateAxisBand& band)
+{
+    return band.spacingMonths > 0 ? monthNumberOf(tick) / band.spacingMonths : tick.seconds / band.spacingSeconds;
+}
+
 } // namespace
 
 std::vector<Instant> dateTicks(Instant from, Instant to, const DateAxisBand& band)
 {
+    if (band.spacingMonths > 0)
+        return monthTicks(from, to, band.spacingMonths);
     std::vector<Instant> ticks;
     for (std::int64_t t = ceilToMultiple(from.seconds, band.spacingSeconds); t <= to.seconds; t += band.spacingSeconds)
         ticks.push_back(Instant{t});
@@ -58,16 +91,20 @@ void DateTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVe
     // Only whole seconds inside the range can carry a tick.
     const Instant from{static_cast<std::int64_t>(std::ceil(range.lower))};
     const Instant to{static_cast<std::int64_t>(std::floor(range.upper))};
-    const bool marked = dayMarks_ && timeOnly(band_);
+    const DayMarks marks = timeOnly(band_) ? dayMarks_ : DayMarks::none;
     std::optional<std::int64_t> lastLabelledDay;
     for (const Instant t : dateTicks(from, to, band_)) {
         ticks.push_back(static_cast<double>(t.seconds));
         if (!tickLabels)
             continue;
-        const bool labelled = t.seconds / band_.spacingSeconds % labelStride_ == 0;
+        const bool labelled = tickNumberOf(t, band_) % labelStride_ == 0;
         QString label = labelled ? formatInstant(t, band_.labelPattern) : QString();
-        if (labelled && marked && lastLabelledDay != dayNumberOf(t))
-            label += u'\n' + formatInstant(t, "%d/%m");
+        if (labelled && lastLabelledDay != dayNumberOf(t)) {
+            if (marks == DayMarks::underEachDay)
+                label += u'\n' + formatInstant(t, "%d/%m");
+            else if (marks == DayMarks::beforeNewDay && lastLabelledDay)
+                label = formatInstant(t, "%d/%m ") + label;
+        }
         if (labelled)
             lastLabelledDay = dayNumberOf(t);
         tickLabels->push_back(label);
@@ -94,7 +131,7 @@ int screenLabelStride(const DateAxisBand& band, double spanSeconds, double axisP
 
 ScreenDateTicker::ScreenDateTicker(const DateAxisBand& band, const QCPAxis& axis) : DateTicker(band), axis_(axis)
 {
-    setDayMarks(true);
+    setDayMarks(DayMarks::underEachDay);
 }
 
 void ScreenDateTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,

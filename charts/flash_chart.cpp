@@ -110,7 +110,7 @@ void FlashChart::applyTime(Instant from, Instant to)
         applyScreenDateAxis(time, chooseDateAxisBand(from, to), from, to);
         return;
     }
-    applyDateAxisBand(time, chooseDateAxisBand(from, to), from, to);
+    applyDateAxisBand(time, chooseDateAxisBand(from, to), from, to, fileDayMarks());
     // Whatever the band, this chart names only the day the range starts.
     time.setLabel(QStringLiteral("Time from ") + formatInstant(from, "%d/%m/%Y"));
 }

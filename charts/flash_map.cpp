@@ -347,7 +347,9 @@ void FlashMap::applyTime(Instant from, Instant to)
         time.setTicker(QSharedPointer<ScreenDateTicker>::create(band, time));
         time.setLabel(screenDateAxisTitle(band, from, to));
     } else {
-        time.setTicker(QSharedPointer<DateTicker>::create(band, labelStride));
+        auto ticker = QSharedPointer<DateTicker>::create(band, labelStride);
+        ticker->setDayMarks(fileDayMarks());
+        time.setTicker(ticker);
         time.setLabel(dateAxisTitle(band, from));
     }
     const TimeSteps steps(from, to);

@@ -17,15 +17,6 @@ namespace {
 const QColor shadeColour(0xFF, 0x40, 0x40, 0x30);
 const QString shadingLayer = QStringLiteral("shading");
 
-// One layout pass, as drawing runs it.
-void runLayout(QCustomPlot& plot)
-{
-    QCPLayoutGrid& layout = *plot.plotLayout();
-    layout.update(QCPLayoutElement::upPreparation);
-    layout.update(QCPLayoutElement::upMargins);
-    layout.update(QCPLayoutElement::upLayout);
-}
-
 } // namespace
 
 PlotChart::PlotChart(QSize canvas) : plot_(std::make_unique<QCustomPlot>()), canvas_(canvas)
@@ -90,6 +81,12 @@ void PlotChart::useScreenLook()
     applyTime(shown_.t_start, shown_.t_end);
 }
 
+void PlotChart::dateNewDays()
+{
+    fileDayMarks_ = DayMarks::beforeNewDay;
+    applyTime(shown_.t_start, shown_.t_end);
+}
+
 PlotChart::ScreenFit PlotChart::screenFit(QSize size) const
 {
     return {size, 1, {}};
@@ -102,13 +99,13 @@ void PlotChart::prepareLayout(QSize size)
         return;
     plot_->setViewport(QRect(QPoint(0, 0), size));
     beforeLayout(size);
-    runLayout(*plot_);
+    layOutPlot(*plot_);
 }
 
 void PlotChart::layOut(QSize size)
 {
     prepareLayout(screenFit(size).chartSize);
-    runLayout(*plot_);
+    layOutPlot(*plot_);
 }
 
 void PlotChart::paint(QImage& image, QSize size, qreal pixelRatio)

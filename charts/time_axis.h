@@ -11,8 +11,10 @@
 namespace kep {
 
 // Limits `t_start` to `t_end`, the band's ticks and labels (read vertically)
-// and its axis title.
-void applyDateAxisBand(QCPAxis& axis, const DateAxisBand& band, Instant t_start, Instant t_end);
+// with `dayMarks`, and its axis title. Band 1 is spaced for the room its
+// labels have across the plot's width (spacedForRoom), which lays the plot
+// out once.
+void applyDateAxisBand(QCPAxis& axis, const DateAxisBand& band, Instant t_start, Instant t_end, DayMarks dayMarks);
 
 // The same as a window shows it: labels upright, as many as there is room
 // for, the day under the time of each day's first label, and the title

@@ -93,11 +93,10 @@ void setFlagAxis(QCPAxis& axis)
 // holds the time labels and title, so equal rows would squash its plot area:
 // a first layout pass measures the margins, and the row stretch factors are
 // set so that the rows differ exactly by them.
-void equalizePanelHeights(QCPLayoutGrid& layout, int upperRow, QCPAxisRect& upper, int lowerRow, QCPAxisRect& lower)
+void equalizePanelHeights(QCustomPlot& plot, int upperRow, QCPAxisRect& upper, int lowerRow, QCPAxisRect& lower)
 {
-    layout.update(QCPLayoutElement::upPreparation);
-    layout.update(QCPLayoutElement::upMargins);
-    layout.update(QCPLayoutElement::upLayout);
+    QCPLayoutGrid& layout = *plot.plotLayout();
+    layOutPlot(plot);
     const int upperMargins = upper.margins().top() + upper.margins().bottom();
     const int lowerMargins = lower.margins().top() + lower.margins().bottom();
     const int rows = upper.outerRect().height() + lower.outerRect().height();
@@ -171,7 +170,7 @@ void WarningsChart::applyTime(Instant from, Instant to)
     if (screenLook())
         applyScreenDateAxis(time, chooseDateAxisBand(from, to), from, to);
     else
-        applyDateAxisBand(time, chooseDateAxisBand(from, to), from, to);
+        applyDateAxisBand(time, chooseDateAxisBand(from, to), from, to, fileDayMarks());
     shareTimeAxis(*levels_->axis(QCPAxis::atBottom), time);
     title_->setText(warningsTitle(from, to));
     equalizePanels();
@@ -186,7 +185,7 @@ void WarningsChart::beforeLayout(QSize size)
 void WarningsChart::equalizePanels()
 {
     // The time labels' height depends on the band; the title row is row 0.
-    equalizePanelHeights(*plot().plotLayout(), 1, *levels_, 2, *flags_);
+    equalizePanelHeights(plot(), 1, *levels_, 2, *flags_);
     equalizedAt_ = plot().viewport().size();
 }
 

@@ -83,6 +83,33 @@ inline QImage pdfPage(const QString& pdf, const QTemporaryDir& folder)
     return QImage(folder.filePath(QStringLiteral("fromPdf.png"))).convertToFormat(QImage::Format_RGB32);
 }
 
+// A word of a PDF's first page as poppler extracts it, its box in points
+// from the page's top left corner.
+struct PdfWord {
+    QString text;
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+};
+
+inline std::vector<PdfWord> pdfWords(const QString& pdf)
+{
+    const QString html = runTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                  QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
+    std::vector<PdfWord> words;
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                         m.captured(4).toDouble()});
+    }
+    EXPECT_FALSE(words.empty()) << html.toStdString();
+    return words;
+}
+
 // One page, no picture of the chart on it.
 inline void expectOneVectorPage(const QString& pdf)
 {

@@ -71,6 +71,58 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"1_second", 1, 9, "%H:%M:%S", 10}),
     [](const testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
 
+struct RoomCase {
+    const char* name;
+    std::int64_t spanSeconds;
+    int spacingMonths;  // 0: band 1's own 15 days
+};
+
+void PrintTo(const RoomCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RoomSpacing : public testing::TestWithParam<RoomCase> {};
+
+// On an axis of 1000 pixels with labels 20 pixels across, ticks d days apart
+// leave each label its room up to a span of 50 d days: 15 days up to 750
+// days, a month (28 days at least) up to 1400, three months (90) up to 4500,
+// six (181) up to 9050, a year up to 18250.
+TEST_P(RoomSpacing, TakesTheFewestMonthsThatLeaveEachLabelItsRoom)
+{
+    const RoomCase& c = GetParam();
+    const DateAxisBand band = chooseDateAxisBand(c.spanSeconds);
+    const DateAxisBand spaced = spacedForRoom(band, c.spanSeconds, 1000, 20);
+    EXPECT_EQ(spaced.spacingMonths, c.spacingMonths);
+    EXPECT_EQ(spaced.number, band.number);
+    EXPECT_EQ(spaced.labelPattern, band.labelPattern);
+    EXPECT_EQ(spaced.spacingSeconds, band.spacingSeconds);
+    EXPECT_EQ(spaced.titlePattern, band.titlePattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, RoomSpacing,
+    testing::Values(RoomCase{"just_over_100_days", 100 * day + 1, 0},
+                    RoomCase{"a_year", 365 * day, 0},
+                    RoomCase{"15_day_labels_just_touching", 750 * day, 0},
+                    RoomCase{"a_second_more", 750 * day + 1, 1},
+                    RoomCase{"monthly_labels_just_touching", 1400 * day, 1},
+                    RoomCase{"a_second_past_monthly", 1400 * day + 1, 3},
+                    RoomCase{"ten_years", 3652 * day, 3},
+                    RoomCase{"a_second_past_quarterly", 4500 * day + 1, 6},
+                    RoomCase{"twenty_years", 7305 * day, 6},
+                    RoomCase{"a_second_past_half_yearly", 9050 * day + 1, 12},
+                    RoomCase{"a_second_past_yearly", 18250 * day + 1, 24},
+                    RoomCase{"a_thousand_years", 365243 * day, 600}),
+    [](const testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
+
+// Bands 2 to 9 keep their spacing, however narrow the axis.
+TEST(RoomSpacing, OnlyBand1IsSpacedForRoom)
+{
+    for (const std::int64_t span : {100 * day, 35 * day, 10 * day, 2 * day, 12 * hour, 3 * hour, 30 * minute, minute})
+        EXPECT_EQ(spacedForRoom(chooseDateAxisBand(span), span, 1, 1000).spacingMonths, 0) << span;
+}
+
 struct TitleCase {
     const char* name;
     Instant start;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kep {
 namespace {
@@ -135,6 +137,129 @@ TEST(TickPlacement, AStrideLabelsEveryNthTickCountedFrom1970)
         EXPECT_EQ(texts, c.labels) << formatInstant(c.start, "%H:%M").toStdString() << ", stride " << c.stride;
     }
 }
+
+struct MonthCase {
+    const char* name;
+    Instant start;
+    Instant end;
+    int months;
+    std::vector<std::string> labels;
+};
+
+void PrintTo(const MonthCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MonthTicks : public testing::TestWithParam<MonthCase> {};
+
+// Band 1 spaced in months: every tick on the 1st at 00:00, on the months
+// counted in whole spacings from January, inside the window, ends included.
+TEST_P(MonthTicks, FallOnTheFirstOfTheSpacingsMonthsAtMidnight)
+{
+    const MonthCase& c = GetParam();
+    DateAxisBand band = chooseDateAxisBand(c.start, c.end);
+    ASSERT_EQ(band.number, 1);
+    band.spacingMonths = c.months;
+    DateTicker ticker(band);
+    QVector<double> ticks;
+    QVector<QString> labels;
+    ticker.generate(QCPRange(double(c.start.seconds), double(c.end.seconds)), QLocale::c(), 'g', 6, ticks, nullptr,
+                    &labels);
+    std::vector<std::string> texts;
+    for (const QString& label : labels)
+        texts.push_back(label.toStdString());
+    EXPECT_EQ(texts, c.labels);
+    ASSERT_EQ(ticks.size(), labels.size());
+    for (const double tick : ticks) {
+        const CalendarTime when = calendarOf(Instant{static_cast<std::int64_t>(tick)});
+        EXPECT_EQ(when.day, 1);
+        EXPECT_EQ(when.hour * 3600 + when.minute * 60 + when.second, 0);
+    }
+    EXPECT_EQ(dateTicks(c.start, c.end, band).size(), static_cast<std::size_t>(ticks.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spacings, MonthTicks,
+    testing::Values(
+        MonthCase{"monthly_from_mid_month", at(2014, 3, 5, 6, 30), at(2014, 8, 1, 0, 0), 1,
+                  {"2014-04-01", "2014-05-01", "2014-06-01", "2014-07-01", "2014-08-01"}},
+        MonthCase{"quarterly_over_new_year", at(2013, 11, 20, 0, 0), at(2014, 12, 31, 23, 59), 3,
+                  {"2014-01-01", "2014-04-01", "2014-07-01", "2014-10-01"}},
+        MonthCase{"half_yearly_from_a_first", at(2014, 7, 1, 0, 0), at(2016, 6, 30, 0, 0), 6,
+                  {"2014-07-01", "2015-01-01", "2015-07-01", "2016-01-01"}},
+        MonthCase{"half_yearly_a_minute_after_a_first", at(2014, 7, 1, 0, 1), at(2016, 6, 30, 0, 0), 6,
+                  {"2015-01-01", "2015-07-01", "2016-01-01"}},
+        MonthCase{"yearly_over_a_leap_day", at(2003, 6, 1, 0, 0), at(2008, 1, 1, 0, 0), 12,
+                  {"2004-01-01", "2005-01-01", "2006-01-01", "2007-01-01", "2008-01-01"}},
+        MonthCase{"every_five_years", at(1998, 2, 1, 0, 0), at(2021, 2, 1, 0, 0), 60,
+                  {"2000-01-01", "2005-01-01", "2010-01-01", "2015-01-01", "2020-01-01"}},
+        MonthCase{"before_1970", at(1968, 10, 15, 0, 0), at(1970, 2, 15, 0, 0), 3,
+                  {"1969-01-01", "1969-04-01", "1969-07-01", "1969-10-01", "1970-01-01"}},
+        MonthCase{"to_the_calendars_end", at(9997, 3, 1, 0, 0), at(9999, 12, 31, 23, 59), 12,
+                  {"9998-01-01", "9999-01-01"}}),
+    [](const testing::TestParamInfo<MonthCase>& info) { return std::string(info.param.name); });
+
+struct DayMarkCase {
+    const char* name;
+    Instant start;
+    Instant end;
+    int stride;
+    std::vector<std::string> dated;  // the labels that carry a day, in order
+    std::size_t labelled;            // labels in all
+};
+
+void PrintTo(const DayMarkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NewDayMarks : public testing::TestWithParam<DayMarkCase> {};
+
+// Where the band's labels show the time alone, the first label of each day
+// after the first starts with the day; every other label is the band's own.
+TEST_P(NewDayMarks, DateTheFirstLabelOfEachNewDayOnly)
+{
+    const DayMarkCase& c = GetParam();
+    const DateAxisBand band = chooseDateAxisBand(c.start, c.end);
+    const bool timeAlone = band.number >= 5;
+    DateTicker ticker(band, c.stride);
+    ticker.setDayMarks(DayMarks::beforeNewDay);
+    QVector<double> ticks;
+    QVector<QString> labels;
+    ticker.generate(QCPRange(double(c.start.seconds), double(c.end.seconds)), QLocale::c(), 'g', 6, ticks, nullptr,
+                    &labels);
+    std::vector<std::string> dated;
+    std::size_t labelled = 0;
+    std::optional<std::int64_t> lastDay;
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+        if (labels[i].isEmpty())
+            continue;
+        ++labelled;
+        const Instant t{static_cast<std::int64_t>(ticks[i])};
+        const bool newDay = timeAlone && lastDay && *lastDay != dayNumberOf(t);
+        const QString plain = formatInstant(t, band.labelPattern);
+        EXPECT_EQ(labels[i].toStdString(), (newDay ? formatInstant(t, "%d/%m ") + plain : plain).toStdString());
+        if (newDay)
+            dated.push_back(labels[i].toStdString());
+        lastDay = dayNumberOf(t);
+    }
+    EXPECT_EQ(dated, c.dated);
+    EXPECT_EQ(labelled, c.labelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, NewDayMarks,
+    testing::Values(
+        DayMarkCase{"a_day_from_noon", at(2014, 3, 5, 12, 0), at(2014, 3, 6, 12, 0), 1, {"06/03 00:00"}, 25},
+        DayMarkCase{"two_days_from_midnight", at(2014, 3, 5, 0, 0), at(2014, 3, 7, 0, 0), 1,
+                    {"06/03 00:00", "07/03 00:00"}, 49},
+        DayMarkCase{"a_day_within_one_day", at(2014, 3, 5, 0, 0), at(2014, 3, 5, 23, 59), 1, {}, 24},
+        DayMarkCase{"every_fifth_quarter_over_midnight", at(2014, 3, 7, 18, 0), at(2014, 3, 8, 6, 0), 5,
+                    {"08/03 00:45"}, 10},
+        DayMarkCase{"over_new_year", at(2013, 12, 31, 22, 0), at(2014, 1, 1, 1, 0), 1, {"01/01 00:00"}, 37},
+        DayMarkCase{"three_days_show_their_dates", at(2014, 3, 5, 12, 0), at(2014, 3, 8, 12, 0), 1, {}, 7}),
+    [](const testing::TestParamInfo<DayMarkCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kep

@@ -14,6 +14,11 @@ namespace kep {
 // Needs a QApplication (the chart library draws with widgets, never shown).
 std::unique_ptr<ChartMaker> makeChartMaker();
 
+// The same for the charts of the last hours that kep-plot watch writes again
+// and again: their time labels date each new day (PlotChart::dateNewDays),
+// so that a storm after midnight does not read as one of the day before.
+std::unique_ptr<ChartMaker> makeLiveChartMaker();
+
 // The chart an action drew, drawn again from the same readings, to be shown
 // over any part of its window.
 std::unique_ptr<PlotChart> drawAgain(const DrawnChart& drawn);

@@ -28,6 +28,10 @@ void requireChartFont();
 // background (the file writer puts the page colour under the content).
 void preparePlot(QCustomPlot& plot, QSize canvas);
 
+// One layout pass, as drawing runs it: afterwards the axes map to the
+// plot's viewport.
+void layOutPlot(QCustomPlot& plot);
+
 // Adds the layer `name` just above the data (QCustomPlot's "main" layer).
 void addLayerAboveData(QCustomPlot& plot, const QString& name);
 

@@ -17,6 +17,22 @@ struct DateAxisBand {
     std::string_view labelPattern;   // tick labels, as formatInstant patterns
     std::int64_t spacingSeconds = 0; // between two consecutive major ticks
     std::string_view titlePattern;   // the start of the window in the axis title
+    // Band 1 on an axis too short for its 15-day labels (spacedForRoom): the
+    // ticks fall on the 1st of every this many months at 00:00 instead of
+    // every spacingSeconds. 0: every spacingSeconds.
+    int spacingMonths = 0;
+};
+
+// What a label that shows the time alone (bands 5 to 9) tells of its day.
+enum class DayMarks {
+    none,
+    // The first label of each day has the day under the time, "00:00" over
+    // "05/03": upright labels, as a window shows them.
+    underEachDay,
+    // The first label of each day after the first starts with the day,
+    // "06/03 00:00": a chart of the last hours, read as it runs past
+    // midnight, whose axis title names its first day.
+    beforeNewDay,
 };
 
 // The band of a window lasting `spanSeconds` (above 0). Each band takes the
@@ -27,6 +43,14 @@ inline DateAxisBand chooseDateAxisBand(Instant t_start, Instant t_end)
 {
     return chooseDateAxisBand(t_end.seconds - t_start.seconds);
 }
+
+// Band 1 spaced for the room its labels have on an axis `axisPixels` long
+// showing `spanSeconds`, each label `labelPixels` across the axis (vertical
+// labels: the font's line height). While no two of its 15-day labels overlap,
+// band 1 as it is; past that span, ticks on the 1st of every 1, 3, 6 or 12
+// months (then every 2, 5, 10, 20, 50, ... years), the fewest months at which
+// no two labels overlap in any window of that span. Any other band as it is.
+DateAxisBand spacedForRoom(const DateAxisBand& band, std::int64_t spanSeconds, double axisPixels, double labelPixels);
 
 // "Time from " and the start of the window in the band's title pattern.
 QString dateAxisTitle(const DateAxisBand& band, Instant t_start);

@@ -16,7 +16,9 @@ namespace kep {
 // of the band's spacing counted from 1970-01-01 00:00. Every spacing divides
 // a day or is whole days, so the ticks fall at 00:00 for the day bands, on
 // the whole hour, minute or second for the others, and always exactly one
-// spacing apart; windows overlapping in time share their ticks.
+// spacing apart; windows overlapping in time share their ticks. A band
+// spaced in months has its ticks on the 1st of the months that are whole
+// multiples of its spacing counted from January of year 0, at 00:00.
 std::vector<Instant> dateTicks(Instant from, Instant to, const DateAxisBand& band);
 
 // Ticker of a time axis whose coordinate is Instant::seconds. Labels follow
@@ -31,17 +33,18 @@ public:
     void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                   QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
 
+    // How the labels of bands 5 to 9 tell the day of the labelled ticks;
+    // counted among the labelled ticks only.
+    void setDayMarks(DayMarks dayMarks) { dayMarks_ = dayMarks; }
+
 protected:
     const DateAxisBand& band() const { return band_; }
     void setLabelStride(int labelStride) { labelStride_ = labelStride; }
-    // In bands 5 to 9, whose labels show only the time: the first labelled
-    // tick of each day also shows its day, "00:00" over "05/03".
-    void setDayMarks(bool dayMarks) { dayMarks_ = dayMarks; }
 
 private:
     DateAxisBand band_;
     int labelStride_;  // 1 or more
-    bool dayMarks_ = false;
+    DayMarks dayMarks_ = DayMarks::none;
 };
 
 // The ticker of a time axis as a window shows it, the labels upright: as

@@ -4,6 +4,7 @@
 // again over any part of its time window, in a file or live in a window.
 
 #include "chart_interface/chart_maker.h"
+#include "charts/date_axis_band.h"
 
 #include "archive/instant.h"
 
@@ -82,6 +83,12 @@ public:
     void useScreenLook();
     bool screenLook() const { return screenLook_; }
 
+    // From now on, in a chart file, the first time label of each day after
+    // the range's first starts with its day where the band's labels show the
+    // time alone ("06/03 00:00", DayMarks::beforeNewDay): a
+    // chart of the last hours, read as it runs past midnight.
+    void dateNewDays();
+
     // Where the chart's own pixels go in a window of `size` logical pixels:
     // laid out on `chartSize`, drawn `scale` times larger from `offset`.
     struct ScreenFit {
@@ -124,6 +131,8 @@ protected:
     virtual void screenLookStarted() {}
     // The panels that show time along their bottom axis, which shading covers.
     virtual std::vector<QCPAxisRect*> timePanels();
+    // How a chart file's time labels tell their day (dateNewDays).
+    DayMarks fileDayMarks() const { return fileDayMarks_; }
 
 private:
     // Lays the plot out at `size` as the next drawing will: a viewport of
@@ -135,6 +144,7 @@ private:
     QSize canvas_;
     TimeWindow shown_;
     bool screenLook_ = false;
+    DayMarks fileDayMarks_ = DayMarks::none;
     std::vector<QCPItemRect*> shading_;
 };
 
