@@ -123,7 +123,8 @@ def compare(kep_plot, archive, output, start, end, gap_minutes):
 
     # Standard output: the status lines, the last "Report complete (D days)", then the table in blocks.
     out = run.stdout.splitlines()
-    status = f"Report complete ({len(expected) - 1} days)"
+    days = len(expected) - 1
+    status = f"Report complete ({days} {'day' if days == 1 else 'days'})"
     if status not in out:
         raise Mismatch(f"{label}: no status line \"{status}\" in:\n{run.stdout}")
     compare_table(label, out[out.index(status) + 1:], written)
