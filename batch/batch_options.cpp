@@ -120,9 +120,9 @@ temporary file left.
 
 No file is written onto the archive: none of its day files is replaced,
 under any name or link, and no file takes a name in the archive folder that
-holds "KEP_DATA_" and ".CSV". Each file is written beside its place under a
-temporary name and takes its place only once whole; a run killed outright
-may leave such a name.unfinished-XXXXXX, which the next run that writes in
+holds "KEP_DATA_" and ".CSV". Each file takes its place only once whole; a
+run killed outright on a file system without unnamed temporary files may
+leave a NAME.unfinished-XXXXXX beside it, which the next run that writes in
 the folder removes.
 )";
 

@@ -2,10 +2,11 @@
 // kep-plot watch as a process, looking every second, beside a detector that
 // appends to today's file ten readings a second and leaves its last line cut
 // at a random byte: the present it writes is never older than a round; a
-// close flash and the all-clear show within a round; SIGTERM or SIGINT at a
-// random moment ends it with 0, every output whole and no temporary file
-// left, and SIGKILL leaves every output whole too; a day file cut short, written again or replaced, and a folder that
-// vanishes and comes back, are followed at the next round. The watch reads
+// close flash and the all-clear show within a round; SIGTERM, SIGINT or
+// SIGHUP at a random moment ends it with 0, every output whole and no
+// temporary file left, and SIGKILL leaves every output whole too; a day file
+// cut short, written again or replaced, and a folder that vanishes and comes
+// back, are followed at the next round. The watch reads
 // the local clock, so it runs with TZ=UTC and the detector writes UTC times.
 
 #include "archive/instant.h"
@@ -356,9 +357,9 @@ TEST_F(WatchProcess, ShowsWhatTheDetectorWroteWithinARound)
     expectWholeOutputs(output);
 }
 
-// SIGTERM or SIGINT at a random moment of the rounds (the first one drawn),
-// while the detector writes and every round draws again: exit status 0 and
-// every output whole, none left half written.
+// SIGTERM, SIGINT or SIGHUP (a closed terminal) at a random moment of the
+// rounds (the first one drawn), while the detector writes and every round
+// draws again: exit status 0 and every output whole, none left half written.
 struct StopCase {
     const char* name;
     int signal;
@@ -399,6 +400,8 @@ const StopCase stopCases[] = {
     {"SIGINT_in_the_first_round", SIGINT, 0, 400},
     {"SIGTERM_in_a_later_round", SIGTERM, 400, 2500},
     {"SIGINT_in_a_later_round", SIGINT, 400, 2500},
+    {"SIGHUP_in_the_first_round", SIGHUP, 0, 400},
+    {"SIGHUP_in_a_later_round", SIGHUP, 400, 2500},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moments, StopSignal, ::testing::ValuesIn(stopCases),
