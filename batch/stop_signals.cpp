@@ -63,13 +63,17 @@ namespace kep {
 
 namespace {
 
+// Those the program was not started to ignore: a signal held back would
+// stay pending, and SIGHUP under nohup would stop the watch.
 sigset_t stopSignals()
 {
     sigset_t stops;
     sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGHUP);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {};
+        if (sigaction(stop, nullptr, &action) != 0 || action.sa_handler != SIG_IGN)
+            sigaddset(&stops, stop);
+    }
     return stops;
 }
 
