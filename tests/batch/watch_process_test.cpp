@@ -150,11 +150,14 @@ private:
 // kep-plot watch on `archive` into `output`, every second, with TZ=UTC.
 class Watch {
 public:
-    Watch(const QString& archive, const QString& output, const QStringList& options = {})
+    // `ignored`: a signal it is started to ignore, as nohup starts it ignoring SIGHUP; 0 for none.
+    Watch(const QString& archive, const QString& output, const QStringList& options = {}, int ignored = 0)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TZ", "UTC");
         process_.setProcessEnvironment(environment);
+        if (ignored != 0)
+            process_.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
         process_.start(KEP_PLOT_PATH,
                        QStringList{"watch", "--archive", archive, "--output", output, "--every", "1"} + options);
         EXPECT_TRUE(process_.waitForStarted()) << process_.errorString().toStdString();
@@ -410,6 +413,24 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopSignal, ::testing::ValuesIn(stopCases),
 // SIGKILL, as a shutdown that cannot wait, at random moments of three runs in
 // turn: every output is still whole, beside at most temporary files of its
 // name; the next watch's first round, which writes every output, removes them.
+// Started under nohup, a closed terminal's SIGHUP does not stop it: the rounds go on.
+TEST_F(WatchProcess, AStopSignalItWasStartedToIgnoreStaysIgnored)
+{
+    Detector detector(archive, freshSeed());
+    const Instant start = wallNow();
+    detector.history(Instant{start.seconds - 600}, Instant{start.seconds - 1}, Instant{start.seconds - 300});
+    Watch watch(archive, output, {}, SIGHUP);
+    const auto tick = [&] { detector.tick(); };
+    ASSERT_TRUE(until([&] { return !watch.out().isEmpty(); }, tick)) << watch.errors().toStdString();
+    watch.signal(SIGHUP);
+    const qsizetype lines = watch.out().count(u'\n');
+    ASSERT_TRUE(until([&] { return watch.out().count(u'\n') >= lines + 2; }, tick))
+        << "no round after SIGHUP: " << watch.errors().toStdString();
+    watch.signal(SIGTERM);
+    EXPECT_EQ(watch.exitCode(), 0) << watch.errors().toStdString();
+    expectWholeOutputs(output);
+}
+
 TEST_F(WatchProcess, KilledAtAnyMomentLeavesWholeFilesThatTheNextWatchTidies)
 {
     const auto seed = freshSeed();
