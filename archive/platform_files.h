@@ -5,6 +5,8 @@
 // O_TMPFILE, flock, fsync, linkat, rename, stat, a stop signal's handler)
 // and Windows.
 
+#include "file_identity.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,15 +14,6 @@
 #include <system_error>
 
 namespace kep {
-
-// What makes a file the same file under any of its names: on POSIX systems
-// its device and inode numbers, on Windows its volume's serial number and
-// its file index.
-struct FileIdentity {
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
 
 struct FileFacts {
     FileIdentity identity;
