@@ -80,8 +80,9 @@ std::optional<QString> archiveClash(const QString& target, const QString& Ilocva
         return std::nullopt;
     std::error_code error;
     const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
-    // Elsewhere, a file whose only name is this one is none of the archive's.
-    if (!inArchive && !link && targetFacts->names <= 1)
+    const bool otherCase = inArchive && isCandidateName(qtName(path.filename()).toUpper());
+    // A file whose only name is this one is none of the archive's day files.
+    if (!link && targetFacts->names <= 1 && !otherCase)
         return std::nullopt;
     const auto dayFile = candidateOf(archive, targetFacts->identity);
     if (!dayFile)
