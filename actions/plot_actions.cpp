@@ -5,12 +5,14 @@
 
 #include "actions/flash_counts.h"
 #include "actions/status_messages.h"
+#include "archive/counted.h"
 #include "archive/failure.h"
 #include "archive/file_names.h"
-#include "chart_interface/flash_map_places.h"
-#include "output/output_names.h"
 #include "archive/text_numbers.h"
+#include "chart_interface/flash_map_places.h"
 #include "output/flash_detail_file.h"
+#include "output/output_guard.h"
+#include "output/output_names.h"
 #include "settings/settings_file.h"
 
 #include <memory>
@@ -38,14 +40,19 @@ ChartMaker& chartsOf(const ActionRun& run)
     return *run.tools.charts;
 }
 
-// Saves `chart` to `path`; why it failed, or what else is worth telling, goes
-// to the notes. True when the file was written.
-bool saveChart(ActionRun& run, Chart& chart, const QString& path, const QString& Olocval)
+// Saves `chart` to `path`, unless that is on the archive read; why it
+// failed, or what else is worth telling, goes to the notes. True when the
+// file was written.
+bool saveChart(ActionRun& run, Chart& chart, const QString& path, const WindowReadings& window)
 {
+    if (const auto clash = archiveClash(path, window.Ilocval)) {
+        run.result.notes.append(*clash);
+        return false;
+    }
     const SaveReport report = chart.save(path);
     if (report.failure) {
         run.result.notes.append(*report.failure);
-        if (const auto note = outputFolderNote(Olocval))
+        if (const auto note = outputFolderNote(window.Olocval))
             run.result.notes.append(*note);
     }
     if (report.note)
@@ -69,7 +76,7 @@ Outcome warningsSteps(ActionRun& run, const WindowReadings& window)
 
     // 11.
     const QString path = chartPath(window, ChartKind::Warnings, options.plot_type);
-    const bool saved = saveChart(run, *chart, path, window.Olocval);
+    const bool saved = saveChart(run, *chart, path, window);
     chart.reset();
 
     // 12. A save that fails outright still stores the settings; a missing file does not.
@@ -108,10 +115,16 @@ Outcome flashesSteps(ActionRun& run, const WindowReadings& window)
     // it is written on the second core while the chart is saved, and put in
     // place only after the chart (13).
     std::optional<FlashDetailDraft> detail;
-    if (options->detailFile)
+    if (options->detailFile) {
+        try {
+            keepOffArchive(flashDetailPath(window.Olocval, window.t_start), window.Ilocval);
+        } catch (const Failure& clash) {
+            return saveDenied(run, clash, window.Olocval);
+        }
         detail.emplace(*window.series, window.t_start, window.Olocval);
+    }
     const QString path = chartPath(window, ChartKind::Flashes, options->plot_type);
-    if (!saveChart(run, *chart, path, window.Olocval) || !pathExists(path)) {
+    if (!saveChart(run, *chart, path, window) || !pathExists(path)) {
         run.status.show(messages::saveDenied);
         return Outcome::Refused;
     }
@@ -136,14 +149,14 @@ Outcome flashMapSteps(ActionRun& run, const WindowReadings& window)
     std::unique_ptr<Chart> chart =
         chartsOf(run).drawFlashMap(window.series, window.t_start, window.t_end, options.map);
     const QString path = chartPath(window, ChartKind::FlashMap, options.plot_type);
-    if (!saveChart(run, *chart, path, window.Olocval) || !pathExists(path)) {
+    if (!saveChart(run, *chart, path, window) || !pathExists(path)) {
         run.status.show(messages::saveDenied);
         return Outcome::Refused;
     }
     chart.reset();
     if (counts.withoutDirection > 0)
-        run.result.notes.append(QString::number(counts.withoutDirection)
-                                + QLatin1String(counts.withoutDirection == 1 ? " flash is" : " flashes are")
+        run.result.notes.append(counted(counts.withoutDirection, QLatin1String("flash is"),
+                                        QLatin1String("flashes are"))
                                 + QLatin1String(" not on the map: the direction logged is not a finite number"));
     run.status.show(messages::flashesComplete({counts.flashes, counts.plotted}, false));
     run.result.drawn = drawnChart(window, ChartKind::FlashMap, path, options);

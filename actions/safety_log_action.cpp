@@ -7,6 +7,7 @@
 
 #include "actions/status_messages.h"
 #include "archive/failure.h"
+#include "output/output_guard.h"
 #include "safety/safety_log_files.h"
 
 namespace kep {
@@ -16,6 +17,9 @@ Outcome safetySteps(ActionRun& run, const WindowReadings& window)
     const PlotOptions options = *run.options();
     SafetyLog log = safetyLog(*window.series, window.t_start, window.t_end, options.safety);
     try {
+        for (const QString& path : {stopEpisodesPath(window.Olocval, window.t_start),
+                                    warningPeriodsPath(window.Olocval, window.t_start)})
+            keepOffArchive(path, window.Ilocval);
         writeSafetyLogFiles(log, window.Olocval, window.t_start);
     } catch (const Failure& failure) {
         return saveDenied(run, failure, window.Olocval);

@@ -6,6 +6,7 @@
 
 #include "actions/status_messages.h"
 #include "archive/failure.h"
+#include "output/output_guard.h"
 #include "report/storm_report_file.h"
 
 namespace kep {
@@ -15,7 +16,9 @@ Outcome reportSteps(ActionRun& run, const WindowReadings& window)
     const PlotOptions options = *run.options();
     StormReport report = countStorm(*window.series, window.t_start, window.t_end, options.safety);
     try {
-        writeStormReportFile(report, stormReportPath(window.Olocval, window.t_start));
+        const QString path = stormReportPath(window.Olocval, window.t_start);
+        keepOffArchive(path, window.Ilocval);
+        writeStormReportFile(report, path);
     } catch (const Failure& failure) {
         return saveDenied(run, failure, window.Olocval);
     }

@@ -4,6 +4,7 @@
 // which file the name led to, and its bytes from any offset to its end.
 
 #include "archive/file_bytes.h"
+#include "archive/file_identity.h"
 
 #include <QString>
 
@@ -11,15 +12,6 @@
 #include <string_view>
 
 namespace kep {
-
-// The same two numbers for the same file as long as it exists: the device
-// and the inode (on Windows the volume and the file index). A file put in
-// place of another under its name has another identity.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t file = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 
 class GrowingFile {
 public:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/reading_notes.h"
 
+#include "archive/counted.h"
+
 #include <algorithm>
 
 namespace kep {
@@ -14,12 +16,6 @@ QString number(std::int64_t n)
     return QString::number(n);
 }
 
-// "1 data line", "3 data lines".
-QString counted(std::int64_t n, const QString& one, const QString& many)
-{
-    return number(n) + u' ' + (n == 1 ? one : many);
-}
-
 QString fieldCountSentence(const std::vector<FieldCountNote>& notes)
 {
     std::int64_t lines = 0;
@@ -29,11 +25,11 @@ QString fieldCountSentence(const std::vector<FieldCountNote>& notes)
     const bool one = lines == 1;
     const QString header = QStringLiteral(" fields where its header has ") + number(first.headerFields);
     if (notes.size() == 1)
-        return counted(lines, QStringLiteral("data line"), QStringLiteral("data lines")) + " in " + first.file
+        return counted(lines, QLatin1String("data line"), QLatin1String("data lines")) + " in " + first.file
                + (one ? " has " : " have ") + fieldCountsText(first.fieldCounts) + header
                + (one ? " (line " : " (first at line ") + number(first.firstLine) + "): "
                + (one ? "its" : "their") + " values may be shifted" + seeCheck;
-    return counted(lines, QStringLiteral("data line"), QStringLiteral("data lines")) + " in "
+    return counted(lines, QLatin1String("data line"), QLatin1String("data lines")) + " in "
            + number(std::int64_t(notes.size())) + " files have other field counts than their headers (first at line "
            + number(first.firstLine) + " of " + first.file + ": " + number(first.firstFields)
            + header + "): their values may be shifted" + seeCheck;
@@ -49,11 +45,11 @@ QString repeatSentence(const std::vector<RepeatNote>& notes)
     const QString place = when + ", line " + number(first.firstLine) + " of " + first.laterFile;
     if (notes.size() == 1) {
         const bool one = readings == 1;
-        return counted(readings, QStringLiteral("reading"), QStringLiteral("readings")) + " of " + first.laterFile
+        return counted(readings, QLatin1String("reading"), QLatin1String("readings")) + " of " + first.laterFile
                + (one ? " is" : " are") + " also in " + first.earlierFile + (one ? " (" : " (first at ") + place
                + "): " + (one ? "it is" : "they are") + " counted twice" + seeCheck;
     }
-    return counted(readings, QStringLiteral("reading"), QStringLiteral("readings")) + " stand in more than one file ("
+    return counted(readings, QLatin1String("reading"), QLatin1String("readings")) + " stand in more than one file ("
            + number(std::int64_t(notes.size())) + " pairs of files; first at " + place + ", also in "
            + first.earlierFile + "): they are counted more than once" + seeCheck;
 }

@@ -41,12 +41,17 @@ int dayKey(Instant t)
 
 } // namespace
 
+bool isCandidateName(const QString& name)
+{
+    return name.contains(QLatin1String(".CSV")) && name.contains(QLatin1String("KEP_DATA_"));
+}
+
 Candidates candidatesFromNames(QStringList names)
 {
     std::sort(names.begin(), names.end(), listsBefore);
     Candidates found;
     for (const QString& name : names) {
-        if (!name.contains(QLatin1String(".CSV")) || !name.contains(QLatin1String("KEP_DATA_")))
+        if (!isCandidateName(name))
             continue;
         found.CSVfiles.append(name);
         const QList<uint> chars = name.toUcs4();

@@ -3,6 +3,7 @@
 
 #include "actions/relative_window.h"
 
+#include "archive/text_encoding.h"
 #include "archive/text_numbers.h"
 #include "chart_interface/chart_format.h"
 
@@ -51,8 +52,8 @@ tells what looks wrong in them: lines the reader refuses or may misread,
 repeated or misplaced readings, implausible values, gaps, mixed line ends.
 
 "watch" follows the archive while the detector writes it, until it gets
-SIGINT or SIGTERM: every S seconds it reads what was appended to the day
-files and, when something was, draws the charts of the last DURATION again
+SIGINT, SIGTERM or SIGHUP: every S seconds it reads what was appended to the
+day files and, when something was, draws the charts of the last DURATION again
 (KEP5XX_live_warning_flags.png, KEP5XX_live_flashes_with_time.png,
 KEP5XX_live_flash_map.png) and the safety log (KEP5XX_live_stop_episodes.csv,
 KEP5XX_live_warning_periods.csv); each round it writes the present,
@@ -74,8 +75,8 @@ close flash, the all-clear. A status line for each change.
   --csv yes|no        flashes: also write the flash detail CSV file
                       (default yes)
   --csv FILE          check: also write every finding to FILE
-  --max-range KM      flashes, map: fix the distance range at 0 to KM, above
-                      0 (default: automatic)
+  --max-range KM      flashes, map: fix the distance range at 0 to KM, from
+                      0.01 to 10000 (default: automatic)
   --thresholds        flashes: draw the standard distance thresholds
                       (default yes)
   --radius KM         report, safety, watch: flashes this close stop outdoor
@@ -111,12 +112,35 @@ Exit status: 0 after a success message, 1 after any other message of the
 action, 2 after an unexpected failure (the reason is on standard error),
 64 for a mistake on the command line. The settings file is neither read nor
 written. For check: 0 when nothing was found, 1 when something was, 2 when
-the folder cannot be read. Watch ends with 0 at SIGINT or SIGTERM, once the
-file it writes is whole; a folder or file it cannot read or write is a note,
-and the next round tries again.
+the folder cannot be read, 64 for a --csv FILE on the archive. Watch ends
+with 0 at SIGINT, SIGTERM or SIGHUP, once the file it writes is whole; a
+folder or file it cannot read or write is a note, and the next round tries
+again. Any other action ends at once, its earlier files as they were and no
+temporary file left.
+
+No file is written onto the archive: none of its day files is replaced,
+under any name or link, and no file takes a name in the archive folder that
+holds "KEP_DATA_" and ".CSV". Each file takes its place only once whole; a
+run killed outright on a file system without unnamed temporary files may
+leave a NAME.unfinished-XXXXXX beside it, which the next run that writes in
+the folder removes.
 )";
 
 namespace {
+
+// A usage error quotes what was typed; a line break or another control
+// character in it is shown as \xHH, so that the error stays one line.
+QString oneLine(const QString& text)
+{
+    QString line;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
 
 // The words kep-plot takes first, and the options each takes besides the
 // archive folder (and, with a window, the window's options and --timings).
@@ -242,6 +266,10 @@ bool wholeNumber(const std::string& value, int low, int high, int& number)
     return true;
 }
 
+// A fixed range the axis reads plainly, its labels in plain digits: in km.
+constexpr double minRangeKm = 0.01;
+constexpr double maxRangeKm = 10000;
+
 // A distance in km above 0, finite.
 std::optional<double> positiveKm(const std::string& value)
 {
@@ -252,6 +280,12 @@ std::optional<double> positiveKm(const std::string& value)
 }
 
 } // namespace
+
+int printUsageError(std::ostream& err, const QString& message)
+{
+    err << TextEncoding::fromLocale().encodeLenient(oneLine(message)) << "\nTry 'kep-plot --help'.\n";
+    return 64;
+}
 
 BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, const CalendarTime& now)
 {
@@ -351,6 +385,11 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             const auto km = positiveKm(value);
             if (!km) {
                 command.error = "\"" + value + "\" is no value for " + option + ": give a distance in km above 0";
+                return command;
+            }
+            if (option == "--max-range" && (*km < minRangeKm || *km > maxRangeKm)) {
+                command.error = "\"" + value + "\" is no value for --max-range: give a distance in km from "
+                                + formatShortest(minRangeKm) + " to " + formatWhole(maxRangeKm);
                 return command;
             }
             if (option == "--radius") {

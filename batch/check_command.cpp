@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/check_command.h"
 
+#include "batch/batch_options.h"
+
 #include "actions/status_messages.h"
 #include "archive/failure.h"
+#include "output/output_guard.h"
 #include "archive/text_encoding.h"
 #include "check/check_report.h"
 
@@ -15,14 +18,13 @@ int runCheckCommand(const QString& Ilocval, const std::optional<TimeWindow>& win
     const auto print = [&encoding](std::ostream& stream, const QString& line) {
         stream << encoding.encodeLenient(line) << std::endl;
     };
-    if (gapMinutes < 1 || gapMinutes > 1440) {
-        print(err, QStringLiteral("kep-plot check: --gap-minutes wants a whole number from 1 to 1440"));
-        return 64;
-    }
-    if (window && window->t_end <= window->t_start) {
-        print(err, QStringLiteral("kep-plot check: the window must end after its start"));
-        return 64;
-    }
+    if (gapMinutes < 1 || gapMinutes > 1440)
+        return printUsageError(err, QStringLiteral("kep-plot check: --gap-minutes wants a whole number from 1 to 1440"));
+    if (window && window->t_end <= window->t_start)
+        return printUsageError(err, QStringLiteral("kep-plot check: the window must end after its start"));
+    if (csvPath)
+        if (const auto clash = archiveClash(*csvPath, Ilocval))
+            return printUsageError(err, "kep-plot check: --csv " + *clash);
     ArchiveCheck check;
     try {
         check = checkArchive(Ilocval, window, gapMinutes, encoding);

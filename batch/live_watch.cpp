@@ -6,7 +6,9 @@
 #include "live/present_text.h"
 #include "safety/safety_log_files.h"
 
+#include "archive/counted.h"
 #include "archive/failure.h"
+#include "output/output_guard.h"
 #include "output/output_names.h"
 
 #include <memory>
@@ -32,15 +34,16 @@ QString statusLineOf(const PresentState& present)
     if (present.lastReading)
         line += formatInstant(*present.lastReading, "; last reading %H:%M:%S, level ") + QString::number(present.level)
                 + ", flag " + QString::number(present.flag);
-    return line + "; " + QString::number(present.flashesLastHour)
-           + (present.flashesLastHour == 1 ? " flash" : " flashes") + " in the last hour";
+    return line + "; " + counted(present.flashesLastHour, QLatin1String("flash"), QLatin1String("flashes"))
+           + " in the last hour";
 }
 
 } // namespace
 
 LiveWatch::LiveWatch(const QString& Ilocval, QString Olocval, const WatchOptions& options, const SafetyRule& rule,
                      ChartMaker& charts, const TextEncoding& encoding)
-    : Olocval_(std::move(Olocval)),
+    : Ilocval_(Ilocval),
+      Olocval_(std::move(Olocval)),
       options_(options),
       rule_(rule),
       charts_(charts),
@@ -65,7 +68,9 @@ WatchRound LiveWatch::round(Instant now, const std::function<bool()>& stopAsked)
     }
     if (!round.stopped) {
         try {
-            writeLiveStatus(update.present, liveOutputPath(Olocval_, LiveOutput::Status));
+            const QString path = liveOutputPath(Olocval_, LiveOutput::Status);
+            keepOffArchive(path, Ilocval_);
+            writeLiveStatus(update.present, path);
         } catch (const Failure& failure) {
             notes.append(QString::fromStdString(failure.what()));
         }
@@ -92,8 +97,11 @@ bool LiveWatch::redraw(Instant t_start, Instant t_end, const std::function<bool(
     if (!options_.safety)
         return true;
     try {
-        writeSafetyLogFiles(follow_.safetyLog(t_start, t_end), liveOutputPath(Olocval_, LiveOutput::StopEpisodes),
-                            liveOutputPath(Olocval_, LiveOutput::WarningPeriods));
+        const QString episodes = liveOutputPath(Olocval_, LiveOutput::StopEpisodes);
+        const QString periods = liveOutputPath(Olocval_, LiveOutput::WarningPeriods);
+        keepOffArchive(episodes, Ilocval_);
+        keepOffArchive(periods, Ilocval_);
+        writeSafetyLogFiles(follow_.safetyLog(t_start, t_end), episodes, periods);
     } catch (const Failure& failure) {
         notes.append(QString::fromStdString(failure.what()));
     }
@@ -103,6 +111,11 @@ bool LiveWatch::redraw(Instant t_start, Instant t_end, const std::function<bool(
 void LiveWatch::drawChart(ChartKind kind, const LiveSeries& readings, Instant t_start, Instant t_end,
                           QStringList& notes)
 {
+    const QString path = liveOutputPath(Olocval_, liveOutputOf(kind));
+    if (const auto clash = archiveClash(path, Ilocval_)) {
+        notes.append(*clash);
+        return;
+    }
     // The warnings chart draws the warning set, the flash chart and the map both sets.
     const SharedSeries series = std::make_shared<const ArchiveSeries>(kind == ChartKind::Warnings ? readings.warnings
                                                                                                   : readings.both);
@@ -112,7 +125,7 @@ void LiveWatch::drawChart(ChartKind kind, const LiveSeries& readings, Instant t_
     case ChartKind::Flashes: chart = charts_.drawFlashes(series, t_start, t_end, FlashChartOptions{}); break;
     case ChartKind::FlashMap: chart = charts_.drawFlashMap(series, t_start, t_end, FlashMapOptions{}); break;
     }
-    const SaveReport report = chart->save(liveOutputPath(Olocval_, liveOutputOf(kind)));
+    const SaveReport report = chart->save(path);
     if (report.failure) {
         notes.append(*report.failure);
         if (const auto folderNote = outputFolderNote(Olocval_))

@@ -43,20 +43,6 @@ private:
     kep::PhaseTimer* timer_;
 };
 
-// A usage error quotes what was typed; a line break or another control
-// character in it is shown as \xHH, so that the error stays one line.
-QString oneLine(const QString& text)
-{
-    QString line;
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            line += c;
-    }
-    return line;
-}
-
 int exitStatus(kep::Outcome outcome)
 {
     switch (outcome) {
@@ -86,11 +72,15 @@ int main(int argc, char* argv[])
         std::cout << "kep-plot " KEP_VERSION "\n";
         return 0;
     }
-    if (!command.error.empty()) {
-        std::cerr << "kep-plot: " << encoding.encodeLenient(oneLine(QString::fromStdString(command.error))) << "\n"
-                  << "Try 'kep-plot --help'.\n";
-        return 64;
-    }
+    if (!command.error.empty())
+        return kep::printUsageError(std::cerr, "kep-plot: " + QString::fromStdString(command.error));
+    // Before any thread starts: a watch finishes the file it writes before a
+    // stop signal ends it; any other action ends at once, its temporary removed.
+    if (command.verb == kep::BatchVerb::Watch)
+        kep::holdStopSignals();
+    else
+        kep::endAtStopSignals();
+
     // The check reads files and draws nothing.
     if (command.verb == kep::BatchVerb::Check) {
         const std::optional<kep::TimeWindow> window =
@@ -99,10 +89,6 @@ int main(int argc, char* argv[])
         return kep::runCheckCommand(command.request.Ilocval, window, command.request.options.safety.gapMinutes,
                                     command.csvPath, std::cout, std::cerr);
     }
-
-    // Before any thread starts: a watch finishes the file it writes before a stop signal ends it.
-    if (command.verb == kep::BatchVerb::Watch)
-        kep::holdStopSignals();
 
     // The charts are drawn with widgets that are never shown: no display is needed.
     int qtArgc = 3;

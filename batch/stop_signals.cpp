@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stop_signals.h"
 
+#include "output/file_replacement.h"
+
 #ifdef _WIN32
 
 #include <windows.h>
@@ -17,12 +19,25 @@ BOOL WINAPI onConsoleStop(DWORD)
     return TRUE;
 }
 
+// Runs on a thread of its own; the next handler, the system's, ends the
+// process. Ctrl+C, Ctrl+Break and the console's close alike.
+BOOL WINAPI onConsoleEnd(DWORD)
+{
+    removeTemporariesBeingWritten();
+    return FALSE;
+}
+
 } // namespace
 
 void holdStopSignals()
 {
     stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(onConsoleStop, TRUE);
+}
+
+void endAtStopSignals()
+{
+    SetConsoleCtrlHandler(onConsoleEnd, TRUE);
 }
 
 bool stopSignalled()
@@ -48,34 +63,45 @@ namespace kep {
 
 namespace {
 
+// Those the program was not started to ignore: a signal held back would
+// stay pending, and SIGHUP under nohup would stop the watch.
 sigset_t stopSignals()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    return signals;
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {};
+        if (sigaction(stop, nullptr, &action) != 0 || action.sa_handler != SIG_IGN)
+            sigaddset(&stops, stop);
+    }
+    return stops;
 }
 
 } // namespace
 
 void holdStopSignals()
 {
-    const sigset_t signals = stopSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    const sigset_t stops = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+}
+
+void endAtStopSignals()
+{
+    removeTemporariesAtStopSignals();
 }
 
 bool stopSignalled()
 {
     sigset_t pending;
     sigpending(&pending);
-    return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1;
+    return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1
+           || sigismember(&pending, SIGHUP) == 1;
 }
 
 bool waitForStopSignal(std::chrono::milliseconds pause)
 {
     using std::chrono::steady_clock;
-    const sigset_t signals = stopSignals();
+    const sigset_t stops = stopSignals();
     const steady_clock::time_point until = steady_clock::now() + pause;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - steady_clock::now());
@@ -83,7 +109,7 @@ bool waitForStopSignal(std::chrono::milliseconds pause)
             return false;
         const timespec timeout{time_t(left.count() / 1000000000), long(left.count() % 1000000000)};
         // Taken here rather than delivered: the caller ends as it sees fit.
-        if (sigtimedwait(&signals, nullptr, &timeout) >= 0)
+        if (sigtimedwait(&stops, nullptr, &timeout) >= 0)
             return true;
         // Woken by another signal: sleep on for the rest.
         if (errno != EINTR && errno != EAGAIN)

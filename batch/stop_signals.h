@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// SIGINT and SIGTERM for a program that must finish the file it writes
-// before it ends: held back from the start, and taken only where the program
-// asks for them.
+// The stop signals, SIGINT, SIGTERM and SIGHUP (on Windows the console's
+// Ctrl+C, Ctrl+Break and close): for a program that must finish the file it
+// writes before it ends, held back from the start and taken only where the
+// program asks for them; for one that ends at once, ended without a
+// temporary file left.
 
 #include <chrono>
 
 namespace kep {
 
-// Holds SIGINT and SIGTERM back (on Windows, the console's Ctrl+C and
-// close). Call it first in main, before any thread starts: threads started
-// later hold them back too.
+// Holds the stop signals back. Call it first in main, before any thread
+// starts: threads started later hold them back too.
 void holdStopSignals();
+
+// A stop signal removes the temporary files being written
+// (output/file_replacement.h), then ends the program as it would have. Call
+// it first in main, before any thread starts.
+void endAtStopSignals();
 
 // Whether one has come.
 bool stopSignalled();

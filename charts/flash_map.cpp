@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flash_map.h"
 
+#include "archive/counted.h"
 #include "archive/failure.h"
 #include "chart_interface/flash_map_places.h"
 #include "charts/chart_style.h"
@@ -59,7 +60,7 @@ QString kmText(double km)
 
 QString flashesText(std::int64_t count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" flash") : QStringLiteral(" flashes"));
+    return counted(count, QLatin1String("flash"), QLatin1String("flashes"));
 }
 
 QString bearingText(int bearing)

@@ -20,40 +20,48 @@ using NativeText = std::filesystem::path::string_type;
 constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t randomLetters = 6;
 
-// "<name>.unfinished-": what the temporary files of `target` begin with.
-NativeText temporaryPrefix(const std::filesystem::path& target)
-{
-    return target.filename().native() + std::filesystem::path(".unfinished-").native();
-}
+// When this run began: a temporary file made before it that no writer holds
+// is a killed run's.
+const std::filesystem::file_time_type runStart = std::filesystem::file_time_type::clock::now();
+
+// What a temporary file's name has after the name of the file it becomes.
+const NativeText unfinished = std::filesystem::path(".unfinished-").native();
 
 std::filesystem::path temporaryBeside(const std::filesystem::path& target)
 {
     std::string random;
     for (std::size_t i = 0; i < randomLetters; ++i)
         random += letters[QRandomGenerator::global()->bounded(int(letters.size()))];
-    return target.parent_path() / (temporaryPrefix(target) + std::filesystem::path(random).native());
+    return target.parent_path() / (target.filename().native() + unfinished + std::filesystem::path(random).native());
 }
 
-bool isTemporaryOf(const NativeText& name, const NativeText& prefix)
+// "<name>.unfinished-XXXXXX", whatever the name.
+bool isTemporaryName(const NativeText& name)
 {
-    if (name.size() != prefix.size() + randomLetters || name.compare(0, prefix.size(), prefix) != 0)
+    if (name.size() <= unfinished.size() + randomLetters)
         return false;
-    return std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(), [](auto c) {
+    const std::size_t mark = name.size() - randomLetters - unfinished.size();
+    if (name.compare(mark, unfinished.size(), unfinished) != 0)
+        return false;
+    return std::all_of(name.end() - std::ptrdiff_t(randomLetters), name.end(), [](auto c) {
         return c < 0x80 && letters.find(char(c)) != std::string_view::npos;
     });
 }
 
-// Removes the temporary files of `target` that no writer holds: those of
-// killed runs. Only what is left over: a failure here takes nothing from the
-// file just written, and the next replacement tries again.
-void removeLeftovers(const std::filesystem::path& target)
+// Removes the temporary files in `folder` that runs before this one left
+// and no writer holds: those of killed runs, of any output. Only what is
+// left over: a failure here takes nothing from the file about to be
+// written, and the next replacement tries again.
+void removeLeftovers(const std::filesystem::path& folder)
 {
-    const NativeText prefix = temporaryPrefix(target);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     for (const auto end = std::filesystem::directory_iterator(); !error && entries != end; entries.increment(error)) {
-        if (isTemporaryOf(entries->path().filename().native(), prefix))
+        if (!isTemporaryName(entries->path().filename().native()))
+            continue;
+        std::error_code unreadable;
+        const auto written = std::filesystem::last_write_time(entries->path(), unreadable);
+        if (!unreadable && written < runStart)
             removeIfAbandoned(entries->path());
     }
 }
@@ -63,8 +71,17 @@ void removeLeftovers(const std::filesystem::path& target)
 FileReplacement::FileReplacement(const QString& path, const QString& kind)
     : path_(path), kind_(kind), target_(fsPath(path))
 {
-    // A name taken by another writer is tried again with other letters.
+    const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
+    removeLeftovers(folder);
+    // A file without a name first: the system removes it however the run
+    // ends, SIGKILL and a power cut included, which no handler can do. Only
+    // where the file system has no such files is it named from the start,
+    // and then a stop signal's handler removes it (platform_files.h).
     std::error_code error;
+    file_ = std::make_unique<HeldFile>(HeldFile::createUnnamed(folder, error));
+    if (!error)
+        return;
+    // A name taken by another writer is tried again with other letters.
     for (int attempt = 0; attempt == 0 || (error == std::errc::file_exists && attempt < 100); ++attempt) {
         temporary_ = temporaryBeside(target_);
         file_ = std::make_unique<HeldFile>(HeldFile::create(temporary_, error));
@@ -78,8 +95,10 @@ FileReplacement::~FileReplacement()
     if (!file_ || !file_->isOpen())
         return;
     // Removed while still held, so that no clean-up takes it meanwhile.
-    std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
+    if (file_->isNamed()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+    }
     file_->close();
 }
 
@@ -93,12 +112,22 @@ void FileReplacement::commit()
 {
     file_->copyPermissionsOf(target_);
     std::error_code error = file_->sync();
+    // A file without a name takes a temporary one beside the target, which
+    // a rename then puts in the target's place at once: no link replaces a
+    // name that exists.
+    for (int attempt = 0; !error && !file_->isNamed() && attempt < 100; ++attempt) {
+        temporary_ = temporaryBeside(target_);
+        error = file_->giveName(temporary_);
+        if (error == std::errc::file_exists)
+            error.clear();
+    }
+    if (!error && !file_->isNamed())
+        error = std::make_error_code(std::errc::file_exists);
     if (!error)
         error = file_->renameOver(temporary_, target_);
     if (error)
         fail(error);
     file_->close();
-    removeLeftovers(target_);
 }
 
 void FileReplacement::fail(const std::error_code& reason) const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "check/check_report.h"
 
+#include "archive/counted.h"
 #include "output/csv_rows.h"
 #include "output/file_replacement.h"
 
@@ -44,11 +45,6 @@ QString summaryLine(const FileFindings& file, std::vector<Finding>::const_iterat
     return text + (count > 1 ? "first: " : "") + begin->detail;
 }
 
-QString counted(std::int64_t n, const char* one, const char* many)
-{
-    return QString::number(n) + u' ' + (n == 1 ? one : many);
-}
-
 // A cell as the locale's bytes, without the commas and line breaks that would
 // move the cells after it.
 std::string cell(QString text, const TextEncoding& encoding)
@@ -76,10 +72,10 @@ QStringList checkSummary(const ArchiveCheck& check)
         }
     }
     const std::int64_t findings = check.findingCount();
-    lines.append(findings == 0 ? "total: no findings in " + counted(files, "file", "files") + " checked"
-                               : "total: " + counted(findings, "finding", "findings") + " in "
+    lines.append(findings == 0 ? "total: no findings in " + counted(files, QLatin1String("file"), QLatin1String("files")) + " checked"
+                               : "total: " + counted(findings, QLatin1String("finding"), QLatin1String("findings")) + " in "
                                      + QString::number(filesWithFindings) + " of "
-                                     + counted(files, "file", "files") + " checked");
+                                     + counted(files, QLatin1String("file"), QLatin1String("files")) + " checked");
     return lines;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plotter/program.h"
 
+#include "output/file_replacement.h"
+
 #include <iostream>
 #include <string_view>
 
@@ -37,5 +39,7 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
+    // Before any thread starts: a stop signal (a closed terminal, the session's end) leaves no temporary file.
+    kep::removeTemporariesAtStopSignals();
     return kep::runArchivePlotter(argc, argv);
 }

@@ -7,6 +7,7 @@
 
 #include "actions/local_clock.h"
 #include "actions/relative_window.h"
+#include "output/file_replacement.h"
 #include "archive/text_encoding.h"
 
 #include <QApplication>
@@ -53,6 +54,8 @@ int main(int argc, char* argv[])
         if (!command.error.empty())
             return usageError(command.error);
     }
+    // Before any thread starts: a stop signal (a closed terminal, the session's end) leaves no temporary file.
+    kep::removeTemporariesAtStopSignals();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kep-storm-viewer"));
     // Lets the desktop match the window with its menu entry and icon.

@@ -3,6 +3,7 @@
 
 #include "charts/warnings_chart.h"
 
+#include "archive/counted.h"
 #include "archive/text_numbers.h"
 #include "archive/time_spans.h"
 
@@ -139,7 +140,7 @@ QString ReadingsByTime::flashText(Instant t, std::int64_t reach) const
     if (count == 0)
         return QStringLiteral("no flash");
     const auto [reading, slot] = *closest;
-    return QString::number(count) + (count == 1 ? QStringLiteral(" flash") : QStringLiteral(" flashes"))
+    return counted(count, QLatin1String("flash"), QLatin1String("flashes"))
            + QStringLiteral(", closest ") + kmText((*distances[slot])[reading]) + QStringLiteral(" km bearing ")
            + directionText((*directions[slot])[reading]) + QStringLiteral(" at ")
            + formatInstant(series_.datelist[reading], "%H:%M:%S");

@@ -4,10 +4,12 @@
 #include "viewer/reading_text.h"
 
 #include "actions/local_clock.h"
-#include "output/output_names.h"
+#include "archive/counted.h"
 #include "chart_interface/chart_format.h"
 #include "charts/chart_factory.h"
 #include "live/present_text.h"
+#include "output/output_guard.h"
+#include "output/output_names.h"
 
 #include <qcustomplot.h>
 
@@ -215,6 +217,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     lowerColumn->addLayout(flashOptions);
 
     tables_ = new ViewTables(lower);
+    tables_->setArchiveFolders([this] { return archiveFolders(); });
     connect(tables_, &ViewTables::told, this, &StormViewer::tell);
     lowerColumn->addWidget(tables_, 1);
     splitter->addWidget(views);
@@ -403,7 +406,7 @@ void StormViewer::readEnded(const ActionResult& result)
         setWindowTitle(viewerTitle + QStringLiteral(" - ") + QDir(request.Ilocval).dirName());
     tell(QStringLiteral("Showing ") + formatInstant(window.from, "%d/%m/%Y %H:%M") + QStringLiteral(" to ")
          + formatInstant(window.to, "%d/%m/%Y %H:%M") + QStringLiteral(": ")
-         + QString::number(result.readings->readingCount) + QStringLiteral(" readings")
+         + counted(result.readings->readingCount, QLatin1String("reading"), QLatin1String("readings"))
          + (result.notes.isEmpty() ? QString() : QStringLiteral("; see Data notes")));
     kept_.folder = request.Ilocval;
     kept_.window = TimeWindow{window.from, window.to};
@@ -657,6 +660,8 @@ QString StormViewer::saveView(const ViewSaveChoice& choice)
         for (const PlotChart* chart : column)
             if (!chart)
                 return QStringLiteral("Nothing to save yet: the view is still empty");
+    if (const auto clash = archiveClash(choice.path, archiveFolders()))
+        return *clash;
     const SaveReport report = page.size() == 1 && page[0].size() == 1 ? page[0][0]->save(choice.path)
                                                                       : PlotChart::savePage(page, choice.path);
     // Drawing the file laid the charts out at its page: the views lay them out at their size again.
@@ -666,6 +671,12 @@ QString StormViewer::saveView(const ViewSaveChoice& choice)
         return *report.failure + (report.note ? u'\n' + *report.note : QString());
     saveFolder_ = QFileInfo(choice.path).absolutePath();
     return QStringLiteral("Saved ") + choice.path + (report.note ? u'\n' + *report.note : QString());
+}
+
+QStringList StormViewer::archiveFolders() const
+{
+    // The folder shown, and the one about to be.
+    return {kept_.folder, chooser_->folder()};
 }
 
 void StormViewer::setHelpShown(bool shown)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/view_tables.h"
 
+#include "archive/counted.h"
+#include "output/output_guard.h"
 #include "report/storm_report_file.h"
 #include "safety/safety_log_files.h"
 
@@ -142,7 +144,7 @@ QString ViewTables::copyAsCsv()
     const QString text = model->csvText({rows.begin(), rows.end()});
     QApplication::clipboard()->setText(text);
     const qsizetype copied = text.count(u'\n') - 1;
-    emit told(QStringLiteral("Copied ") + QString::number(copied) + (copied == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"))
+    emit told(QStringLiteral("Copied ") + counted(copied, QLatin1String("row"), QLatin1String("rows"))
               + QStringLiteral(" of ") + tabs_->tabText(tabs_->currentIndex()) + QStringLiteral(" as CSV"));
     return text;
 }
@@ -155,6 +157,11 @@ QString ViewTables::saveReport()
     if (folder.isEmpty())
         return {};
     const Instant from = tables_->range.from;
+    const QStringList archives = archiveFolders_ ? archiveFolders_() : QStringList();
+    for (const QString& path :
+         {stormReportPath(folder, from), stopEpisodesPath(folder, from), warningPeriodsPath(folder, from)})
+        if (const auto clash = archiveClash(path, archives))
+            return *clash;
     try {
         writeStormReportFile(*tables_->report, stormReportPath(folder, from));
         writeSafetyLogFiles(tables_->safety, folder, from);

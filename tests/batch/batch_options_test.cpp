@@ -145,6 +145,17 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
          "\"-5\" is no value for --max-range: give a distance in km above 0"},
         {"range with a decimal comma", without({}, {"--max-range", "12,5"}),
          "\"12,5\" is no value for --max-range: give a distance in km above 0"},
+        // An axis of 0 to 1e20 km labelled "1.0·10²⁰", or of 0 to 1e-300 km drawn as 0 to 5.
+        {"range past 10,000 km", without({}, {"--max-range", "1e20"}),
+         "\"1e20\" is no value for --max-range: give a distance in km from 0.01 to 10000"},
+        {"range just past 10,000 km", without({}, {"--max-range", "10000.001"}),
+         "\"10000.001\" is no value for --max-range: give a distance in km from 0.01 to 10000"},
+        {"range below 0.01 km", without({}, {"--max-range", "1e-300"}),
+         "\"1e-300\" is no value for --max-range: give a distance in km from 0.01 to 10000"},
+        {"range just below 0.01 km", without({}, {"--max-range", "0.00999"}),
+         "\"0.00999\" is no value for --max-range: give a distance in km from 0.01 to 10000"},
+        {"map: range past 10,000 km", {"map", "--max-range", "20000"},
+         "\"20000\" is no value for --max-range: give a distance in km from 0.01 to 10000"},
         {"two-digit year", without({"--start"}, {"--start", "14 03 04 00 00"}),
          "the year 14 of --start is not one a detector logged in: give the year with four digits, 1900 to 2099"},
         {"year past 2099", without({"--end"}, {"--end", "2114 03 04 00 00"}),
@@ -211,6 +222,18 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
             EXPECT_NE(error.find(dateForm), std::string::npos) << c.name << ": " << error;
     }
     EXPECT_TRUE(parseBatchArguments({"warnings", "--bogus", "--help"}, now).help);
+}
+
+TEST(BatchOptions, TheRangeTakesItsBoundsThemselves)
+{
+    for (const auto& [text, km] : {std::pair{"0.01", 0.01}, std::pair{"10000", 10000.0}, std::pair{"1e4", 1e4}}) {
+        const BatchCommand c = parseBatchArguments({"map", "--archive", "in", "--output", "out", "--day", "today",
+                                                    "--max-range", text},
+                                                   now);
+        EXPECT_EQ(c.error, "") << text;
+        EXPECT_EQ(c.request.options.map.fixedRange, km) << text;
+        EXPECT_EQ(c.request.options.flash.fixedTop, km) << text;
+    }
 }
 
 } // namespace

@@ -74,6 +74,8 @@ TEST(CommandLine, UsageErrorsAreOneLine)
          "\"png\\x0d\\x09\" is no value for --format"},
         {"report with a chart's option", QStringList{"report"} + folders + QStringList{"--csv", "no"},
          "the option --csv is not for report"},
+        {"a range with no plain reading", QStringList{"flashes"} + folders + QStringList{"--max-range", "1e20"},
+         "\"1e20\" is no value for --max-range: give a distance in km from 0.01 to 10000"},
     };
     for (const auto& c : cases) {
         const ChildRun r = runKepPlot(c.line);
@@ -81,6 +83,30 @@ TEST(CommandLine, UsageErrorsAreOneLine)
         EXPECT_EQ(r.lines, QStringList()) << c.name;
         EXPECT_EQ(r.errors.toStdString(), std::string("kep-plot: ") + c.reason + "\nTry 'kep-plot --help'.\n")
             << c.name;
+    }
+}
+
+// The check's own usage errors, found once the line is read, end the same way.
+TEST(CommandLine, CheckUsageErrorsEndWithTheUsageLineToo)
+{
+    const QStringList archive{"check", "--archive", QDir::tempPath()};
+    const struct {
+        const char* name;
+        QStringList line;
+        const char* error;
+    } cases[] = {
+        {"a window that ends before it starts",
+         archive + QStringList{"--start", "2014 03 05 10 00", "--end", "2014 03 05 09 00"},
+         "kep-plot check: the window must end after its start"},
+        {"a window that ends at its start",
+         archive + QStringList{"--start", "2014 03 05 10 00", "--end", "2014 03 05 10 00"},
+         "kep-plot check: the window must end after its start"},
+    };
+    for (const auto& c : cases) {
+        const ChildRun r = runKepPlot(c.line);
+        EXPECT_EQ(r.exitCode, 64) << c.name;
+        EXPECT_EQ(r.lines, QStringList()) << c.name;
+        EXPECT_EQ(r.errors.toStdString(), std::string(c.error) + "\nTry 'kep-plot --help'.\n") << c.name;
     }
 }
 

@@ -190,7 +190,7 @@ TEST_F(KepPlot, ReportPrintsItsTableAfterTheStatusLines)
     const QStringList expected = {
         "Searching for CSV files",
         "Processing...",
-        "Report complete (1 days)",
+        "Report complete (1 day)",
         "day         readings  covered_s  uncovered_s  gaps  longest_gap_s  caution_s  warning_s  alert_s",
         "2014-03-05         2         60         7140     2           6210          0          0       60",
         "total              2         60         7140     2           6210          0          0       60",

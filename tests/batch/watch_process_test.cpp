@@ -2,10 +2,11 @@
 // kep-plot watch as a process, looking every second, beside a detector that
 // appends to today's file ten readings a second and leaves its last line cut
 // at a random byte: the present it writes is never older than a round; a
-// close flash and the all-clear show within a round; SIGTERM or SIGINT at a
-// random moment ends it with 0, every output whole and no temporary file
-// left, and SIGKILL leaves every output whole too; a day file cut short, written again or replaced, and a folder that
-// vanishes and comes back, are followed at the next round. The watch reads
+// close flash and the all-clear show within a round; SIGTERM, SIGINT or
+// SIGHUP at a random moment ends it with 0, every output whole and no
+// temporary file left, and SIGKILL leaves every output whole too; a day file
+// cut short, written again or replaced, and a folder that vanishes and comes
+// back, are followed at the next round. The watch reads
 // the local clock, so it runs with TZ=UTC and the detector writes UTC times.
 
 #include "archive/instant.h"
@@ -149,11 +150,14 @@ private:
 // kep-plot watch on `archive` into `output`, every second, with TZ=UTC.
 class Watch {
 public:
-    Watch(const QString& archive, const QString& output, const QStringList& options = {})
+    // `ignored`: a signal it is started to ignore, as nohup starts it ignoring SIGHUP; 0 for none.
+    Watch(const QString& archive, const QString& output, const QStringList& options = {}, int ignored = 0)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TZ", "UTC");
         process_.setProcessEnvironment(environment);
+        if (ignored != 0)
+            process_.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
         process_.start(KEP_PLOT_PATH,
                        QStringList{"watch", "--archive", archive, "--output", output, "--every", "1"} + options);
         EXPECT_TRUE(process_.waitForStarted()) << process_.errorString().toStdString();
@@ -356,9 +360,9 @@ TEST_F(WatchProcess, ShowsWhatTheDetectorWroteWithinARound)
     expectWholeOutputs(output);
 }
 
-// SIGTERM or SIGINT at a random moment of the rounds (the first one drawn),
-// while the detector writes and every round draws again: exit status 0 and
-// every output whole, none left half written.
+// SIGTERM, SIGINT or SIGHUP (a closed terminal) at a random moment of the
+// rounds (the first one drawn), while the detector writes and every round
+// draws again: exit status 0 and every output whole, none left half written.
 struct StopCase {
     const char* name;
     int signal;
@@ -399,6 +403,8 @@ const StopCase stopCases[] = {
     {"SIGINT_in_the_first_round", SIGINT, 0, 400},
     {"SIGTERM_in_a_later_round", SIGTERM, 400, 2500},
     {"SIGINT_in_a_later_round", SIGINT, 400, 2500},
+    {"SIGHUP_in_the_first_round", SIGHUP, 0, 400},
+    {"SIGHUP_in_a_later_round", SIGHUP, 400, 2500},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moments, StopSignal, ::testing::ValuesIn(stopCases),
@@ -407,6 +413,24 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopSignal, ::testing::ValuesIn(stopCases),
 // SIGKILL, as a shutdown that cannot wait, at random moments of three runs in
 // turn: every output is still whole, beside at most temporary files of its
 // name; the next watch's first round, which writes every output, removes them.
+// Started under nohup, a closed terminal's SIGHUP does not stop it: the rounds go on.
+TEST_F(WatchProcess, AStopSignalItWasStartedToIgnoreStaysIgnored)
+{
+    Detector detector(archive, freshSeed());
+    const Instant start = wallNow();
+    detector.history(Instant{start.seconds - 600}, Instant{start.seconds - 1}, Instant{start.seconds - 300});
+    Watch watch(archive, output, {}, SIGHUP);
+    const auto tick = [&] { detector.tick(); };
+    ASSERT_TRUE(until([&] { return !watch.out().isEmpty(); }, tick)) << watch.errors().toStdString();
+    watch.signal(SIGHUP);
+    const qsizetype lines = watch.out().count(u'\n');
+    ASSERT_TRUE(until([&] { return watch.out().count(u'\n') >= lines + 2; }, tick))
+        << "no round after SIGHUP: " << watch.errors().toStdString();
+    watch.signal(SIGTERM);
+    EXPECT_EQ(watch.exitCode(), 0) << watch.errors().toStdString();
+    expectWholeOutputs(output);
+}
+
 TEST_F(WatchProcess, KilledAtAnyMomentLeavesWholeFilesThatTheNextWatchTidies)
 {
     const auto seed = freshSeed();

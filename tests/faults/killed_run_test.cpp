@@ -1,25 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kep-plot killed (SIGKILL, as a shutdown does) at several moments while it
-// writes a chart of 345,600 marks and a detail file of 345,600 rows: the
-// files there before stay byte for byte, what the killed run leaves is a
-// temporary file whose name says which file it was to become, and the next
-// run that succeeds removes those, and only those.
+// kep-plot stopped by a signal at random moments while it writes a chart of
+// 345,600 marks and a detail file of 345,600 rows: each file is the one there
+// before, byte for byte, or the whole new one, and the signal ends the run as
+// it would (its exit status says which). Where the file system has unnamed
+// files nothing else is left, even after SIGKILL; where it has none (a
+// stand-in refuses them), SIGINT, SIGTERM and SIGHUP remove the named
+// temporary, SIGKILL leaves one whose name says which file it was to become,
+// and the next run of any action in the folder removes those, and only those.
+//
+// The moments come from a seed printed with the test; KEP_KILL_SEED=N runs
+// the same moments again.
 
 #include "test_support/archive_text.h"
 #include "test_support/child_process.h"
 #include "test_support/files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <iterator>
+#include <iostream>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -28,9 +39,6 @@ using kep::test::writeFile;
 
 const QString chartName = "KEP5XX_csv_flashes_with_time_05-03-2014.png";
 const QString detailName = "KEP5XX CSV extracted flashes 05-03-2014.csv";
-// Another output's leftover, which no run of this action may touch.
-const QString othersLeftover = "KEP5XX_warning_flags_05-03-2014.png.unfinished-Abc123";
-
 const QByteArray previousChart = "the chart of an earlier run";
 const QByteArray previousDetail = "the detail file of an earlier run";
 
@@ -40,47 +48,87 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
 }
 
-// The temporary files of `name` in `folder`, by the name the writer gives them.
-QStringList temporariesOf(const QString& folder, const QString& name)
+QStringList entriesOf(const QString& folder)
 {
-    const QRegularExpression pattern("^" + QRegularExpression::escape(name) + "\\.unfinished-[A-Za-z0-9]{6}$");
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(pattern);
+    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    entries.sort();
+    return entries;
 }
 
-// The size of a temporary file of `name` that is not one of `earlier`; -1 when there is none.
-qint64 sizeOfNewTemporary(const QString& folder, const QString& name, const QStringList& earlier)
+// The temporary files in `folder`, by the name the writer gives them.
+QStringList temporariesIn(const QString& folder)
 {
-    for (const QString& found : temporariesOf(folder, name))
-        if (!earlier.contains(found))
-            return QFileInfo(folder + "/" + found).size();
-    return -1;
+    return entriesOf(folder).filter(QRegularExpression("\\.unfinished-[A-Za-z0-9]{6}$"));
+}
+
+// Whether every temporary file in `folder` is named after the chart or the detail file.
+bool namedAfterTheOutputs(const QStringList& temporaries)
+{
+    const QRegularExpression pattern("^(" + QRegularExpression::escape(chartName) + "|"
+                                     + QRegularExpression::escape(detailName) + ")\\.unfinished-[A-Za-z0-9]{6}$");
+    return std::all_of(temporaries.begin(), temporaries.end(),
+                       [&](const QString& name) { return pattern.match(name).hasMatch(); });
 }
 
 // kep-plot's flash chart and detail file of four days from `archive` into `output`.
-QStringList arguments(const QString& archive, const QString& output)
+QStringList flashArguments(const QString& archive, const QString& output)
 {
     return {"flashes", "--archive", archive, "--output", output, "--start", "2014 03 05 00 00", "--end",
             "2014 03 09 00 00", "--csv", "yes"};
 }
 
-// When to kill: a line kep-plot has printed, or a temporary file of one
-// output that has reached a share of that output's size.
-struct Moment {
+// The child's environment: this file system, or one without unnamed files.
+QProcessEnvironment environment(bool unnamedFiles)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!unnamedFiles) {
+        environment.insert("LD_PRELOAD", KEP_NO_UNNAMED_FILES_PATH);
+        // The stand-in comes before the sanitizers' runtime, where they are built in.
+        const QString asan = environment.value("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "verify_asan_link_order=0");
+    }
+    return environment;
+}
+
+// Whether the process `pid` holds a file being written in `folder`: one
+// without a name ("#inode (deleted)") or a temporary one.
+bool writingIn(qint64 pid, const QString& folder)
+{
+    const QString prefix = QDir(folder).canonicalPath() + u'/';
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t length = readlink(QFile::encodeName(fds + u'/' + fd), target, sizeof target);
+        const QString name = length > 0 ? QFile::decodeName(QByteArray(target, int(length))) : QString();
+        if (name.startsWith(prefix) && (name.endsWith(" (deleted)") || name.contains(".unfinished-")))
+            return true;
+    }
+    return false;
+}
+
+std::uint64_t killSeed()
+{
+    const QByteArray given = qgetenv("KEP_KILL_SEED");
+    const std::uint64_t seed = given.isEmpty() ? std::random_device()() : given.toULongLong();
+    std::cout << "kill moments from seed " << seed << " (KEP_KILL_SEED=" << seed << " repeats them)" << std::endl;
+    ::testing::Test::RecordProperty("kill_seed", std::to_string(seed));
+    return seed;
+}
+
+struct Stop {
     const char* name;
-    const char* printed;      // or nullptr
-    const QString* output;    // whose temporary file is watched, or nullptr
-    double share = 0;         // of the output's size, 0 to 1
+    int signal;
 };
 
-const Moment moments[] = {
-    {"while reading", "Processing...", nullptr},
-    {"while drawing", "Plotting...", nullptr},
-    {"chart file's temporary made", nullptr, &chartName, 0},
-    {"detail file's temporary made", nullptr, &detailName, 0},
-    {"detail file a quarter written", nullptr, &detailName, 0.25},
-    {"detail file half written", nullptr, &detailName, 0.5},
-    {"detail file three quarters written", nullptr, &detailName, 0.75},
-    {"detail file written, not yet in place", nullptr, &detailName, 1},
+const Stop stopSignals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+const Stop kill9{"SIGKILL", SIGKILL};
+constexpr int momentsPerSignal = 4;
+
+// How a run stopped at a moment ended.
+struct Stopped {
+    bool wrote = false;     // it was seen writing
+    bool bySignal = false;  // the signal ended it; otherwise it had ended first
+    int exitCode = -1;      // its exit status, or the signal's number
 };
 
 class KilledRun : public ::testing::Test {
@@ -88,10 +136,11 @@ protected:
     static inline QTemporaryDir dir;
     static inline QByteArray newChart;
     static inline QByteArray newDetail;
+    static inline qint64 writeMs = 0;  // from the first file being written to the run's end
 
     static QString folder(const QString& name) { return dir.filePath(name); }
 
-    // Four busy days, and the files one whole run writes from them.
+    // Four busy days, and the files one whole run writes from them, timed.
     static void SetUpTestSuite()
     {
         QDir(dir.path()).mkpath("archive");
@@ -99,108 +148,142 @@ protected:
         for (const char* day : {"05", "06", "07", "08"})
             writeFile(folder("archive/KEP_DATA_") + day + "0314.CSV",
                       QByteArray::fromStdString(kep::test::busyDay(std::string(day) + "/03/14")));
-        const auto whole = runChild(KEP_PLOT_PATH, arguments(folder("archive"), folder("whole")), dir.path());
-        ASSERT_EQ(whole.exitCode, 0) << whole.errors.toStdString();
+        QProcess process;
+        process.start(KEP_PLOT_PATH, flashArguments(folder("archive"), folder("whole")));
+        ASSERT_TRUE(process.waitForStarted());
+        QElapsedTimer writing;
+        while (!process.waitForFinished(1))
+            if (!writing.isValid() && writingIn(process.processId(), folder("whole")))
+                writing.start();
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        ASSERT_TRUE(writing.isValid()) << "never seen writing";
+        writeMs = std::max<qint64>(writing.elapsed(), 1);
         newChart = contentOf(folder("whole/") + chartName);
         newDetail = contentOf(folder("whole/") + detailName);
     }
+
+    // A fresh output folder holding an earlier run's two files.
+    static QString earlierRun(const QString& name)
+    {
+        const QString out = folder(name);
+        QDir(out).removeRecursively();
+        QDir(dir.path()).mkpath(name);
+        writeFile(out + u'/' + chartName, previousChart);
+        writeFile(out + u'/' + detailName, previousDetail);
+        return out;
+    }
+
+    // Starts kep-plot into `output`, and `afterMs` after it began writing sends `signal`.
+    static Stopped stopAt(int signal, qint64 afterMs, const QString& output, bool unnamedFiles)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(unnamedFiles));
+        process.start(KEP_PLOT_PATH, flashArguments(folder("archive"), output));
+        Stopped stopped;
+        if (!process.waitForStarted())
+            return stopped;
+        QElapsedTimer writing;
+        while (!process.waitForFinished(1)) {
+            if (!writing.isValid() && writingIn(process.processId(), output))
+                writing.start();
+            if (writing.isValid() && writing.elapsed() >= afterMs) {
+                ::kill(pid_t(process.processId()), signal);
+                process.waitForFinished(60000);
+                break;
+            }
+        }
+        stopped.wrote = writing.isValid();
+        stopped.bySignal = process.exitStatus() == QProcess::CrashExit;
+        stopped.exitCode = process.exitCode();
+        return stopped;
+    }
+
+    // Each file the earlier one or the whole new one, the chart first.
+    static void expectEarlierOrWhole(const QString& out)
+    {
+        const QByteArray chart = contentOf(out + u'/' + chartName);
+        const QByteArray detail = contentOf(out + u'/' + detailName);
+        EXPECT_TRUE(chart == previousChart || chart == newChart) << "a chart of " << chart.size() << " bytes";
+        EXPECT_TRUE(detail == previousDetail || detail == newDetail) << "a detail file of " << detail.size()
+                                                                     << " bytes";
+        EXPECT_FALSE(detail == newDetail && chart == previousChart) << "the detail file came before its chart";
+    }
+
+    // `stop` at `momentsPerSignal` random moments of the writing.
+    static void stopAtRandom(std::mt19937_64& random, const Stop& stop, bool unnamedFiles, const QString& out)
+    {
+        std::uniform_int_distribution<qint64> moment(0, writeMs);
+        int endedBySignal = 0;
+        for (int i = 0; i < momentsPerSignal; ++i) {
+            const qint64 afterMs = moment(random);
+            SCOPED_TRACE(std::string(stop.name) + " " + std::to_string(afterMs) + " ms into the writing");
+            writeFile(out + u'/' + chartName, previousChart);
+            writeFile(out + u'/' + detailName, previousDetail);
+            const Stopped stopped = stopAt(stop.signal, afterMs, out, unnamedFiles);
+            ASSERT_TRUE(stopped.wrote) << "never seen writing";
+            if (stopped.bySignal) {
+                EXPECT_EQ(stopped.exitCode, stop.signal);
+                ++endedBySignal;
+            } else {
+                EXPECT_EQ(stopped.exitCode, 0) << "ended before the signal, not by a success";
+            }
+            expectEarlierOrWhole(out);
+            const QStringList temporaries = temporariesIn(out);
+            if (stop.signal != SIGKILL || unnamedFiles) {
+                EXPECT_EQ(temporaries.join(", ").toStdString(), "");
+            }
+            QStringList expected = QStringList{chartName, detailName} + temporaries;
+            expected.sort();
+            EXPECT_EQ(entriesOf(out).join(", ").toStdString(), expected.join(", ").toStdString());
+        }
+        EXPECT_GT(endedBySignal, 0) << stop.name << " never came while kep-plot wrote";
+    }
 };
 
-// Starts kep-plot and kills it at `moment`; false when it ended first.
-bool killAt(const Moment& moment, const QString& archive, const QString& output, qint64 outputSize)
+TEST_F(KilledRun, EveryStopLeavesTheEarlierFilesOrTheWholeNewOnesAndNoTemporary)
 {
-    QProcess process;
-    process.setWorkingDirectory(output);
-    process.start(KEP_PLOT_PATH, arguments(archive, output));
-    if (!process.waitForStarted())
-        return false;
-    const QStringList earlier = moment.output ? temporariesOf(output, *moment.output) : QStringList();
-    QByteArray out;
-    for (;;) {
-        process.waitForReadyRead(1);
-        out += process.readAllStandardOutput();
-        const bool reached = moment.printed ? out.contains(QByteArray(moment.printed) + '\n')
-                                            : sizeOfNewTemporary(output, *moment.output, earlier)
-                                                  >= qint64(moment.share * double(outputSize));
-        if (reached) {
-            process.kill();
-            process.waitForFinished();
-            break;
-        }
-        if (process.state() == QProcess::NotRunning)
-            return false;
-    }
-    return process.exitStatus() == QProcess::CrashExit;
+    std::mt19937_64 random(killSeed());
+    const QString out = earlierRun("out");
+    for (const Stop& stop : stopSignals)
+        stopAtRandom(random, stop, true, out);
+    // An unnamed file the system removes however the process ends.
+    stopAtRandom(random, kill9, true, out);
 }
 
-TEST_F(KilledRun, LeavesThePreviousFilesAndOnlyTemporariesThatSayWhatTheyAre)
+TEST_F(KilledRun, WithoutUnnamedFilesAStopRemovesItsTemporaryAndTheNextRunAKilledOnes)
 {
-    ASSERT_FALSE(newChart.isEmpty());
-    ASSERT_GT(newDetail.size(), 20 << 20);
-    const QString out = folder("out");
-    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
-    ASSERT_TRUE(QDir(dir.path()).mkpath("beside"));
-    writeFile(out + "/" + othersLeftover, "another output's leftover");
-    writeFile(folder("beside/") + chartName + ".unfinished-Abc123", "a leftover in another folder");
+    std::mt19937_64 random(killSeed());
+    const QString out = earlierRun("named");
+    for (const Stop& stop : stopSignals)
+        stopAtRandom(random, stop, false, out);
 
-    std::size_t caught = 0;
-    for (const Moment& m : moments) {
-        SCOPED_TRACE(m.name);
-        const qint64 size = m.output == &chartName ? newChart.size() : newDetail.size();
-        // Caught when the kill left the temporary file watched (or came
-        // before anything was written); a moment that passed too fast is
-        // tried again.
-        bool hit = false;
-        for (int attempt = 0; attempt < 5 && !hit; ++attempt) {
-            writeFile(out + "/" + chartName, previousChart);
-            writeFile(out + "/" + detailName, previousDetail);
-            const qsizetype chartsBefore = temporariesOf(out, chartName).size();
-            const qsizetype detailsBefore = temporariesOf(out, detailName).size();
-            if (!killAt(m, folder("archive"), out, size))
-                continue;
-            const bool chartLeft = temporariesOf(out, chartName).size() > chartsBefore;
-            const bool detailLeft = temporariesOf(out, detailName).size() > detailsBefore;
-            hit = m.printed ? !chartLeft && !detailLeft : m.output == &chartName ? chartLeft : detailLeft;
-            // Never part of a file: the earlier one, or the whole new one.
-            const QByteArray chart = contentOf(out + "/" + chartName);
-            const QByteArray detail = contentOf(out + "/" + detailName);
-            EXPECT_TRUE(chart == previousChart || chart == newChart) << "a chart of " << chart.size() << " bytes";
-            EXPECT_TRUE(detail == previousDetail || detail == newDetail) << "a detail file of " << detail.size()
-                                                                         << " bytes";
-            // A file whose temporary is left was not replaced.
-            if (chartLeft || m.printed) {
-                EXPECT_EQ(chart, previousChart);
-            }
-            if (detailLeft || m.printed) {
-                EXPECT_EQ(detail, previousDetail);
-            }
-        }
-        EXPECT_TRUE(hit) << "never killed at that moment";
-        caught += hit;
-        // Nothing but the two files, the other output's leftover and the temporaries of the two files.
-        const QStringList all = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        EXPECT_EQ(all.size(), 3 + temporariesOf(out, chartName).size() + temporariesOf(out, detailName).size())
-            << all.join(", ").toStdString();
-    }
-    EXPECT_EQ(caught, std::size(moments));
-    // A run killed while its detail file was written may have put its chart
-    // in place first, which removes the chart's leftovers: leave one again.
-    const Moment& chartMade = *std::find_if(std::begin(moments), std::end(moments),
-                                            [](const Moment& m) { return m.output == &chartName; });
-    for (int attempt = 0; attempt < 5 && temporariesOf(out, chartName).isEmpty(); ++attempt)
-        killAt(chartMade, folder("archive"), out, newChart.size());
-    EXPECT_FALSE(temporariesOf(out, detailName).isEmpty());
-    EXPECT_FALSE(temporariesOf(out, chartName).isEmpty());
+    // Killed outright, it leaves what it was writing, named after it; at
+    // the moment it began, one at least.
+    stopAtRandom(random, kill9, false, out);
+    for (int attempt = 0; attempt < 5 && temporariesIn(out).isEmpty(); ++attempt)
+        stopAt(SIGKILL, 0, out, false);
+    const QStringList killed = temporariesIn(out);
+    ASSERT_FALSE(killed.isEmpty()) << "no kill left its temporary";
+    EXPECT_TRUE(namedAfterTheOutputs(killed)) << killed.join(", ").toStdString();
+    // Another output's leftover, and one in another folder.
+    const QString othersLeftover = "KEP5XX_warning_flags_05-03-2014.png.unfinished-Abc123";
+    writeFile(out + u'/' + othersLeftover, "another output's leftover");
+    QDir(dir.path()).mkpath("beside");
+    const QString besideLeftover = folder("beside/") + chartName + ".unfinished-Abc123";
+    writeFile(besideLeftover, "a leftover in another folder");
 
-    // The next run that succeeds removes the leftovers of its own files only.
-    const auto next = runChild(KEP_PLOT_PATH, arguments(folder("archive"), out), out);
-    EXPECT_EQ(next.exitCode, 0) << next.errors.toStdString();
-    EXPECT_TRUE(contentOf(out + "/" + chartName) == newChart);
-    EXPECT_TRUE(contentOf(out + "/" + detailName) == newDetail);
-    QStringList left = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    left.sort();
-    EXPECT_EQ(left, QStringList({detailName, chartName, othersLeftover}));
-    EXPECT_TRUE(QFile::exists(folder("beside/") + chartName + ".unfinished-Abc123"));
+    // The next run of another action in the folder, on either file system, removes them all.
+    const auto report = runChild(KEP_PLOT_PATH,
+                                 {"report", "--archive", folder("archive"), "--output", out, "--start",
+                                  "2014 03 05 00 00", "--end", "2014 03 09 00 00"},
+                                 out);
+    EXPECT_EQ(report.exitCode, 0) << report.errors.toStdString();
+    EXPECT_EQ(temporariesIn(out).join(", ").toStdString(), "");
+    QStringList expected{chartName, detailName, "KEP5XX_storm_report_05-03-2014.csv"};
+    expected.sort();
+    EXPECT_EQ(entriesOf(out).join(", ").toStdString(), expected.join(", ").toStdString());
+    expectEarlierOrWhole(out);
+    EXPECT_TRUE(QFile::exists(besideLeftover));
 }
 
 } // namespace

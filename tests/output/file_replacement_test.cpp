@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A replaced file is the old one or the whole new one; its temporary file
-// says what it is, and the next replacement removes the temporaries that
-// killed runs left for the same file, and nothing else.
+// has no name while it is written, in the target's folder, and each
+// replacement first removes the temporaries that earlier runs left in its
+// folder and no writer holds, and nothing else.
 
 #include "archive/failure.h"
 #include "output/file_replacement.h"
 #include "test_support/file_size_limit.h"
 #include "test_support/files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,21 +64,38 @@ TEST_F(Replacement, PutsTheWholeNewFileInPlaceKeepingItsPermissions)
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-TEST_F(Replacement, WritesBesideTheTargetUnderANameThatSaysWhatItIs)
+// The files this process holds open in `folder` that have no name there
+// any more (an unnamed file shows as "#inode (deleted)").
+QStringList unnamedFilesIn(const QString& folder)
+{
+    QStringList found;
+    const QString inFolder = QDir(folder).canonicalPath() + u'/';
+    for (const QString& fd : QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t length = readlink(QFile::encodeName("/proc/self/fd/" + fd), target, sizeof target);
+        const QString name = length > 0 ? QFile::decodeName(QByteArray(target, int(length))) : QString();
+        if (name.startsWith(inFolder) && name.endsWith(" (deleted)") && !name.mid(inFolder.size()).contains(u'/'))
+            found.append(name);
+    }
+    return found;
+}
+
+TEST_F(Replacement, WritesBesideTheTargetWithoutANameUntilItIsWhole)
 {
     writeFile(target(), "old");
     {
         FileReplacement file(target(), "the test file");
         file.write("part");
-        const QStringList entries = entriesOf(dir.path());
-        ASSERT_EQ(entries.size(), 2);
-        EXPECT_TRUE(QRegularExpression("^x\\.csv\\.unfinished-[A-Za-z0-9]{6}$").match(entries[1]).hasMatch())
-            << entries[1].toStdString();
+        // In the target's folder, so that it can take the target's place;
+        // nothing there for a killed run to leave.
+        EXPECT_EQ(unnamedFilesIn(dir.path()).size(), 1);
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
         EXPECT_EQ(contentOf(target()), "old");
     }
     // Dropped without commit: as if nothing had happened.
     EXPECT_EQ(contentOf(target()), "old");
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
+    EXPECT_TRUE(unnamedFilesIn(dir.path()).isEmpty());
 }
 
 TEST_F(Replacement, FailureNamesTheFileItsKindAndTheReason)
@@ -88,9 +109,20 @@ TEST_F(Replacement, FailureNamesTheFileItsKindAndTheReason)
     }
 }
 
+// Made an hour before this run began, as a killed run's leftover is.
+void makeOld(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+}
+
 TEST_F(Replacement, FullDiskLeavesTheOldFileAndNoTemporary)
 {
     writeFile(target(), "old");
+    // Taken away before the write: its room may be what the write needs.
+    writeFile(dir.filePath("x.csv.unfinished-Abc123"), "a killed run's leftover");
+    makeOld(dir.filePath("x.csv.unfinished-Abc123"));
     std::optional<std::string> failure;
     {
         const FileSizeLimit limit(8);
@@ -110,6 +142,7 @@ struct Neighbour {
     const char* name;
     const char* entry;                             // in the target's folder, or "other/" for the folder beside it
     std::function<bool(const QByteArray& path)> make;  // false when it could not be made
+    bool old;                                      // made before the run began
     bool removed;
 };
 
@@ -120,50 +153,59 @@ bool regularFile(const QByteArray& path)
 }
 
 const Neighbour neighbours[] = {
-    {"leftover of the file", "x.csv.unfinished-Abc123", regularFile, true},
-    {"second leftover of the file", "x.csv.unfinished-000000", regularFile, true},
-    {"leftover of another file", "y.csv.unfinished-Abc123", regularFile, false},
-    {"leftover of a longer name", "xx.csv.unfinished-Abc123", regularFile, false},
-    {"leftover of a name with more after it", "x.csv.old.unfinished-Abc123", regularFile, false},
-    {"five letters", "x.csv.unfinished-Abc12", regularFile, false},
-    {"seven letters", "x.csv.unfinished-Abc1234", regularFile, false},
-    {"a letter that is no letter or digit", "x.csv.unfinished-Abc_23", regularFile, false},
+    {"leftover of the file", "x.csv.unfinished-Abc123", regularFile, true, true},
+    {"second leftover of the file", "x.csv.unfinished-000000", regularFile, true, true},
+    {"leftover of another file", "y.csv.unfinished-Abc123", regularFile, true, true},
+    {"leftover of a longer name", "xx.csv.unfinished-Abc123", regularFile, true, true},
+    {"leftover of a name with more after it", "x.csv.old.unfinished-Abc123", regularFile, true, true},
+    {"leftover of another output", "KEP5XX_warning_flags_05-03-2014.png.unfinished-zZ09aA", regularFile, true, true},
+    {"made since the run began", "y.csv.unfinished-Newer0", regularFile, false, false},
+    {"no name before the mark", ".unfinished-Abc123", regularFile, true, false},
+    {"five letters", "x.csv.unfinished-Abc12", regularFile, true, false},
+    {"seven letters", "x.csv.unfinished-Abc1234", regularFile, true, false},
+    {"a letter that is no letter or digit", "x.csv.unfinished-Abc_23", regularFile, true, false},
     {"folder of that name", "x.csv.unfinished-Folder",
-     [](const QByteArray& path) { return mkdir(path, 0755) == 0; }, false},
+     [](const QByteArray& path) { return mkdir(path, 0755) == 0; }, true, false},
     {"fifo of that name", "x.csv.unfinished-Fifo00",
-     [](const QByteArray& path) { return mkfifo(path, 0644) == 0; }, false},
+     [](const QByteArray& path) { return mkfifo(path, 0644) == 0; }, true, false},
     {"link of that name", "x.csv.unfinished-Link00",
      [](const QByteArray& path) { return regularFile(path + ".target") && symlink(path + ".target", path) == 0; },
-     false},
-    {"leftover of the same name in another folder", "other/x.csv.unfinished-Abc123", regularFile, false},
+     true, false},
+    {"leftover of the same name in another folder", "other/x.csv.unfinished-Abc123", regularFile, true, false},
 };
 
-TEST_F(Replacement, NextReplacementRemovesOnlyTheLeftoversOfItsFile)
+TEST_F(Replacement, EachReplacementFirstRemovesTheLeftoversOfEarlierRunsInItsFolder)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
-    for (const Neighbour& n : neighbours)
-        ASSERT_TRUE(n.make(QFile::encodeName(dir.filePath(n.entry)))) << n.name;
-    // A writer that still runs keeps its temporary file, and then commits.
+    for (const Neighbour& n : neighbours) {
+        const QByteArray path = QFile::encodeName(dir.filePath(n.entry));
+        ASSERT_TRUE(n.make(path)) << n.name;
+        // A link's own time is not the one looked at: its target's is.
+        const QByteArray timed = QByteArray(n.entry).endsWith("Link00") ? path + ".target" : path;
+        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - (n.old ? 3600 : -3600), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, timed, times, 0), 0) << n.name;
+    }
+    // A writer of another process that still runs holds its temporary file.
+    const QString held = dir.filePath("z.png.unfinished-Held00");
+    writeFile(held, "being written");
+    makeOld(held);
+    const int holder = open(QFile::encodeName(held), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    // A writer of this run keeps its file, and then commits.
     FileReplacement running(target(), "the test file");
     running.write("running");
-    const QStringList before = entriesOf(dir.path());
 
-    replaceFile(target(), "the test file", view("new"));
-    EXPECT_EQ(contentOf(target()), "new");
+    replaceFile(dir.filePath("y.csv"), "the test file", view("new"));
+    EXPECT_EQ(contentOf(dir.filePath("y.csv")), "new");
     for (const Neighbour& n : neighbours) {
         struct stat status {};
         const bool present = lstat(QFile::encodeName(dir.filePath(n.entry)), &status) == 0;
         EXPECT_EQ(present, !n.removed) << n.name;
     }
     EXPECT_TRUE(QFile::exists(dir.filePath("x.csv.unfinished-Link00.target")));
-    QStringList after = entriesOf(dir.path());
-    QStringList expected = before;
-    expected.removeAll("x.csv.unfinished-Abc123");
-    expected.removeAll("x.csv.unfinished-000000");
-    if (!before.contains("x.csv"))
-        expected.append("x.csv");
-    expected.sort();
-    EXPECT_EQ(after, expected) << "the running writer's temporary file stays";
+    EXPECT_TRUE(QFile::exists(held)) << "a held temporary file stays";
+    close(holder);
 
     running.commit();
     EXPECT_EQ(contentOf(target()), "running");

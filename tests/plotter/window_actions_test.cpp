@@ -145,6 +145,9 @@ TEST_F(ActionTest, CloseRequestDuringAnActionClosesWhenTheActionEnds)
     EXPECT_TRUE(QFile::exists(output(QStringLiteral("KEP5XX_warning_flags_05-03-2014.png"))));
     EXPECT_TRUE(settingsWritten());
     EXPECT_FALSE(window_->isVisible());
+    // Nothing half written is left behind.
+    EXPECT_EQ(QDir(output_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("KEP5XX_warning_flags_05-03-2014.png")});
 }
 
 // The failed mark in a picture of a status line: its text in a red, and

@@ -20,7 +20,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from independent_archive import (REPORT_COLUMNS as COLUMNS, Mismatch, checker_arguments,  # noqa: E402
-                                 compare_rows, csv_rows, exit_status, expected_report, generate_archive,
+                                 compare_rows, counted, csv_rows, exit_status, expected_report, generate_archive,
                                  instant, window_readings)
 
 # The stop radius and wait kep-plot takes by default.
@@ -123,7 +123,7 @@ def compare(kep_plot, archive, output, start, end, gap_minutes):
 
     # Standard output: the status lines, the last "Report complete (D days)", then the table in blocks.
     out = run.stdout.splitlines()
-    status = f"Report complete ({len(expected) - 1} days)"
+    status = f"Report complete ({counted(len(expected) - 1, 'day')})"
     if status not in out:
         raise Mismatch(f"{label}: no status line \"{status}\" in:\n{run.stdout}")
     compare_table(label, out[out.index(status) + 1:], written)

@@ -23,7 +23,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from independent_archive import (EPISODE_COLUMNS, PERIOD_COLUMNS, REPORT_COLUMNS, Mismatch,  # noqa: E402
-                                 checker_arguments, compare_rows, csv_rows, episode_rows, exit_status,
+                                 checker_arguments, compare_rows, counted, csv_rows, episode_rows, exit_status,
                                  expected_episodes, expected_periods, expected_report, generate_archive,
                                  instant, readings_of, selected_files, window_readings)
 
@@ -133,7 +133,7 @@ def compare(runner, archive, output, start, end, radius, wait, gap):
                  csv_rows(output / f"KEP5XX_stop_episodes_{stem}", EPISODE_COLUMNS, label), want_episodes)
     compare_rows(label, "warning periods", PERIOD_COLUMNS,
                  csv_rows(output / f"KEP5XX_warning_periods_{stem}", PERIOD_COLUMNS, label), want_periods)
-    status = f"Safety log complete ({len(want_episodes)} episodes, {len(want_periods)} periods)"
+    status = f"Safety log complete ({counted(len(want_episodes), 'episode')}, {counted(len(want_periods), 'period')})"
     if out[:3] != ["Searching for CSV files", "Processing...", status]:
         raise Mismatch(f"{label}: the status lines do not end in \"{status}\":\n" + "\n".join(out))
     wide = [line for line in out if len(line) > 100]

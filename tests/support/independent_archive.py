@@ -45,6 +45,11 @@ def checker_arguments(description, work_help):
     return args
 
 
+def counted(count, noun):
+    """"1 day", "3 days": a count in the status lines' words."""
+    return f"{count} {noun}" if count == 1 else f"{count} {noun}s"
+
+
 def exit_status(check):
     """Runs `check`: 0 when it finds kep-plot in agreement, 1 after printing
     the first mismatch on standard error."""

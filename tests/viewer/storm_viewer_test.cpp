@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTextCharFormat>
 
+#include <filesystem>
 #include <set>
 
 namespace kep::test {
@@ -252,6 +253,71 @@ TEST_F(ViewerTest, SaveViewWritesEachViewOrTheThreeOnOnePage)
     EXPECT_EQ(viewer_->saveView({SavedView::Flashes, dir_.filePath(QStringLiteral("no folder/view.png"))})
                   .startsWith(QStringLiteral("Cannot write the chart file")),
               true);
+}
+
+// Neither a view nor the report lands on the archive shown: not on a day
+// file under another name, nor in its folder under a name its reading would
+// take, however the folder is spelt. The archive folder still takes a view
+// under another name, and the report.
+TEST_F(ViewerTest, SavesKeepOffTheArchiveShown)
+{
+    namespace fs = std::filesystem;
+    start();
+    show();
+    const QString day = archive_ + QStringLiteral("/KEP_DATA_050314.CSV");
+    const QString out = dir_.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    fs::create_directory_symlink(fs::path(archive_.toStdString()), fs::path(dir_.filePath("linked").toStdString()));
+    fs::create_symlink(fs::path(day.toStdString()), fs::path((out + "/link.png").toStdString()));
+    fs::create_hard_link(fs::path(day.toStdString()), fs::path((out + "/hard.pdf").toStdString()));
+    const auto archiveNow = [this] {
+        QStringList files;
+        for (const QString& name : QDir(archive_).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            QFile file(archive_ + u'/' + name);
+            files.append(name + u'=' + (file.open(QIODevice::ReadOnly) ? file.readAll().toHex() : QByteArray()));
+        }
+        return files;
+    };
+    const QStringList before = archiveNow();
+
+    const struct {
+        const char* name;
+        QString path;
+    } refused[] = {
+        {"a name the scan takes", archive_ + QStringLiteral("/KEP_DATA_050314.CSV.png")},
+        {"a new day's name through a link to the folder", dir_.filePath("linked/KEP_DATA_990101.CSV.pdf")},
+        {"a link to a day file", out + QStringLiteral("/link.png")},
+        {"a hard link of a day file", out + QStringLiteral("/hard.pdf")},
+    };
+    for (const auto& r : refused) {
+        const QString message = viewer_->saveView({SavedView::AllThree, r.path});
+        EXPECT_TRUE(message.startsWith(u'"' + r.path + QStringLiteral("\" ")))
+            << r.name << ": " << message.toStdString();
+        EXPECT_EQ(archiveNow(), before) << r.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::path((out + "/link.png").toStdString())));
+    EXPECT_EQ(fs::hard_link_count(fs::path(day.toStdString())), 2u);
+
+    const QString view = archive_ + QStringLiteral("/storm.png");
+    EXPECT_EQ(viewer_->saveView({SavedView::Warnings, view}), QStringLiteral("Saved ") + view);
+    viewer_->tables().setReportFolderChooser([this](QWidget*) { return dir_.filePath("linked"); });
+    EXPECT_TRUE(viewer_->tables().saveReport().startsWith(QStringLiteral("Saved ")));
+    for (const QString& name : {QStringLiteral("storm.png"), QStringLiteral("KEP5XX_storm_report_04-03-2014.csv"),
+                                QStringLiteral("KEP5XX_stop_episodes_04-03-2014.csv"),
+                                QStringLiteral("KEP5XX_warning_periods_04-03-2014.csv")})
+        EXPECT_TRUE(QFile::remove(archive_ + u'/' + name)) << name.toStdString();
+    EXPECT_EQ(archiveNow(), before);
+
+    // A report file that is a day file under another name stops the report before any file is written.
+    const QString report = out + QStringLiteral("/KEP5XX_stop_episodes_04-03-2014.csv");
+    fs::create_hard_link(fs::path(day.toStdString()), fs::path(report.toStdString()));
+    viewer_->tables().setReportFolderChooser([&out](QWidget*) { return out; });
+    const QString message = viewer_->tables().saveReport();
+    EXPECT_TRUE(message.startsWith(u'"' + report + QStringLiteral("\" is the day file \"")))
+        << message.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files),
+              (QStringList{"hard.pdf", "KEP5XX_stop_episodes_04-03-2014.csv", "link.png"}));
+    EXPECT_EQ(archiveNow(), before);
 }
 
 // The Tab key reaches every control, and from the start a user can open a

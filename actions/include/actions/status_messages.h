@@ -3,6 +3,7 @@
 // Every text the actions show in their status lines, each written once.
 
 #include "actions/flash_counts.h"
+#include "archive/counted.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -39,17 +40,20 @@ inline QString flashesComplete(const FlashCounts& counts, bool detailFile)
 }
 
 // The success of the storm report: "Report complete (D days)", D being its
-// rows before the total.
+// rows before the total ("1 day").
 inline QString reportComplete(std::int64_t days)
 {
-    return QLatin1String("Report complete (") + QString::number(days) + QLatin1String(" days)");
+    return QLatin1String("Report complete (") + counted(days, QLatin1String("day"), QLatin1String("days"))
+           + u')';
 }
 
-// The success of the safety log: "Safety log complete (E episodes, P periods)".
+// The success of the safety log: "Safety log complete (E episodes, P
+// periods)" ("1 episode", "1 period").
 inline QString safetyLogComplete(std::size_t episodes, std::size_t periods)
 {
-    return QLatin1String("Safety log complete (") + QString::number(episodes) + QLatin1String(" episodes, ")
-           + QString::number(periods) + QLatin1String(" periods)");
+    return QLatin1String("Safety log complete (")
+           + counted(std::int64_t(episodes), QLatin1String("episode"), QLatin1String("episodes")) + QLatin1String(", ")
+           + counted(std::int64_t(periods), QLatin1String("period"), QLatin1String("periods")) + u')';
 }
 
 } // namespace kep::messages

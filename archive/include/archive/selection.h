@@ -14,8 +14,12 @@ struct Candidates {
     QStringList keyTexts;  // per candidate: characters 14-15, 12-13, 10-11 of the name (YY MM DD)
 };
 
+// Whether the scan takes an entry named `name`: one that contains both
+// "KEP_DATA_" and ".CSV", in that letter case.
+bool isCandidateName(const QString& name);
+
 // Lists `folderPath` (the archive folder text with "/" appended) and keeps every
-// entry whose name contains both "KEP_DATA_" and ".CSV". The listing is ordered
+// entry whose name is a candidate's (isCandidateName). The listing is ordered
 // as the Windows desktop lists a folder (names compared upper-cased, code unit
 // by code unit, ties by the exact name), so results never depend on the order
 // in which this file system happens to return entries.

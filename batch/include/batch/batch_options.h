@@ -8,8 +8,11 @@
 #include "archive/instant.h"
 #include "chart_interface/drawn_chart.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,5 +51,11 @@ struct BatchCommand {
 BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, const CalendarTime& now);
 
 extern const char* const batchUsage;
+
+// Prints the usage error `message` ("kep-plot: ..." or "kep-plot check:
+// ...") on `err` in the locale's encoding, as one line (a control character
+// in what was typed shown as \xHH), then "Try 'kep-plot --help'.". Returns
+// 64, the exit status of a mistake on the command line.
+int printUsageError(std::ostream& err, const QString& message);
 
 } // namespace kep

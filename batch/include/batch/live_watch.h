@@ -49,6 +49,7 @@ private:
     bool redraw(Instant t_start, Instant t_end, const std::function<bool()>& stopAsked, QStringList& notes);
     void drawChart(ChartKind kind, const LiveSeries& readings, Instant t_start, Instant t_end, QStringList& notes);
 
+    QString Ilocval_;
     QString Olocval_;
     WatchOptions options_;
     SafetyRule rule_;

@@ -146,6 +146,8 @@ private:
     void looked(const std::shared_ptr<ViewerFollow>& follow, FollowLook look, const QString& failure);
     void showPresent();
     void alignPlots(int left);
+    // The archive folders no saved file may land on (output/output_guard.h).
+    QStringList archiveFolders() const;
     void keepSettings();
     void tell(const QString& text);
 

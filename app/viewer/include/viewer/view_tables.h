@@ -22,6 +22,8 @@ namespace kep {
 
 // Asks the user for the folder the report's files go to; empty text when cancelled.
 using ReportFolderChooser = std::function<QString(QWidget* parent)>;
+// The archive folders the tables' readings come from, which no report file may land on.
+using ArchiveFolders = std::function<QStringList()>;
 
 class ViewTables : public QWidget {
     Q_OBJECT
@@ -50,6 +52,7 @@ public:
     // of it, for the window's message line, empty when cancelled.
     QString saveReport();
     void setReportFolderChooser(ReportFolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+    void setArchiveFolders(ArchiveFolders folders) { archiveFolders_ = std::move(folders); }
 
 signals:
     // What a button came to, for the window's message line.
@@ -68,6 +71,7 @@ private:
     QLabel* detail_ = nullptr;
     std::optional<RangeTables> tables_;
     ReportFolderChooser chooseFolder_;
+    ArchiveFolders archiveFolders_;
 };
 
 } // namespace kep
