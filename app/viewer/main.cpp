@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
     if (!command.error.empty())
         return usageError(command.error);
 
-    auto* viewer = new kep::StormViewer({kep::TextEncoding::fromLocale(), kep::viewerSettingsPath(), {}});
+    auto* viewer = new kep::StormViewer({kep::TextEncoding::fromLocale(), kep::viewerSettingsPath(), command.rule});
     viewer->setWindowIcon(QIcon::fromTheme(QStringLiteral(KEP_VIEWER_ID), QIcon(QStringLiteral(":/KEP_storm_viewer_icon_128.png"))));
     // What the line leaves out comes from the settings: the folder shown
     // last, and the window shown last or else today.
