@@ -5,10 +5,16 @@
 // for has to run, and each is checked. A day file cut short, written anew in
 // place or replaced gives the views and the tables the file's own readings,
 // never those it had before as well; one that still grows as a round reads it
-// leaves that round's views and present as they were.
+// leaves that round's views and present as they were. The viewer and
+// kep-plot watch on one folder, by one rule that is not the default, agree
+// at every round.
 
 #include "viewer_fixture.h"
 
+#include "batch/live_watch.h"
+#include "charts/chart_factory.h"
+
+#include "archive/output_names.h"
 #include "archive/text_numbers.h"
 #include "test_support/archive_text.h"
 #include "test_support/detector_log.h"
@@ -16,11 +22,16 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSpinBox>
 #include <QTest>
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace kep::test {
@@ -353,6 +364,130 @@ const Rewrite rewrites[] = {
 
 INSTANTIATE_TEST_SUITE_P(Ways, RewrittenUnderFollow, ::testing::ValuesIn(rewrites),
                          [](const ::testing::TestParamInfo<Rewrite>& info) { return std::string(info.param.name); });
+
+// The present a round of the watch wrote, and the viewer's after the same
+// round: clear, stop or unverified, and the times it gives.
+struct Present {
+    QString state;
+    QString since;      // hh:mm:ss
+    QString allClear;   // hh:mm:ss; empty when there is none
+
+    bool operator==(const Present&) const = default;
+};
+
+void PrintTo(const Present& p, std::ostream* out)
+{
+    *out << p.state.toStdString() << " since " << p.since.toStdString() << ", all clear " << p.allClear.toStdString();
+}
+
+Present watchPresent(const QString& statusPath)
+{
+    QFile file(statusPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject stop = QJsonDocument::fromJson(file.readAll()).object().value("stop").toObject();
+    const auto time = [&stop](const char* name) { return stop.value(name).toString().section(u' ', 1); };
+    const QString state = stop.value("state").toString();
+    return {state, time("since"), state == "stop" ? time("all_clear") : QString()};
+}
+
+Present stripPresent(const QString& strip)
+{
+    const QString line = strip.section(u'\n', 0, 0);
+    const auto after = [&line](const QString& words) { return line.section(words, 1).left(8); };
+    if (line.startsWith(QStringLiteral("STOP since ")))
+        return {QStringLiteral("stop"), after(QStringLiteral("STOP since ")), after(QStringLiteral("all clear at "))};
+    if (line.startsWith(QStringLiteral("Clear since ")))
+        return {QStringLiteral("clear"), after(QStringLiteral("Clear since ")), {}};
+    if (line.startsWith(QStringLiteral("Unverified: no reading since ")))
+        return {QStringLiteral("unverified"), after(QStringLiteral("no reading since ")), {}};
+    return {line, {}, {}};
+}
+
+// A reading every 20 s from 11:40 to 12:50, but none from 12:30 to 12:33;
+// close flashes at 8 and 9.5 km at 12:10 and 12:11, one at 12 km at 12:12,
+// which R = 10 km leaves out, one at 5 km at 12:40. With W = 3 and G = 2
+// minutes, the viewer following from 11:00 and kep-plot watch, both at every
+// 20 s of one clock, say the same at every round: the same present, the same
+// status line when the watch prints one, the same stop episodes. The first
+// stop's all-clear is 12:13 until the flash of 12:11 moves it to 12:14.
+TEST_F(FollowTest, TheViewerAndTheWatchAgreeAtEveryRoundByTheSitesRule)
+{
+    const RuleOptions siteRule{10.0, 3, 2};
+    const SafetyRule rule = siteRule.over({});
+    const std::map<std::int64_t, std::string> flashes{{at(2014, 3, 10, 12, 10).seconds, "800"},
+                                                      {at(2014, 3, 10, 12, 11).seconds, "950"},
+                                                      {at(2014, 3, 10, 12, 12).seconds, "1200"},
+                                                      {at(2014, 3, 10, 12, 40).seconds, "500"}};
+    Instant next = at(2014, 3, 10, 11, 40);
+    // The readings before `upTo`, written whole.
+    const auto writeUpTo = [&](Instant upTo) {
+        for (; next < upTo; next.seconds += 20) {
+            if (at(2014, 3, 10, 12, 30) <= next && next < at(2014, 3, 10, 12, 33))
+                continue;
+            Reading fields;
+            fields.level = "1";
+            if (const auto flash = flashes.find(next.seconds); flash != flashes.end()) {
+                fields.distance[0] = flash->second;
+                fields.direction[0] = "200";
+            }
+            log_->add(next, fields);
+        }
+        log_->writeAll();
+    };
+
+    const QString output = dir_.filePath(QStringLiteral("live"));
+    ASSERT_TRUE(QDir().mkpath(output));
+    const auto charts = makeChartMaker();
+    WatchOptions options;
+    options.charts = {};
+    LiveWatch watch(folder_, output, options, rule, *charts, TextEncoding::utf8());
+
+    now_ = at(2014, 3, 10, 12, 0, 5);
+    writeUpTo(Instant{now_.seconds - 4});
+    ASSERT_NO_FATAL_FAILURE(follow({at(2014, 3, 10, 11, 0), at(2014, 3, 10, 12, 0)}, siteRule));
+    EXPECT_EQ(viewer_->rule(), rule);
+    EXPECT_EQ(viewer_->findChild<QDoubleSpinBox*>("radius")->text(), QStringLiteral("10.00 km"));
+    EXPECT_EQ(viewer_->findChild<QSpinBox*>("waitMinutes")->text(), QStringLiteral("3 min"));
+    EXPECT_EQ(viewer_->findChild<QSpinBox*>("gapMinutes")->text(), QStringLiteral("2 min"));
+
+    std::vector<Present> changes;
+    const auto compare = [&](const WatchRound& round) {
+        SCOPED_TRACE(formatInstant(now_, "round at %H:%M:%S").toStdString());
+        const Present watched = watchPresent(liveOutputPath(output, LiveOutput::Status));
+        EXPECT_EQ(stripPresent(strip()), watched) << strip().toStdString();
+        if (changes.empty() || changes.back().state != watched.state)
+            changes.push_back(watched);
+        if (!round.statusLine.isEmpty()) {
+            EXPECT_TRUE(round.statusLine.contains(strip().section(u'\n', 0, 0))) << round.statusLine.toStdString();
+        }
+        EXPECT_TRUE(round.notes.isEmpty()) << round.notes.join(u' ').toStdString();
+        // The stop episodes of the visible range, an hour up to the present
+        // that holds them all, as the watch's file writes them, once readings came.
+        if (!round.redrawn)
+            return;
+        ASSERT_TRUE(tablesOfRound());
+        ASSERT_EQ(viewer_->tables().tables()->range, viewer_->range().shown());
+        ASSERT_EQ(viewer_->range().shown().to, now_);
+        QFile episodes(liveOutputPath(output, LiveOutput::StopEpisodes));
+        ASSERT_TRUE(episodes.open(QIODevice::ReadOnly));
+        EXPECT_EQ(viewer_->tables().stops().csvText(), QString::fromUtf8(episodes.readAll()).replace("\r\n", "\n"));
+    };
+    compare(watch.round(now_, [] { return false; }));
+    for (now_.seconds += 20; now_ <= at(2014, 3, 10, 12, 50, 5) && !HasFailure(); now_.seconds += 20) {
+        writeUpTo(Instant{now_.seconds - 4});
+        const WatchRound round = watch.round(now_, [] { return false; });
+        ASSERT_TRUE(roundRuns());
+        compare(round);
+    }
+    const std::vector<Present> expected{
+        {"clear", "11:40:00", ""},      {"stop", "12:10:00", "12:13:00"}, {"clear", "12:14:00", ""},
+        {"unverified", "12:29:40", ""}, {"clear", "12:14:00", ""},        {"stop", "12:40:00", "12:43:00"},
+        {"clear", "12:43:00", ""},
+    };
+    EXPECT_EQ(changes, expected);
+    EXPECT_EQ(viewer_->tables().tables()->safety.episodes.front().closeFlashes, 2);
+}
 
 TEST_F(FollowTest, AWindowThatEndsBeforeThePresentIsNotFollowed)
 {

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -510,6 +512,76 @@ TEST_F(ViewerTest, TheSettingsFileKeepsTheFolderTheWindowAndTheSize)
     delete viewer_.data();
     start();
     EXPECT_FALSE(viewer_->openLast());
+}
+
+// The rule beside the tables: the defaults at first; R typed in counts the
+// stops again by it, over the window read again, and is kept; a part given
+// on the command line stands over the kept one.
+TEST_F(ViewerTest, TheStopRuleBesideTheTablesCountsThemAndIsKept)
+{
+    start();
+    show();
+    auto* radius = viewer_->findChild<QDoubleSpinBox*>("radius");
+    auto* wait = viewer_->findChild<QSpinBox*>("waitMinutes");
+    auto* gap = viewer_->findChild<QSpinBox*>("gapMinutes");
+    ASSERT_TRUE(radius && wait && gap);
+    EXPECT_EQ(viewer_->tables().tabs()->cornerWidget(Qt::TopRightCorner), viewer_->findChild<QWidget*>("rule"));
+    EXPECT_EQ(radius->text() + u' ' + wait->text() + u' ' + gap->text(), QStringLiteral("18.52 km 30 min 5 min"));
+    EXPECT_EQ(viewer_->tables().stops().rowCount(), 1);
+
+    // Flashes at 5 km or closer: 3.5 km at 22:50 and 5 km at 00:05, more than W apart.
+    radius->setFocus();
+    radius->selectAll();
+    QTest::keyClicks(radius, QStringLiteral("5"));
+    EXPECT_EQ(viewer_->rule().radiusKm, defaultStopRadiusKm);
+    QTest::keyClick(radius, Qt::Key_Return);
+    EXPECT_EQ(viewer_->rule(), (SafetyRule{5, 30, 5}));
+    ASSERT_TRUE(viewer_->reading());
+    ASSERT_TRUE(waitForRead());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().stops().rowCount() == 2; }, 10000));
+    const QStringList rows = viewer_->tables().stops().csvText().split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(rows.value(1).section(u',', 1, 3), QStringLiteral("2014-03-04 22:50:00,2014-03-04 22:50:00,2014-03-04 23:20:00"));
+    EXPECT_EQ(rows.value(2).section(u',', 1, 3), QStringLiteral("2014-03-05 00:05:00,2014-03-05 00:05:00,2014-03-05 00:35:00"));
+    EXPECT_EQ(loadViewerSettings(settingsPath()).rule, (SafetyRule{5, 30, 5}));
+
+    delete viewer_.data();
+    start();
+    EXPECT_EQ(viewer_->rule(), (SafetyRule{5, 30, 5}));
+    EXPECT_EQ(viewer_->findChild<QDoubleSpinBox*>("radius")->text(), QStringLiteral("5.00 km"));
+    delete viewer_.data();
+    start(QSize(1400, 950), RuleOptions{std::nullopt, 3, std::nullopt});
+    EXPECT_EQ(viewer_->rule(), (SafetyRule{5, 3, 5}));
+    EXPECT_EQ(viewer_->findChild<QSpinBox*>("waitMinutes")->text(), QStringLiteral("3 min"));
+}
+
+TEST(ViewerOptions, TheStopRuleAsKepPlotTakesIt)
+{
+    const CalendarTime now{2014, 3, 5, 10, 17, 42};
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        RuleOptions rule;
+        std::string error;
+    } rows[] = {
+        {"none", {}, {}, ""},
+        {"all three", {"--radius", "9.26", "--wait-minutes", "15", "--gap-minutes", "2"}, {9.26, 15, 2}, ""},
+        {"the wait alone", {"--wait-minutes", "3"}, {std::nullopt, 3, std::nullopt}, ""},
+        {"with a window", {"--last", "24h", "--gap-minutes", "1440"}, {std::nullopt, std::nullopt, 1440}, ""},
+        {"a radius of 0", {"--radius", "0"}, {}, "\"0\" is no value for --radius: give a distance in km above 0"},
+        {"a radius in words", {"--radius", "far"}, {}, "\"far\" is no value for --radius: give a distance in km above 0"},
+        {"a wait of 0", {"--wait-minutes", "0"}, {}, "\"0\" is no value for --wait-minutes"},
+        {"a gap too long", {"--gap-minutes", "1441"}, {}, "\"1441\" is no value for --gap-minutes"},
+        {"a gap that is no whole number", {"--gap-minutes", "5.0"}, {}, "\"5.0\" is no value for --gap-minutes"},
+        {"twice", {"--radius", "5", "--radius", "6"}, {}, "the option --radius is given twice"},
+        {"no value", {"--wait-minutes"}, {}, "the option --wait-minutes needs a value"},
+    };
+    for (const auto& row : rows) {
+        const ViewerCommand command = parseViewerArguments(row.arguments, now);
+        EXPECT_EQ(command.error, row.error) << row.name;
+        if (row.error.empty()) {
+            EXPECT_EQ(command.rule.over({}), row.rule.over({})) << row.name;
+        }
+    }
 }
 
 TEST(ViewerOptions, TheWindowAsKepPlotTakesIt)
