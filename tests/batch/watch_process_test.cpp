@@ -340,6 +340,9 @@ TEST_F(WatchProcess, ShowsWhatTheDetectorWroteWithinARound)
     check(*clear);
     EXPECT_EQ(stopField(*clear, "state"), "clear");
     EXPECT_EQ(stopField(*clear, "since"), timeText(allClear));
+    // Printed to the second, as the stop.
+    EXPECT_TRUE(until([&] { return watch.out().contains(formatInstant(allClear, ": Clear since %H:%M:%S;")); }))
+        << watch.out().toStdString();
 
     const Instant flash = detector.closeFlash();
     const auto stoppedAgain = statusAfter(output, flash, tick);

@@ -489,6 +489,45 @@ TEST_F(FollowTest, TheViewerAndTheWatchAgreeAtEveryRoundByTheSitesRule)
     EXPECT_EQ(viewer_->tables().tables()->safety.episodes.front().closeFlashes, 2);
 }
 
+// Follow's rounds without a window: the first at once, one at a time, each
+// handed back on this thread; none once stopped.
+TEST_F(FollowTest, RoundsRunWithoutAWindowOneAtATime)
+{
+    readingsEveryMinute(at(2014, 3, 10, 12, 0), at(2014, 3, 10, 14, 0));
+    FollowRounds rounds;
+    auto pacer = std::make_unique<ManualPacer>();
+    ManualPacer& paced = *pacer;
+    rounds.setPacer(std::move(pacer));
+    rounds.setClock([this] { return now_; });
+    std::vector<FollowRound> ended;
+    QObject::connect(&rounds, &FollowRounds::roundEnded, [&](const FollowRound& round) { ended.push_back(round); });
+    rounds.start(folder_, TextEncoding::utf8(), SafetyRule{}, at(2014, 3, 10, 13, 0), 5);
+    EXPECT_TRUE(rounds.running());
+    // The first round is running: another waits for it.
+    EXPECT_FALSE(rounds.round());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, 10000));
+    ASSERT_TRUE(ended[0].failure.isEmpty()) << ended[0].failure.toStdString();
+    EXPECT_TRUE(ended[0].look.changed);
+    // From W before the window's start: 12:30 to 14:00.
+    EXPECT_EQ(ended[0].look.readings->readingCount, 91);
+    EXPECT_EQ(ended[0].look.end, now_);
+    EXPECT_EQ(ended[0].look.present.state, StopState::Clear);
+
+    now_ = at(2014, 3, 10, 14, 1, 5);
+    log_->add(at(2014, 3, 10, 14, 1));
+    log_->writeAll();
+    ASSERT_TRUE(paced.round());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 10000));
+    EXPECT_TRUE(ended[1].look.changed);
+    EXPECT_EQ(ended[1].look.readings->readingCount, 92);
+    EXPECT_EQ(ended[1].look.present.lastReading, at(2014, 3, 10, 14, 1));
+
+    rounds.stop();
+    EXPECT_FALSE(rounds.running());
+    EXPECT_FALSE(paced.round());
+    EXPECT_FALSE(rounds.round());
+}
+
 TEST_F(FollowTest, AWindowThatEndsBeforeThePresentIsNotFollowed)
 {
     readingsEveryMinute(at(2014, 3, 10, 12, 0), at(2014, 3, 10, 14, 0));
