@@ -310,8 +310,14 @@ void StormViewer::setRule(const SafetyRule& rule)
     kept_.rule = rule;
     keepSettings();
     // The tables, the shading and the present count by it, and W is read before the window.
-    if (shown_ && !kept_.folder.isEmpty())
+    if (read_) {
+        PlotRequest request = read_->request();
+        request.options.safety = rule_;
+        startRead(request);
+    } else if (shown_ && shown_->columns == ColumnSet::All) {
+        // What a read showed, from the folder kept.
         open(kept_.folder, {shown_->window.from, Instant{shown_->window.to.seconds - shown_->window.to.seconds % 60}});
+    }
 }
 
 ChartView& StormViewer::view(ChartKind kind)
@@ -470,9 +476,7 @@ void StormViewer::followRoundEnded(const FollowRound& round)
         followNotes_ = look.notes;
         showAllNotes();
     }
-    // A held look's present is the one shown.
-    if (!look.held)
-        presentState_ = look.present;
+    presentState_ = look.present;
     showPresent();
     // The views follow the files as they are, and the time passing at least a minute at a time.
     if (look.changed)

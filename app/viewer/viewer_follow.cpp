@@ -27,7 +27,6 @@ FollowLook ViewerFollow::look(Instant now, const std::function<void()>& settle)
     LiveUpdate update = live_.update(t_start_, now, settle);
     FollowLook look;
     look.changed = update.changed;
-    look.held = update.held;
     look.present = update.present;
     look.end = presentEnd(update.present);
     look.notes = std::move(update.notes);

@@ -31,9 +31,8 @@ struct FollowLook {
     // Every column, from the rule's wait before the window's start to
     // `end`; only when changed.
     SharedSeries readings;
-    // A file written anew still grew while the look read it: `present` is
-    // that of the look before and nothing changed (LiveUpdate::held).
-    bool held = false;
+    // The present at the look, or that of the look before while a file
+    // written anew still grew as it was read (LiveUpdate::held).
     PresentState present;
     // Where the window now ends: the present, or the last reading when the
     // detector's clock runs ahead.
