@@ -31,7 +31,8 @@ FollowLook ViewerFollow::look(Instant now, const std::function<void()>& settle)
     look.end = presentEnd(update.present);
     look.notes = std::move(update.notes);
     if (look.changed)
-        look.readings = std::make_shared<const ArchiveSeries>(std::move(live_.readings(readFrom_, look.end).all));
+        look.readings =
+            std::make_shared<const ArchiveSeries>(std::move(live_.readings(readFrom_, look.end, LiveSets::All).all));
     return look;
 }
 

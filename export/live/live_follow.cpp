@@ -80,9 +80,9 @@ LiveUpdate LiveFollow::update(Instant t_start, Instant now, const std::function<
     return update;
 }
 
-LiveSeries LiveFollow::readings(Instant from, Instant to) const
+LiveSeries LiveFollow::readings(Instant from, Instant to, LiveSets sets) const
 {
-    return readings_.between(from, to);
+    return readings_.between(from, to, sets);
 }
 
 SafetyLog LiveFollow::safetyLog(Instant t_start, Instant t_end) const

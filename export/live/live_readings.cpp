@@ -29,11 +29,14 @@ void cut(LiveSeries& series, Instant from, Instant to)
     series.warnings.readingCount = series.both.readingCount;
 }
 
-void append(LiveSeries& series, const LiveSeries& part)
+void append(LiveSeries& series, const LiveSeries& part, LiveSets sets)
 {
+    if (sets == LiveSets::All) {
+        appendSeries(series.all, part.all);
+        return;
+    }
     appendSeries(series.warnings, part.warnings);
     appendSeries(series.both, part.both);
-    appendSeries(series.all, part.all);
 }
 
 } // namespace
@@ -86,11 +89,11 @@ void LiveReadings::dropBefore(Instant from)
     }
 }
 
-LiveSeries LiveReadings::between(Instant from, Instant to) const
+LiveSeries LiveReadings::between(Instant from, Instant to, LiveSets sets) const
 {
     LiveSeries joined;
     for (const File& file : files_)
-        append(joined, file.series);
+        append(joined, file.series, sets);
     cut(joined, from, to);
     return joined;
 }

@@ -62,8 +62,9 @@ public:
 
     // The readings from `from` to `to`, both included, as the record reader
     // would give them: for the charts of that window (the warning set for the
-    // warnings chart, both sets for the flash chart and the map).
-    LiveSeries readings(Instant from, Instant to) const;
+    // warnings chart, both sets for the flash chart and the map), or with
+    // every column, when read so, for the storm viewer's views.
+    LiveSeries readings(Instant from, Instant to, LiveSets sets = LiveSets::WarningsAndBoth) const;
 
     // The safety log of the window `t_start` to `t_end`; `t_start` no earlier
     // than that of the last update.

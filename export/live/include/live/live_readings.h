@@ -28,6 +28,10 @@ struct LiveSeries {
     ArchiveSeries all;  // read with everyLiveColumnSet only
 };
 
+// Which of them a caller takes: the charts and the safety log the first two,
+// the storm viewer's views the last.
+enum class LiveSets { WarningsAndBoth, All };
+
 class LiveReadings {
 public:
     // Takes what an IncrementalReader read with liveColumnSets or
@@ -42,8 +46,8 @@ public:
 
     // The readings kept from `from` to `to`, both included, files in reading
     // order and each file's in its order, as the record reader would give
-    // them for that window.
-    LiveSeries between(Instant from, Instant to) const;
+    // them for that window; the other sets are left empty.
+    LiveSeries between(Instant from, Instant to, LiveSets sets = LiveSets::WarningsAndBoth) const;
 
     std::size_t fileCount() const { return files_.size(); }
 
