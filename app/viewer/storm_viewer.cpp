@@ -508,11 +508,11 @@ void StormViewer::tellShown()
 {
     const TimeRange window = shown_->window;
     const char* endPattern = window.to.seconds % 60 == 0 ? "%d/%m/%Y %H:%M" : "%d/%m/%Y %H:%M:%S";
+    const bool notes = !shown_->notes.isEmpty() || !followNotes_.isEmpty();
     lastShowing_ = QStringLiteral("Showing ") + formatInstant(window.from, "%d/%m/%Y %H:%M") + QStringLiteral(" to ")
                    + formatInstant(window.to, endPattern) + QStringLiteral(": ")
                    + QString::number(readingsBetween(*shown_->series, window.from, window.to))
-                   + QStringLiteral(" readings")
-                   + (shown_->notes.isEmpty() && followNotes_.isEmpty() ? QString() : QStringLiteral("; see Data notes"));
+                   + QStringLiteral(" readings") + (notes ? QStringLiteral("; see Data notes") : QString());
     tell(lastShowing_);
 }
 
