@@ -16,12 +16,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -226,7 +225,9 @@ TEST(LiveFollow, AFileWrittenAnewWhileALookReadsItHoldsThatLooksPresentOnce)
             const QString target = c.renamed ? folder.filePath("copy.tmp") : day;
             test::writeFile(target, QByteArray::fromStdString(part));
             if (c.renamed) {
-                ASSERT_EQ(std::rename(QFile::encodeName(target).constData(), QFile::encodeName(day).constData()), 0);
+                std::error_code error;
+                std::filesystem::rename(target.toStdWString(), day.toStdWString(), error);
+                ASSERT_FALSE(error) << error.message();
             }
         };
         int settles = 0;

@@ -30,7 +30,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -313,7 +313,9 @@ TEST_P(RewrittenUnderFollow, GivesTheViewsAndTablesTheFilesOwnReadings)
     const QString written = c.renamed ? dir_.filePath(QStringLiteral("copy.CSV")) : day;
     writeFile(written, QByteArray::fromStdString(part));
     if (c.renamed) {
-        ASSERT_EQ(std::rename(QFile::encodeName(written).constData(), QFile::encodeName(day).constData()), 0);
+        std::error_code error;
+        std::filesystem::rename(written.toStdWString(), day.toStdWString(), error);
+        ASSERT_FALSE(error) << error.message();
     }
     pacer_->onSettle = [&] {
         QFile rest(day);
