@@ -244,6 +244,16 @@ void keepReadingsBetween(ArchiveSeries& series, Instant from, Instant to)
         series.largestDistance = std::max(series.largestDistance.value_or(0.0), 0.0);
 }
 
+std::int64_t readingsBetween(const ArchiveSeries& series, Instant from, Instant to)
+{
+    if (series.levelRuns.empty())
+        return std::ranges::count_if(series.datelist, [&](Instant t) { return from <= t && t <= to; });
+    std::int64_t readings = 0;
+    for (const LevelRun& run : series.levelRuns)
+        readings += cutRun(run, from, to).count;
+    return readings;
+}
+
 std::array<const std::vector<double>*, 4> flashSlots(const ArchiveSeries& series)
 {
     return checkedSlots(series, {&series.distance, &series.distance2, &series.distance3, &series.distance4},

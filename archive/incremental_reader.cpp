@@ -117,6 +117,7 @@ struct IncrementalReader::FileState {
     std::string before;        // the last complete line before `offset`, as it was read
     std::optional<RecordHeader> header;
     std::int64_t linesBefore = 0;  // lines before `offset`
+    std::optional<std::uint64_t> length;  // the file's bytes at the last read
 };
 
 IncrementalReader::IncrementalReader(QString folderPath, TextEncoding encoding, std::vector<ColumnSet> columnSets)
@@ -151,6 +152,12 @@ ReadRound IncrementalReader::read(Instant from, Instant to)
     return round;
 }
 
+std::optional<std::uint64_t> IncrementalReader::lengthRead(const QString& name) const
+{
+    const auto file = files_.find(name);
+    return file == files_.end() ? std::nullopt : file->second->length;
+}
+
 void IncrementalReader::readFile(const QString& name, FileState& state, Instant from, ReadRound& round)
 {
     GrowingFile file(folderPath_ + name);
@@ -161,7 +168,8 @@ void IncrementalReader::readFile(const QString& name, FileState& state, Instant 
     }
     state.identity = file.identity();
 
-    std::string_view bytes = file.readFrom(state.offset - state.before.size(), buffer_);
+    const std::uint64_t checkedFrom = state.offset - state.before.size();
+    std::string_view bytes = file.readFrom(checkedFrom, buffer_);
     round.bytesRead += bytes.size();
     if (bytes.substr(0, state.before.size()) != state.before) {
         state = FileState();
@@ -169,7 +177,9 @@ void IncrementalReader::readFile(const QString& name, FileState& state, Instant 
         appended.fromStart = true;
         bytes = file.readFrom(0, buffer_);
         round.bytesRead += bytes.size();
+        state.length = bytes.size();
     } else {
+        state.length = checkedFrom + bytes.size();
         bytes.remove_prefix(state.before.size());
     }
     // A line is whole once its line feed is written.

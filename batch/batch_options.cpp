@@ -2,6 +2,7 @@
 #include "batch/batch_options.h"
 
 #include "actions/relative_window.h"
+#include "actions/rule_options.h"
 
 #include "archive/text_encoding.h"
 #include "archive/text_numbers.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 
 #include <array>
-#include <charconv>
 #include <set>
 
 namespace kep {
@@ -256,16 +256,6 @@ bool yesNo(const std::string& value, bool& flag)
     return true;
 }
 
-bool wholeNumber(const std::string& value, int low, int high, int& number)
-{
-    int parsed = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
-    if (error != std::errc() || end != value.data() + value.size() || parsed < low || parsed > high)
-        return false;
-    number = parsed;
-    return true;
-}
-
 // A fixed range the axis reads plainly, its labels in plain digits: in km.
 constexpr double minRangeKm = 0.01;
 constexpr double maxRangeKm = 10000;
@@ -321,6 +311,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
     const std::array<QString*, 5> endFields{&fields.ed_yyyyval, &fields.ed_mmval, &fields.ed_ddval,
                                             &fields.ed_hhval, &fields.ed_mnval};
     std::set<std::string> given;  // the options on the line
+    RuleOptions rule;
 
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
@@ -381,7 +372,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             sound = !value.empty();
         } else if (option == "--csv") {
             sound = yesNo(value, options.detailFile);
-        } else if (option == "--max-range" || option == "--radius") {
+        } else if (option == "--max-range") {
             const auto km = positiveKm(value);
             if (!km) {
                 command.error = "\"" + value + "\" is no value for " + option + ": give a distance in km above 0";
@@ -392,20 +383,18 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
                                 + formatShortest(minRangeKm) + " to " + formatWhole(maxRangeKm);
                 return command;
             }
-            if (option == "--radius") {
-                options.safety.radiusKm = *km;
-            } else {
-                options.flash.fixedTop = km;
-                options.map.fixedRange = km;
-            }
+            options.flash.fixedTop = km;
+            options.map.fixedRange = km;
         } else if (option == "--thresholds") {
             sound = yesNo(value, options.flash.thresholds);
-        } else if (option == "--gap-minutes") {
-            sound = wholeNumber(value, minGapMinutes, maxGapMinutes, options.safety.gapMinutes);
-        } else if (option == "--wait-minutes") {
-            sound = wholeNumber(value, minWaitMinutes, maxWaitMinutes, options.safety.waitMinutes);
+        } else if (isRuleOption(option)) {
+            command.error = readRuleOption(option, value, rule);
+            if (!command.error.empty())
+                return command;
         } else if (option == "--every") {
-            sound = wholeNumber(value, 1, 86400, command.watch.everySeconds);
+            const auto seconds = commandLineWhole(value, 1, 86400);
+            sound = seconds.has_value();
+            command.watch.everySeconds = seconds.value_or(command.watch.everySeconds);
         } else if (option == "--charts") {
             const auto charts = chartList(value);
             if (!charts) {
@@ -422,6 +411,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             return command;
         }
     }
+    options.safety = rule.over(options.safety);
     command.error = windowAndFolderError(given, command.verb);
     if (!command.error.empty())
         return command;

@@ -51,11 +51,11 @@ LiveWatch::LiveWatch(const QString& Ilocval, QString Olocval, const WatchOptions
 {
 }
 
-WatchRound LiveWatch::round(Instant now, const std::function<bool()>& stopAsked)
+WatchRound LiveWatch::round(Instant now, const std::function<bool()>& stopAsked, const std::function<void()>& settle)
 {
     WatchRound round;
     QStringList notes;
-    const LiveUpdate update = follow_.update(Instant{now.seconds - options_.trailingSeconds}, now);
+    const LiveUpdate update = follow_.update(Instant{now.seconds - options_.trailingSeconds}, now, settle);
     notes.append(update.notes);
     if (update.files && update.files->isEmpty())
         notes.append(QStringLiteral("no day file of the window in the archive folder yet"));
@@ -66,7 +66,7 @@ WatchRound LiveWatch::round(Instant now, const std::function<bool()>& stopAsked)
         round.redrawn = true;
         round.stopped = !redraw(t_start, t_end, stopAsked, notes);
     }
-    if (!round.stopped) {
+    if (!round.stopped && !update.held) {
         try {
             const QString path = liveOutputPath(Olocval_, LiveOutput::Status);
             keepOffArchive(path, Ilocval_);
@@ -74,8 +74,8 @@ WatchRound LiveWatch::round(Instant now, const std::function<bool()>& stopAsked)
         } catch (const Failure& failure) {
             notes.append(QString::fromStdString(failure.what()));
         }
-        round.stopped = stopAsked();
     }
+    round.stopped = round.stopped || stopAsked();
     if (update.changed || lastState_ != update.present.state)
         round.statusLine = statusLineOf(update.present);
     lastState_ = update.present.state;

@@ -24,9 +24,13 @@ int runWatchCommand(const BatchCommand& command, ChartMaker& charts, std::ostrea
                     charts, encoding);
     const steady_clock::duration period = std::chrono::seconds(command.watch.everySeconds);
     steady_clock::time_point next = steady_clock::now();
+    // A stop signal that came while a round paused, taken by the pause.
+    bool stopTaken = false;
+    const auto stopAsked = [&stopTaken] { return stopTaken || stopSignalled(); };
+    const auto settle = [&stopTaken] { stopTaken = waitForStopSignal(rewriteSettle) || stopTaken; };
     for (;;) {
         try {
-            const WatchRound round = watch.round(*instantOf(localNow()), stopSignalled);
+            const WatchRound round = watch.round(*instantOf(localNow()), stopAsked, settle);
             if (!round.statusLine.isEmpty())
                 print(out, round.statusLine);
             for (const QString& note : round.notes)
@@ -39,7 +43,7 @@ int runWatchCommand(const BatchCommand& command, ChartMaker& charts, std::ostrea
         }
         // Rounds keep their pace; after one that took longer than the period, the next comes at once.
         next = std::max(next + period, steady_clock::now());
-        if (waitForStopSignal(std::chrono::ceil<std::chrono::milliseconds>(next - steady_clock::now())))
+        if (stopTaken || waitForStopSignal(std::chrono::ceil<std::chrono::milliseconds>(next - steady_clock::now())))
             return 0;
     }
 }

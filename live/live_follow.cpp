@@ -2,6 +2,7 @@
 #include "live/live_follow.h"
 
 #include <limits>
+#include <map>
 #include <utility>
 
 namespace kep {
@@ -10,30 +11,78 @@ namespace {
 
 constexpr Instant noEnd{std::numeric_limits<std::int64_t>::max()};
 
+// What a second read adds to the first: the notes not said yet, the files as now listed.
+void addRound(ReadRound& first, ReadRound&& second)
+{
+    for (const QString& note : second.notes)
+        if (!first.notes.contains(note))
+            first.notes.append(note);
+    if (second.files)
+        first.files = std::move(second.files);
+}
+
 } // namespace
 
-LiveFollow::LiveFollow(QString folderPath, TextEncoding encoding, const SafetyRule& rule)
-    : reader_(std::move(folderPath), std::move(encoding), liveColumnSets), rule_(rule)
+LiveFollow::LiveFollow(QString folderPath, TextEncoding encoding, const SafetyRule& rule,
+                       const std::vector<ColumnSet>& columnSets)
+    : reader_(std::move(folderPath), std::move(encoding), columnSets), rule_(rule)
 {
 }
 
-LiveUpdate LiveFollow::update(Instant t_start, Instant now)
+LiveUpdate LiveFollow::update(Instant t_start, Instant now, const std::function<void()>& settle)
 {
     const Instant from = readingStart(t_start, rule_);
     ReadRound round = reader_.read(from, now);
     LiveUpdate update;
     update.changed = readings_.take(round);
+
+    // The bytes of each file read again from its start, as read.
+    std::map<QString, std::optional<std::uint64_t>> readAgain;
+    for (const AppendedReadings& appended : round.appended)
+        if (appended.fromStart)
+            readAgain[appended.file] = reader_.lengthRead(appended.file);
+    QStringList stillGrowing;
+    if (!readAgain.empty()) {
+        if (settle)
+            settle();
+        ReadRound second = reader_.read(from, now);
+        update.changed = readings_.take(second) || update.changed;
+        for (const AppendedReadings& appended : second.appended)
+            if (appended.fromStart && readAgain.contains(appended.file))
+                stillGrowing.append(appended.file);
+        for (const auto& [name, length] : readAgain) {
+            const std::optional<std::uint64_t> after = reader_.lengthRead(name);
+            if (length && after && *after > *length && !stillGrowing.contains(name))
+                stillGrowing.append(name);
+        }
+        addRound(round, std::move(second));
+    }
     readings_.dropBefore(from);
     update.files = std::move(round.files);
     update.notes = std::move(round.notes);
+
+    update.held = !stillGrowing.isEmpty() && lastPresent_ && !lastHeld_;
+    lastHeld_ = update.held;
+    if (update.held) {
+        for (const QString& name : stillGrowing)
+            update.notes.append(name + QStringLiteral(" got shorter or was replaced and is still being written: "
+                                                      "what was shown before stands until the next round"));
+        changeWithheld_ = changeWithheld_ || update.changed;
+        update.changed = false;
+        update.present = *lastPresent_;
+        return update;
+    }
+    update.changed = update.changed || changeWithheld_;
+    changeWithheld_ = false;
     const LiveSeries kept = readings_.between(from, noEnd);
     update.present = presentState(kept.warnings, kept.both, t_start, now, rule_);
+    lastPresent_ = update.present;
     return update;
 }
 
-LiveSeries LiveFollow::readings(Instant from, Instant to) const
+LiveSeries LiveFollow::readings(Instant from, Instant to, LiveSets sets) const
 {
-    return readings_.between(from, to);
+    return readings_.between(from, to, sets);
 }
 
 SafetyLog LiveFollow::safetyLog(Instant t_start, Instant t_end) const

@@ -25,7 +25,18 @@ void cut(LiveSeries& series, Instant from, Instant to)
 {
     keepReadingsBetween(series.warnings, from, to);
     keepReadingsBetween(series.both, from, to);
+    keepReadingsBetween(series.all, from, to);
     series.warnings.readingCount = series.both.readingCount;
+}
+
+void append(LiveSeries& series, const LiveSeries& part, LiveSets sets)
+{
+    if (sets == LiveSets::All) {
+        appendSeries(series.all, part.all);
+        return;
+    }
+    appendSeries(series.warnings, part.warnings);
+    appendSeries(series.both, part.both);
 }
 
 } // namespace
@@ -55,6 +66,8 @@ bool LiveReadings::take(const ReadRound& round)
         }
         appendSeries(file.series.warnings, appended.series[0]);
         appendSeries(file.series.both, appended.series[1]);
+        if (appended.series.size() > 2)
+            appendSeries(file.series.all, appended.series[2]);
         if (const auto earliest = earliestOf(appended.series[1]))
             file.earliest = std::min(file.earliest.value_or(*earliest), *earliest);
         changed = changed || appended.series[1].readingCount > 0;
@@ -76,13 +89,11 @@ void LiveReadings::dropBefore(Instant from)
     }
 }
 
-LiveSeries LiveReadings::between(Instant from, Instant to) const
+LiveSeries LiveReadings::between(Instant from, Instant to, LiveSets sets) const
 {
     LiveSeries joined;
-    for (const File& file : files_) {
-        appendSeries(joined.warnings, file.series.warnings);
-        appendSeries(joined.both, file.series.both);
-    }
+    for (const File& file : files_)
+        append(joined, file.series, sets);
     cut(joined, from, to);
     return joined;
 }

@@ -48,7 +48,7 @@ QString presentText(const PresentState& state, Instant now)
     case StopState::Clear: {
         QString text = QStringLiteral("Clear");
         if (state.since)
-            text += " since " + timeText(*state.since, now, "%H:%M");
+            text += " since " + timeText(*state.since, now, "%H:%M:%S");
         if (state.episode && !state.episode->verified)
             text += QStringLiteral(" (the detector was not logging for part of the wait)");
         return text;

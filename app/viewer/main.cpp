@@ -46,6 +46,9 @@ int main(int argc, char* argv[])
         // Qt's own options (-platform, -style...) take one dash.
         qtOptions = qtOptions || (argument.size() > 1 && argument[0] == '-' && argument[1] != '-');
         raw.emplace_back(argument);
+        // Every option of the viewer's own takes a value, which may start with one dash ("--radius -1").
+        if (argument.starts_with("--") && i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--"))
+            raw.emplace_back(argv[++i]);
     }
     // A wrong line is refused before Qt starts too, unless Qt's options are
     // in it: only Qt can take them out.
@@ -71,7 +74,7 @@ int main(int argc, char* argv[])
     if (!command.error.empty())
         return usageError(command.error);
 
-    auto* viewer = new kep::StormViewer({kep::TextEncoding::fromLocale(), kep::viewerSettingsPath(), {}});
+    auto* viewer = new kep::StormViewer({kep::TextEncoding::fromLocale(), kep::viewerSettingsPath(), command.rule});
     viewer->setWindowIcon(QIcon::fromTheme(QStringLiteral(KEP_VIEWER_ID), QIcon(QStringLiteral(":/KEP_storm_viewer_icon_128.png"))));
     // What the line leaves out comes from the settings: the folder shown
     // last, and the window shown last or else today.

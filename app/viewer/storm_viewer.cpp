@@ -129,9 +129,10 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(viewerTitle);
     counting_.setMaxThreadCount(1);
-    looks_.setMaxThreadCount(1);
     if (!setup_.settingsPath.isEmpty())
         kept_ = loadViewerSettings(setup_.settingsPath);
+    rule_ = setup_.rule.over(kept_.rule);
+    kept_.rule = rule_;
     saveFolder_ = QDir::homePath();
 
     auto* columns = new QHBoxLayout(this);
@@ -219,6 +220,11 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     tables_ = new ViewTables(lower);
     tables_->setArchiveFolders([this] { return archiveFolders(); });
     connect(tables_, &ViewTables::told, this, &StormViewer::tell);
+    ruleFields_ = new RuleFields(tables_);
+    ruleFields_->setObjectName(QStringLiteral("rule"));
+    ruleFields_->setRule(rule_);
+    tables_->tabs()->setCornerWidget(ruleFields_, Qt::TopRightCorner);
+    connect(ruleFields_, &RuleFields::ruleEdited, this, &StormViewer::setRule);
     lowerColumn->addWidget(tables_, 1);
     splitter->addWidget(views);
     splitter->addWidget(lower);
@@ -244,12 +250,10 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     present_->hide();
     followRow->addWidget(present_, 1);
     right->addLayout(followRow);
-    followTimer_ = new QTimer(this);
-    followTimer_->setInterval(kept_.followSeconds * 1000);
-    connect(followTimer_, &QTimer::timeout, this, &StormViewer::followRound);
-    tickTimer_ = new QTimer(this);
-    tickTimer_->setInterval(1000);
-    connect(tickTimer_, &QTimer::timeout, this, &StormViewer::showPresent);
+    rounds_ = new FollowRounds(this);
+    rounds_->setClock(clock_);
+    connect(rounds_, &FollowRounds::roundEnded, this, &StormViewer::followRoundEnded);
+    connect(rounds_, &FollowRounds::ticked, this, &StormViewer::showPresent);
 
     auto* bottom = new QHBoxLayout;
     QPushButton* save = addButton(bottom, this, "saveView", QStringLiteral("Save &view..."), QStringLiteral("Save view"),
@@ -291,8 +295,32 @@ StormViewer::~StormViewer()
 {
     counting_.clear();
     counting_.waitForDone();
-    looks_.waitForDone();
     delete read_;
+}
+
+void StormViewer::setClock(std::function<Instant()> clock)
+{
+    clock_ = std::move(clock);
+    rounds_->setClock(clock_);
+}
+
+void StormViewer::setRule(const SafetyRule& rule)
+{
+    ruleFields_->setRule(rule);
+    if (rule == rule_)
+        return;
+    rule_ = rule;
+    kept_.rule = rule;
+    keepSettings();
+    // The tables, the shading and the present count by it, and W is read before the window.
+    if (read_) {
+        PlotRequest request = read_->request();
+        request.options.safety = rule_;
+        startRead(request);
+    } else if (shown_ && shown_->columns == ColumnSet::All) {
+        // What a read showed, from the folder kept.
+        open(kept_.folder, {shown_->window.from, Instant{shown_->window.to.seconds - shown_->window.to.seconds % 60}});
+    }
 }
 
 ChartView& StormViewer::view(ChartKind kind)
@@ -331,7 +359,7 @@ void StormViewer::open(const QString& folder, TimeWindow window)
     chooser_->setFolder(folder);
     chooser_->setWindow(window);
     PlotRequest request{folder, QString(), window.t_start, window.t_end, {}};
-    request.options.safety = setup_.rule;
+    request.options.safety = rule_;
     startRead(request);
 }
 
@@ -362,7 +390,7 @@ void StormViewer::showDrawn(const DrawnChart& drawn)
     if (drawn.Ilocval.isEmpty())
         return;
     PlotRequest request{drawn.Ilocval, QString(), drawn.t_start, drawn.t_end, {}};
-    request.options.safety = setup_.rule;
+    request.options.safety = rule_;
     startRead(request);
 }
 
@@ -404,10 +432,7 @@ void StormViewer::readEnded(const ActionResult& result)
                  sameWindow ? std::optional(range_.shown()) : std::nullopt);
     if (titleFromChart_.isEmpty())
         setWindowTitle(viewerTitle + QStringLiteral(" - ") + QDir(request.Ilocval).dirName());
-    tell(QStringLiteral("Showing ") + formatInstant(window.from, "%d/%m/%Y %H:%M") + QStringLiteral(" to ")
-         + formatInstant(window.to, "%d/%m/%Y %H:%M") + QStringLiteral(": ")
-         + counted(result.readings->readingCount, QLatin1String("reading"), QLatin1String("readings"))
-         + (result.notes.isEmpty() ? QString() : QStringLiteral("; see Data notes")));
+    tellShown();
     kept_.folder = request.Ilocval;
     kept_.window = TimeWindow{window.from, window.to};
     keepSettings();
@@ -427,79 +452,77 @@ void StormViewer::offerFollow()
 
 void StormViewer::setFollowing(bool on)
 {
-    following_.reset();
+    rounds_->stop();
     presentState_.reset();
-    followTimer_->stop();
-    tickTimer_->stop();
     present_->setVisible(on && shown_);
+    if (!followNotes_.isEmpty()) {
+        followNotes_.clear();
+        showAllNotes();
+    }
     if (!on || !shown_)
         return;
-    following_ = std::make_shared<ViewerFollow>(kept_.folder, setup_.encoding, setup_.rule, shown_->window.from,
-                                                 shown_->window.to);
-    followTimer_->start();
-    tickTimer_->start();
-    followRound();
+    // The first round reads the whole window again, off the window's thread.
+    rounds_->start(kept_.folder, setup_.encoding, rule_, shown_->window.from, kept_.followSeconds);
 }
 
-void StormViewer::followRound()
+void StormViewer::followRoundEnded(const FollowRound& round)
 {
     // A read running shows another window once done.
-    if (!following_ || !shown_ || read_ || lookRunning_)
+    if (!shown_ || read_)
         return;
-    // The first look reads the whole window again: off the window's thread.
-    lookRunning_ = true;
-    const std::shared_ptr<ViewerFollow> follow = following_;
-    const Instant now = clock_();
-    looks_.start([this, follow, now] {
-        FollowLook look;
-        QString failure;
-        try {
-            look = follow->look(now);
-        } catch (const std::exception& error) {
-            failure = QString::fromStdString(error.what());
-        }
-        QMetaObject::invokeMethod(
-            this, [this, follow, look = std::move(look), failure]() mutable { looked(follow, std::move(look), failure); },
-            Qt::QueuedConnection);
-    });
-}
-
-void StormViewer::looked(const std::shared_ptr<ViewerFollow>& follow, FollowLook look, const QString& failure)
-{
-    lookRunning_ = false;
-    // Follow was turned off, or another window shown, meanwhile.
-    if (follow != following_ || !shown_ || read_)
-        return;
-    if (!failure.isEmpty()) {
-        tell(failure);
+    if (!round.failure.isEmpty()) {
+        tell(round.failure);
         return;
     }
-    if (look.readAgain) {
-        // A file shown was rewritten: the window to the present minute, read again whole.
-        open(kept_.folder, {shown_->window.from, Instant{look.end.seconds - look.end.seconds % 60}});
-        return;
+    const FollowLook& look = round.look;
+    if (look.notes != followNotes_) {
+        followNotes_ = look.notes;
+        showAllNotes();
     }
     presentState_ = look.present;
     showPresent();
-    // The views grow with new readings, and with the time passing at least a minute at a time.
-    const Instant shownEnd = shown_->window.to;
-    if (look.later.readingCount > 0)
-        appendReadings(std::move(look.later), Instant{std::max(look.end.seconds, shownEnd.seconds + 1)});
-    else if (look.end.seconds - shownEnd.seconds >= 60)
-        appendReadings(ArchiveSeries{}, look.end);
+    // The views follow the files as they are, and the time passing at least a minute at a time.
+    if (look.changed)
+        growWindow(look.readings, look.end);
+    else if (look.end.seconds - shown_->window.to.seconds >= 60)
+        growWindow(nullptr, look.end);
+    emit followRoundShown();
 }
 
 void StormViewer::showPresent()
 {
     if (!presentState_)
         return;
-    present_->setText(presentText(*presentState_, clock_()));
+    QString text = presentText(*presentState_, clock_());
+    for (const QString& note : followNotes_)
+        text += QStringLiteral("\nnote: ") + note;
+    present_->setText(text);
     present_->setStyleSheet(presentStyle(presentState_->state));
+}
+
+void StormViewer::showAllNotes()
+{
+    if (shown_)
+        showNotes(tables_->notes(), shown_->notes + followNotes_);
+    showPresent();
+}
+
+void StormViewer::tellShown()
+{
+    const TimeRange window = shown_->window;
+    const char* endPattern = window.to.seconds % 60 == 0 ? "%d/%m/%Y %H:%M" : "%d/%m/%Y %H:%M:%S";
+    const bool notes = !shown_->notes.isEmpty() || !followNotes_.isEmpty();
+    lastShowing_ = QStringLiteral("Showing ") + formatInstant(window.from, "%d/%m/%Y %H:%M") + QStringLiteral(" to ")
+                   + formatInstant(window.to, endPattern) + QStringLiteral(": ")
+                   + counted(readingsBetween(*shown_->series, window.from, window.to), QLatin1String("reading"),
+                             QLatin1String("readings"))
+                   + (notes ? QStringLiteral("; see Data notes") : QString());
+    tell(lastShowing_);
 }
 
 QString StormViewer::presentLine() const
 {
-    return present_->isVisible() || following_ ? present_->text() : QString();
+    return present_->isVisible() || following() ? present_->text() : QString();
 }
 
 void StormViewer::showReadings(SharedSeries series, ColumnSet columns, TimeRange window, QStringList notes,
@@ -510,7 +533,7 @@ void StormViewer::showReadings(SharedSeries series, ColumnSet columns, TimeRange
     shown_->columns = columns;
     shown_->window = window;
     shown_->notes = std::move(notes);
-    shown_->byTime = std::make_unique<ReadingsByTime>(*shown_->series, columns, setup_.rule.gapMinutes);
+    shown_->byTime = std::make_unique<ReadingsByTime>(*shown_->series, columns, rule_.gapMinutes);
     for (ChartView* view : {warnings_, flashes_, map_})
         view->clearChart(readingForView);
     range_.setWindow(window);
@@ -577,7 +600,7 @@ void StormViewer::countTables()
     const SharedSeries series = shown_->series;
     const SharedSeries counted = shown_->counted;
     const TimeRange range = range_.shown();
-    const SafetyRule rule = setup_.rule;
+    const SafetyRule rule = rule_;
     counting_.start([this, asked, series, counted, range, rule] {
         std::optional<RangeTables> tables;
         SharedSeries ofTables = counted;
@@ -601,7 +624,7 @@ void StormViewer::countTables()
                     tables_->clearTables({QStringLiteral("The tables could not be counted: ") + failure});
                     return;
                 }
-                tables_->showTables(*tables, shown_->notes);
+                tables_->showTables(*tables, shown_->notes + followNotes_);
                 std::vector<TimeWindow> stops;
                 for (const StopEpisode& episode : tables->safety.episodes)
                     stops.push_back({episode.start, episode.allClear.value_or(tables->range.to)});
@@ -689,22 +712,27 @@ bool StormViewer::helpShown() const
     return help_->isVisible();
 }
 
-void StormViewer::appendReadings(ArchiveSeries later, Instant newEnd)
+void StormViewer::growWindow(SharedSeries readings, Instant newEnd)
 {
-    if (!shown_ || shown_->columns != ColumnSet::All || !(shown_->window.to < newEnd))
+    if (!shown_ || shown_->columns != ColumnSet::All)
+        return;
+    const TimeRange window{shown_->window.from, std::max(newEnd, shown_->window.to)};
+    if (!readings && window == shown_->window)
         return;
     const TimeRange before = range_.shown();
-    const std::int64_t grown = newEnd.seconds - shown_->window.to.seconds;
+    const std::int64_t grown = window.to.seconds - shown_->window.to.seconds;
     const bool atEnd = before.to == shown_->window.to;
-    SharedSeries joined = shown_->series;
-    if (later.readingCount > 0) {
-        std::vector<ArchiveSeries> parts;
-        parts.push_back(*shown_->series);
-        parts.push_back(std::move(later));
-        joined = std::make_shared<const ArchiveSeries>(joinSeries(parts));
+    const bool newMinute = window.to.seconds / 60 != shown_->window.to.seconds / 60;
+    // The status line follows the window while it tells what is shown.
+    const bool telling = message() == lastShowing_;
+    const TimeRange keep = atEnd ? TimeRange{Instant{before.from.seconds + grown}, window.to} : before;
+    showReadings(readings ? std::move(readings) : shown_->series, ColumnSet::All, window, shown_->notes, keep);
+    if (newMinute) {
+        chooser_->setWindow({window.from, window.to});
+        kept_.window = TimeWindow{window.from, Instant{window.to.seconds - window.to.seconds % 60}};
     }
-    const TimeRange keep = atEnd ? TimeRange{Instant{before.from.seconds + grown}, newEnd} : before;
-    showReadings(std::move(joined), ColumnSet::All, {shown_->window.from, newEnd}, shown_->notes, keep);
+    if (telling)
+        tellShown();
 }
 
 void StormViewer::keepSettings()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/viewer_follow.h"
 
-#include <algorithm>
-#include <vector>
+#include <memory>
+#include <utility>
 
 namespace kep {
 
@@ -15,30 +15,24 @@ QString withSlash(const QString& folder)
 
 } // namespace
 
-ViewerFollow::ViewerFollow(const QString& folder, TextEncoding encoding, const SafetyRule& rule, Instant t_start,
-                           Instant shownEnd)
-    : views_(withSlash(folder), encoding, {ColumnSet::All}),
-      present_(withSlash(folder), encoding, rule),
+ViewerFollow::ViewerFollow(const QString& folder, TextEncoding encoding, const SafetyRule& rule, Instant t_start)
+    : live_(withSlash(folder), std::move(encoding), rule, everyLiveColumnSet),
       t_start_(t_start),
-      after_{shownEnd.seconds + 1}
+      readFrom_(readingStart(t_start, rule))
 {
 }
 
-FollowLook ViewerFollow::look(Instant now)
+FollowLook ViewerFollow::look(Instant now, const std::function<void()>& settle)
 {
+    LiveUpdate update = live_.update(t_start_, now, settle);
     FollowLook look;
-    const ReadRound round = views_.read(after_, std::max(now, after_));
-    std::vector<ArchiveSeries> parts;
-    for (const AppendedReadings& appended : round.appended) {
-        look.readAgain = look.readAgain || appended.fromStart;
-        parts.push_back(appended.series.front());
-    }
-    if (!parts.empty() && !look.readAgain)
-        look.later = joinSeries(parts);
-    look.notes = round.notes;
-    const LiveUpdate update = present_.update(t_start_, now);
+    look.changed = update.changed;
     look.present = update.present;
     look.end = presentEnd(update.present);
+    look.notes = std::move(update.notes);
+    if (look.changed)
+        look.readings =
+            std::make_shared<const ArchiveSeries>(std::move(live_.readings(readFrom_, look.end, LiveSets::All).all));
     return look;
 }
 

@@ -14,18 +14,29 @@ const char* const viewerUsage =
     R"(Usage: kep-storm-viewer [--archive DIR]
                         [--start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
                          | --day today|yesterday|YYYY-MM-DD | --last 90m|24h|7d]
+                        [--radius KM] [--wait-minutes W] [--gap-minutes G]
                         [Qt options]
        kep-storm-viewer --help | --version
 
 Opens the storm viewer on a KEP-5XX thunderstorm detector's archive folder
 over a window: the warning levels and flags, the flash distances and the
 storm map, linked in time, with the stop episodes, warning periods and days
-of the visible range. Without a folder or a window, those it showed last.
+of the visible range. Without a folder, a window or a part of the stop
+rule, those it used last.
 
   --archive DIR   the folder of the detector's day files
   --start, --end  the window's ends, year month day hour minute
   --day D         the whole calendar day D: today, yesterday or YYYY-MM-DD
   --last N        the N minutes (m), hours (h) or days (d) up to this minute
+  --radius KM     flashes this close stop outdoor work, above 0 (at
+                  first 18.52, 10 nautical miles)
+  --wait-minutes W
+                  the all-clear comes W minutes after the last close
+                  flash; 1 to 1440 (at first 30)
+  --gap-minutes G
+                  intervals between readings longer than G minutes are
+                  gaps, 1 to 1440 (at first 5); the present is unverified
+                  after G minutes without a reading
   --help, -h      this text
   --version       the program's name and version
 
@@ -85,7 +96,7 @@ ViewerCommand parseViewerArguments(const std::vector<std::string>& arguments, co
             return command;
         }
         if (option != "--archive" && option != "--start" && option != "--end" && option != "--day"
-            && option != "--last") {
+            && option != "--last" && !isRuleOption(option)) {
             command.error = "unknown option \"" + option + "\"";
             return command;
         }
@@ -104,6 +115,10 @@ ViewerCommand parseViewerArguments(const std::vector<std::string>& arguments, co
                 return command;
             }
             command.folder = QString::fromStdString(value);
+        } else if (isRuleOption(option)) {
+            command.error = readRuleOption(option, value, command.rule);
+            if (!command.error.empty())
+                return command;
         } else if (option == "--start" || option == "--end") {
             (option == "--start" ? start : end) = minuteOfText(value, command.error, option);
             if (!command.error.empty())

@@ -43,6 +43,13 @@ std::optional<int> wholeWithin(QByteArrayView text, int lowest, int highest)
     return int(std::clamp<std::int64_t>(*value, lowest, highest));
 }
 
+// A distance in km above 0; nothing for any other text.
+std::optional<double> radiusOf(QByteArrayView text)
+{
+    const auto km = parseReal(std::string_view(text.data(), std::size_t(text.size())));
+    return km && *km > 0 ? km : std::nullopt;
+}
+
 std::optional<int> sideOf(QByteArrayView text)
 {
     return wholeWithin(text, 0, largestViewerSize.width());
@@ -60,6 +67,9 @@ QByteArray viewerSettingsText(const ViewerSettings& settings)
     text += "width=" + QByteArray::number(settings.size.width()) + '\n';
     text += "height=" + QByteArray::number(settings.size.height()) + '\n';
     text += "follow=" + QByteArray::number(settings.followSeconds) + '\n';
+    text += "radius=" + QByteArray::fromStdString(formatShortest(settings.rule.radiusKm)) + '\n';
+    text += "wait-minutes=" + QByteArray::number(settings.rule.waitMinutes) + '\n';
+    text += "gap-minutes=" + QByteArray::number(settings.rule.gapMinutes) + '\n';
     return text;
 }
 
@@ -87,6 +97,14 @@ ViewerSettings parseViewerSettings(QByteArrayView text)
         else if (name == "follow")
             settings.followSeconds = wholeWithin(value, shortestFollowSeconds, longestFollowSeconds)
                                          .value_or(settings.followSeconds);
+        else if (name == "radius")
+            settings.rule.radiusKm = radiusOf(value).value_or(settings.rule.radiusKm);
+        else if (name == "wait-minutes")
+            settings.rule.waitMinutes = wholeWithin(value, minWaitMinutes, maxWaitMinutes)
+                                            .value_or(settings.rule.waitMinutes);
+        else if (name == "gap-minutes")
+            settings.rule.gapMinutes = wholeWithin(value, minGapMinutes, maxGapMinutes)
+                                           .value_or(settings.rule.gapMinutes);
     }
     if (from && to && *from < *to)
         settings.window = TimeWindow{*from, *to};

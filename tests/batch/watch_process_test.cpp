@@ -6,8 +6,10 @@
 // SIGHUP at a random moment ends it with 0, every output whole and no
 // temporary file left, and SIGKILL leaves every output whole too; a day file
 // cut short, written again or replaced, and a folder that vanishes and comes
-// back, are followed at the next round. The watch reads
-// the local clock, so it runs with TZ=UTC and the detector writes UTC times.
+// back, are followed at the next round; a day file cut and written back while
+// a round reads it leaves the outputs of the round before for that round. The
+// watch reads the local clock, so it runs with TZ=UTC and the detector writes
+// UTC times.
 
 #include "archive/instant.h"
 #include "test_support/archive_text.h"
@@ -342,6 +344,9 @@ TEST_F(WatchProcess, ShowsWhatTheDetectorWroteWithinARound)
     check(*clear);
     EXPECT_EQ(stopField(*clear, "state"), "clear");
     EXPECT_EQ(stopField(*clear, "since"), timeText(allClear));
+    // Printed to the second, as the stop.
+    EXPECT_TRUE(until([&] { return watch.out().contains(formatInstant(allClear, ": Clear since %H:%M:%S;")); }))
+        << watch.out().toStdString();
 
     const Instant flash = detector.closeFlash();
     const auto stoppedAgain = statusAfter(output, flash, tick);
@@ -532,6 +537,100 @@ const RewriteCase rewriteCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Ways, RewrittenDayFile, ::testing::ValuesIn(rewriteCases),
                          [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
+
+// Today's file with a stop running, cut and written back in place, two
+// seconds shorter each time, in pieces over 0.3 s, until a round has read it
+// while it grew back (a round comes every second; each try starts at another
+// moment after a round). The round that reads it so says so on standard
+// error and writes nothing; the status file says "stop" with the running
+// stop's close flash, and the stop episodes file keeps that stop, in every
+// state the test sees them in, before, during and after each rewrite.
+TEST_F(WatchProcess, ADayFileWrittenBackAsARoundReadsItLeavesTheOutputsOfTheRoundBefore)
+{
+    const Instant start = wallNow();
+    // Near the file's end: a round that read a part of it would not see it.
+    const Instant flash{start.seconds - 20};
+    Detector detector(archive, freshSeed());
+    detector.history(Instant{start.seconds - 300}, Instant{start.seconds - 1}, flash);
+    const QString day = archive + "/" + test::dayFileName(start);
+    Watch watch(archive, output, {"--charts", "warnings"});
+    const auto first = statusAfter(output, Instant{start.seconds - 1});
+    ASSERT_TRUE(first);
+    ASSERT_EQ(stopField(*first, "state"), "stop");
+
+    const QString episodesPath = output + "/KEP5XX_live_stop_episodes.csv";
+    int looked = 0;
+    // Every state of the outputs the test sees: the stop, its close flash, the episode.
+    const auto expectStopKept = [&] {
+        // The first state that is not, not each after it.
+        if (HasFailure())
+            return;
+        if (const auto status = statusIn(output)) {
+            EXPECT_EQ(stopField(*status, "state").toStdString(), "stop")
+                << status->value("updated").toString().toStdString();
+            EXPECT_EQ(stopField(*status, "last_close_flash").toStdString(), timeText(flash).toStdString());
+        }
+        QFile episodes(episodesPath);
+        if (episodes.open(QIODevice::ReadOnly)) {
+            EXPECT_TRUE(episodes.readAll().contains(timeText(flash).toUtf8())) << "the running stop left the file";
+            ++looked;
+        }
+    };
+    const QString note = test::dayFileName(start) + " got shorter or was replaced and is still being written";
+    const double offsets[] = {0.75, 0.55, 0.35, 0.15, 0.85, 0.65, 0.45, 0.25};
+    QFile file(day);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    int tries = 0;
+    for (double offset : offsets) {
+        if (watch.errors().contains(note) || HasFailure())
+            break;
+        ++tries;
+        // The moment a round wrote the status file, then `offset` of a second later.
+        const QString before = statusIn(output).value_or(QJsonObject()).value("updated").toString();
+        ASSERT_TRUE(until([&] {
+            expectStopKept();
+            return statusIn(output).value_or(QJsonObject()).value("updated").toString() != before;
+        }));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_TRUE(until([&] {
+            expectStopKept();
+            return elapsed.elapsed() >= qint64(offset * 1000);
+        }));
+        for (int line = 0; line < 2; ++line)
+            bytes.truncate(bytes.lastIndexOf('\n', bytes.size() - 2) + 1);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        constexpr int pieces = 15;  // one each 20 ms
+        for (int piece = 0; piece < pieces; ++piece) {
+            const qsizetype from = bytes.size() * piece / pieces;
+            ASSERT_EQ(file.write(bytes.mid(from, bytes.size() * (piece + 1) / pieces - from)),
+                      bytes.size() * (piece + 1) / pieces - from);
+            file.flush();
+            QThread::msleep(20);
+            expectStopKept();
+        }
+        file.close();
+        elapsed.restart();
+        ASSERT_TRUE(until([&] {
+            expectStopKept();
+            return elapsed.elapsed() >= 1500;
+        }));
+    }
+    EXPECT_TRUE(watch.errors().contains("note: " + note)) << tries << " tries: " << watch.errors().toStdString();
+    EXPECT_GT(looked, 100);
+    // The round after the held one wrote the file as it is now.
+    const auto after = statusAfter(output, wallNow());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(stopField(*after, "state"), "stop");
+    const QByteArray lastLine = bytes.mid(bytes.lastIndexOf('\n', bytes.size() - 2) + 1);
+    EXPECT_TRUE(lastLine.contains(formatInstant(Instant{start.seconds - 1 - 2 * tries}, "%H:%M:%S").toUtf8()));
+    EXPECT_EQ(after->value("last_reading").toString(), timeText(Instant{start.seconds - 1 - 2 * tries}));
+    watch.signal(SIGTERM);
+    EXPECT_EQ(watch.exitCode(), 0) << watch.errors().toStdString();
+    expectWholeOutputs(output);
+}
 
 // The archive or the output folder moved away: a note on standard error,
 // the watch goes on; moved back, the next round reads and writes again.

@@ -3,7 +3,8 @@
 // turns: at every look its readings are those the record reader reads from
 // the complete lines of the same files, across midnight, with lines cut
 // anywhere and a day file written again; a close flash shows at the next look
-// and the all-clear W minutes later.
+// and the all-clear W minutes later; a day file that is written anew while a
+// look reads it holds that look's present, once.
 
 #include "live/live_follow.h"
 
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -168,6 +170,98 @@ TEST(LiveFollow, ACloseFlashShowsAtTheNextLookAndTheAllClearWMinutesLater)
     const PresentState clear = lookAt(at);
     EXPECT_EQ(clear.state, StopState::Clear) << formatInstant(at, "%H:%M:%S").toStdString();
     EXPECT_EQ(clear.since, test::at(2014, 3, 5, 14, 35, 12));
+}
+
+// A day file written anew while the detector's readings stand: how it is
+// written, and what has been written of it when a look reads it.
+struct RewriteCase {
+    const char* name;
+    bool renamed;          // a file renamed over it; otherwise cut to nothing and written in place
+    int readingsAtLook;    // of the new file's, when the look's first read comes: -1 whole
+    bool writtenAnewNext;  // at the next look it is cut and written again, growing as that look reads it
+    bool held;             // the look holds the present before it
+    bool nextHeld;
+};
+
+// The title, the header and a reading every 20 s from 13:00 to `last`, a
+// close flash (5 km) at 14:00, on 5 March 2014.
+std::string dayText(Instant last, int readings = -1)
+{
+    std::string text = "KEP-5XX log\r\n" + test::headerLine();
+    int count = 0;
+    for (Instant t = test::at(2014, 3, 5, 13, 0); t <= last && count != readings; t.seconds += 20, ++count) {
+        test::Reading fields{formatInstant(t, "%d/%m/%y").toStdString(), formatInstant(t, "%H:%M:%S").toStdString(), "1"};
+        if (t == test::at(2014, 3, 5, 14, 0))
+            fields.distance[0] = "500";
+        text += test::dataLine(fields);
+    }
+    return text;
+}
+
+TEST(LiveFollow, AFileWrittenAnewWhileALookReadsItHoldsThatLooksPresentOnce)
+{
+    const RewriteCase cases[] = {
+        {"cut and written back in place as the look reads it", false, 50, false, true, false},
+        {"cut to nothing as the look reads it", false, 0, false, true, false},
+        {"cut and written back whole before the look", false, -1, false, false, false},
+        {"replaced by a file still being copied", true, 50, false, true, false},
+        {"replaced by a whole file", true, -1, false, false, false},
+        {"written anew at two looks in a row: the second is not held", false, 50, true, true, false},
+    };
+    for (const RewriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString day = folder.filePath(test::dayFileName(test::at(2014, 3, 5, 0, 0)));
+        test::writeFile(day, QByteArray::fromStdString(dayText(test::at(2014, 3, 5, 14, 10))));
+        LiveFollow follow(folder.path() + "/", TextEncoding::utf8(), SafetyRule{});
+        const Instant t_start = test::at(2014, 3, 5, 12, 0);
+        const LiveUpdate first = follow.update(t_start, test::at(2014, 3, 5, 14, 10, 5));
+        ASSERT_EQ(first.present.state, StopState::Stop);
+
+        // Two lines shorter; the part a look's first read finds, the rest while it settles.
+        const std::string anew = dayText(test::at(2014, 3, 5, 14, 9, 20));
+        const std::string part = c.readingsAtLook < 0 ? anew : dayText(test::at(2014, 3, 5, 14, 9, 20), c.readingsAtLook);
+        const auto writeAnew = [&] {
+            const QString target = c.renamed ? folder.filePath("copy.tmp") : day;
+            test::writeFile(target, QByteArray::fromStdString(part));
+            if (c.renamed) {
+                std::error_code error;
+                std::filesystem::rename(target.toStdWString(), day.toStdWString(), error);
+                ASSERT_FALSE(error) << error.message();
+            }
+        };
+        int settles = 0;
+        const auto settle = [&] {
+            ++settles;
+            QFile file(day);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write(anew.data() + part.size(), qint64(anew.size() - part.size()));
+        };
+        writeAnew();
+        const LiveUpdate look = follow.update(t_start, test::at(2014, 3, 5, 14, 10, 25), settle);
+        EXPECT_EQ(settles, 1);
+        EXPECT_EQ(look.held, c.held);
+        EXPECT_EQ(look.changed, !c.held);
+        EXPECT_EQ(look.present.state, StopState::Stop);
+        EXPECT_EQ(look.present.updated, c.held ? first.present.updated : test::at(2014, 3, 5, 14, 10, 25));
+        EXPECT_EQ(look.notes.filter("is still being written").size(), c.held ? 1 : 0) << look.notes.join(" | ").toStdString();
+
+        if (c.writtenAnewNext)
+            writeAnew();
+        settles = 0;
+        const LiveUpdate next = follow.update(t_start, test::at(2014, 3, 5, 14, 10, 45), settle);
+        EXPECT_EQ(settles, c.writtenAnewNext ? 1 : 0);
+        EXPECT_EQ(next.held, c.nextHeld);
+        // What the held look read shows now.
+        EXPECT_EQ(next.changed, c.held || c.writtenAnewNext);
+        EXPECT_EQ(next.present.state, StopState::Stop);
+        EXPECT_EQ(next.present.updated, test::at(2014, 3, 5, 14, 10, 45));
+        ASSERT_TRUE(next.present.episode);
+        EXPECT_EQ(next.present.episode->lastCloseFlash, test::at(2014, 3, 5, 14, 0));
+        EXPECT_EQ(next.present.lastReading, test::at(2014, 3, 5, 14, 9, 20));
+        const auto [warnings, both] = readFolder(folder.path(), readingStart(t_start, SafetyRule{}), noEnd);
+        expectSame(follow.readings(Instant{std::numeric_limits<std::int64_t>::min()}, noEnd), warnings, both);
+    }
 }
 
 } // namespace

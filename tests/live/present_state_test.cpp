@@ -84,7 +84,7 @@ TEST(PresentState, Cases)
     const Instant noon = t(12, 0);
     const Case cases[] = {
         {"clear since the window's first reading", every20s(t(13, 0), t(14, 0)), noon, t(14, 0, 10),
-         "Clear since 13:00 | level 1 flag 0 | 0 flashes"},
+         "Clear since 13:00:00 | level 1 flag 0 | 0 flashes"},
         {"a stop running", every20s(t(13, 0), t(14, 17, 40)) + storm, noon, t(14, 17, 49),
          "STOP since 14:01:12: last close flash 14:05:12, 12.3 km, bearing 225; all clear at 14:35:12 (in 17:23) "
          "| level 1 flag 0 | 3 flashes"},
@@ -92,7 +92,7 @@ TEST(PresentState, Cases)
          "STOP since 14:01:12: last close flash 14:05:12, 12.3 km, bearing 225; all clear at 14:35:12 (due) "
          "| level 1 flag 0 | 3 flashes"},
         {"a reading at the all-clear ends the stop", every20s(t(13, 0), t(14, 35, 0)) + storm + std::vector{Reading{t(14, 35, 12)}},
-         noon, t(14, 35, 15), "Clear since 14:35 | level 1 flag 0 | 3 flashes"},
+         noon, t(14, 35, 15), "Clear since 14:35:12 | level 1 flag 0 | 3 flashes"},
         {"G minutes without a reading: not yet unverified", every20s(t(13, 0), t(14, 10)) + storm, noon, t(14, 15),
          "STOP since 14:01:12: last close flash 14:05:12, 12.3 km, bearing 225; all clear at 14:35:12 (in 20:12) "
          "| level 1 flag 0 | 3 flashes"},
@@ -115,18 +115,18 @@ TEST(PresentState, Cases)
          "STOP since 14:20:40: last close flash 14:20:40, 5.0 km, bearing 10; all clear at 14:50:40 (in 30:40) "
          "| level 1 flag 0 | 1 flashes"},
         {"a gap in the wait", every20s(t(13, 0), t(14, 10)) + storm + every20s(t(14, 20), t(14, 40)), noon,
-         t(14, 40, 5), "Clear since 14:35 (the detector was not logging for part of the wait) | level 1 flag 0 | 3 flashes"},
+         t(14, 40, 5), "Clear since 14:35:12 (the detector was not logging for part of the wait) | level 1 flag 0 | 3 flashes"},
         {"since the day before", every20s(t(23, 0, 0, 4), t(0, 30)), t(12, 0, 0, 4), t(0, 30, 5),
-         "Clear since 2014-03-04 23:00 | level 1 flag 0 | 0 flashes"},
+         "Clear since 2014-03-04 23:00:00 | level 1 flag 0 | 0 flashes"},
         {"the last reading's level and flag", every20s(t(13, 0), t(14, 0)) + std::vector{Reading{t(14, 0, 20), 2, 3}},
-         noon, t(14, 0, 30), "Clear since 13:00 | level 2 flag 3 | 0 flashes"},
+         noon, t(14, 0, 30), "Clear since 13:00:00 | level 2 flag 3 | 0 flashes"},
         {"a last reading that shows nothing", every20s(t(13, 0), t(14, 0)) + std::vector{Reading{t(14, 0, 20), 0, 0}},
-         noon, t(14, 0, 30), "Clear since 13:00 | level 0 flag 0 | 0 flashes"},
+         noon, t(14, 0, 30), "Clear since 13:00:00 | level 0 flag 0 | 0 flashes"},
         {"a level no chart shows is none", every20s(t(13, 0), t(14, 0)) + std::vector{Reading{t(14, 0, 20), 7, 5}},
-         noon, t(14, 0, 30), "Clear since 13:00 | level 0 flag 5 | 0 flashes"},
+         noon, t(14, 0, 30), "Clear since 13:00:00 | level 0 flag 5 | 0 flashes"},
         {"the last hour: after now - 60 min",
          every20s(t(13, 0), t(14, 0)) + std::vector{Reading{t(13, 0, 0), 1, 0, 9000, 1}, Reading{t(13, 0, 1), 1, 0, 9000, 1}},
-         noon, t(14, 0, 0), "Clear since 13:00 | level 1 flag 0 | 1 flashes"},
+         noon, t(14, 0, 0), "Clear since 13:00:00 | level 1 flag 0 | 1 flashes"},
     };
     for (const Case& c : cases) {
         const PresentState present = presentOf(c.readings, c.t_start, c.now);

@@ -72,5 +72,32 @@ TEST(ViewerCommandLine, AnswersWithoutADisplay)
     }
 }
 
+// A stop rule the viewer refuses, kep-plot refuses with the same sentence.
+TEST(ViewerCommandLine, RefusesAStopRuleAsKepPlotDoes)
+{
+    const QStringList rows[] = {
+        {QStringLiteral("--radius"), QStringLiteral("-1")},        {QStringLiteral("--radius"), QStringLiteral("1e400")},
+        {QStringLiteral("--radius"), QStringLiteral("5,5")},       {QStringLiteral("--wait-minutes"), QStringLiteral("1441")},
+        {QStringLiteral("--wait-minutes"), QStringLiteral("")},   {QStringLiteral("--gap-minutes"), QStringLiteral("+5")},
+        {QStringLiteral("--gap-minutes"), QStringLiteral("0x10")},
+    };
+    for (const QStringList& rule : rows) {
+        const ChildRun viewer = runChild(QStringLiteral(KEP_STORM_VIEWER), rule, QDir::tempPath(),
+                                         QProcessEnvironment::systemEnvironment(), 60000);
+        const ChildRun plot = runChild(QStringLiteral(KEP_PLOT),
+                                       QStringList{QStringLiteral("safety"), QStringLiteral("--archive"), QDir::tempPath(),
+                                                   QStringLiteral("--output"), QDir::tempPath(),
+                                                   QStringLiteral("--day"), QStringLiteral("today")}
+                                           + rule,
+                                       QDir::tempPath(), QProcessEnvironment::systemEnvironment(), 60000);
+        const std::string args = rule.join(u' ').toStdString();
+        EXPECT_EQ(viewer.exitCode, 64) << args;
+        EXPECT_EQ(plot.exitCode, 64) << args;
+        const QString said = viewer.errors.section(u'\n', 0, 0);
+        ASSERT_TRUE(said.startsWith(QStringLiteral("kep-storm-viewer: "))) << args << ": " << said.toStdString();
+        EXPECT_EQ(said.mid(18), plot.errors.section(u'\n', 0, 0).mid(10)) << args;
+    }
+}
+
 } // namespace
 } // namespace kep::test

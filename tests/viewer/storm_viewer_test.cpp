@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -479,24 +481,38 @@ TEST_F(ViewerTest, ACancelledReadLeavesThePreviousView)
     EXPECT_EQ(viewer_->windowTitle(), QStringLiteral("KEP-5XX Storm Viewer - long"));
 }
 
-// Live follow hands the viewer what was read since: the window grows and a
-// view at its end stays at the end.
-TEST_F(ViewerTest, AppendedReadingsGrowTheWindow)
+// Follow hands the viewer the window's readings as the files are: the
+// window grows, a view at its end stays at the end, the From and To fields
+// and the status line follow, the window's own readings counted.
+TEST_F(ViewerTest, FollowedReadingsGrowTheWindow)
 {
     start();
     show();
+    EXPECT_EQ(viewer_->message(), QStringLiteral("Showing 04/03/2014 20:00 to 05/03/2014 04:00: 73 readings"));
     viewer_->range().show({at(2014, 3, 5, 2, 0), at(2014, 3, 5, 4, 0)});
-    ArchiveSeries later = readArchive(archive_ + u'/', {"KEP_DATA_070314.CSV"}, TextEncoding::utf8(), ColumnSet::All,
-                                      at(2014, 3, 5, 4, 0), at(2014, 3, 8, 0, 0));
-    const std::size_t kept = viewer_->readings()->size() + later.size();
-    const std::int64_t counted = viewer_->readings()->readingCount + later.readingCount;
-    viewer_->appendReadings(std::move(later), at(2014, 3, 7, 13, 0));
-    EXPECT_EQ(viewer_->range().window(), (TimeRange{nightWindow.from, at(2014, 3, 7, 13, 0)}));
-    EXPECT_EQ(viewer_->range().shown(), (TimeRange{at(2014, 3, 7, 11, 0), at(2014, 3, 7, 13, 0)}));
-    EXPECT_EQ(viewer_->readings()->size(), kept);
-    EXPECT_EQ(viewer_->readings()->readingCount, counted);
+    const auto grown = std::make_shared<const ArchiveSeries>(
+        readArchive(archive_ + u'/', {"KEP_DATA_040314.CSV", "KEP_DATA_050314.CSV", "KEP_DATA_070314.CSV"},
+                    TextEncoding::utf8(), ColumnSet::All, readingStart(nightWindow.from, SafetyRule{}),
+                    at(2014, 3, 7, 13, 0, 30)));
+    viewer_->growWindow(grown, at(2014, 3, 7, 13, 0, 30));
+    EXPECT_EQ(viewer_->range().window(), (TimeRange{nightWindow.from, at(2014, 3, 7, 13, 0, 30)}));
+    EXPECT_EQ(viewer_->range().shown(), (TimeRange{at(2014, 3, 7, 11, 0, 30), at(2014, 3, 7, 13, 0, 30)}));
+    EXPECT_EQ(viewer_->readings(), grown);
+    EXPECT_EQ(viewer_->chooser().window(), (TimeWindow{nightWindow.from, at(2014, 3, 7, 13, 0)}));
+    EXPECT_EQ(viewer_->message(), QStringLiteral("Showing 04/03/2014 20:00 to 07/03/2014 13:00:30: 74 readings"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables()->range == viewer_->range().shown(); }, 10000));
     EXPECT_EQ(viewer_->tables().days().csvText().split(u'\n').value(1).section(u',', 0, 1), QStringLiteral("2014-03-07,1"));
+
+    // The time passing alone; a message of the user's own stays.
+    viewer_->growWindow(nullptr, at(2014, 3, 7, 13, 5));
+    EXPECT_EQ(viewer_->readings(), grown);
+    EXPECT_EQ(viewer_->range().window().to, at(2014, 3, 7, 13, 5));
+    EXPECT_EQ(viewer_->message(), QStringLiteral("Showing 04/03/2014 20:00 to 07/03/2014 13:05: 74 readings"));
+    viewer_->tables().copyAsCsv();
+    const QString copied = viewer_->message();
+    viewer_->growWindow(nullptr, at(2014, 3, 7, 13, 6));
+    EXPECT_EQ(viewer_->message(), copied);
+    EXPECT_EQ(viewer_->chooser().window().t_end, at(2014, 3, 7, 13, 6));
 }
 
 TEST(ViewerSettings, ValuesReadBackOrFallBack)
@@ -509,17 +525,24 @@ TEST(ViewerSettings, ValuesReadBackOrFallBack)
     } rows[] = {
         {"empty", "", defaults},
         {"all",
-         "archive=/data/kep été\nfrom=2014-03-06 00:00\nto=2014-03-07 00:00\nwidth=1200\nheight=800\nfollow=30\n",
-         {QStringLiteral("/data/kep été"), TimeWindow{at(2014, 3, 6, 0, 0), at(2014, 3, 7, 0, 0)}, {1200, 800}, 30}},
-        {"CRLF and unknown lines", "archive=x\r\nzoom=3\r\nwidth=900\r\n", {"x", std::nullopt, {900, 960}, 5}},
+         "archive=/data/kep été\nfrom=2014-03-06 00:00\nto=2014-03-07 00:00\nwidth=1200\nheight=800\nfollow=30\n"
+         "radius=9.26\nwait-minutes=3\ngap-minutes=2\n",
+         {QStringLiteral("/data/kep été"), TimeWindow{at(2014, 3, 6, 0, 0), at(2014, 3, 7, 0, 0)}, {1200, 800}, 30,
+          {9.26, 3, 2}}},
+        {"CRLF and unknown lines", "archive=x\r\nzoom=3\r\nwidth=900\r\n", {"x", std::nullopt, {900, 960}, 5, {}}},
         {"end before start", "from=2014-03-07 00:00\nto=2014-03-06 00:00\n", defaults},
         {"no minute", "from=2014-03-06\nto=2014-03-07 00:00\n", defaults},
         {"a day that is none", "from=2014-02-30 00:00\nto=2014-03-07 00:00\n", defaults},
-        {"sizes held within bounds", "width=5\nheight=99999999\n", {"", std::nullopt, {800, 16384}, 5}},
+        {"sizes held within bounds", "width=5\nheight=99999999\n", {"", std::nullopt, {800, 16384}, 5, {}}},
         {"a size that is no number", "width=wide\n", defaults},
-        {"follow seconds", "follow=2\n", {"", std::nullopt, defaults.size, 2}},
-        {"follow seconds held within bounds", "follow=0\n", {"", std::nullopt, defaults.size, 1}},
+        {"follow seconds", "follow=2\n", {"", std::nullopt, defaults.size, 2, {}}},
+        {"follow seconds held within bounds", "follow=0\n", {"", std::nullopt, defaults.size, 1, {}}},
         {"follow seconds that are no number", "follow=5s\n", defaults},
+        {"W and G held within bounds", "wait-minutes=0\ngap-minutes=99999\n",
+         {"", std::nullopt, defaults.size, 5, {defaultStopRadiusKm, 1, 1440}}},
+        {"a radius of 0", "radius=0\n", defaults},
+        {"a radius that is no number", "radius=10km\n", defaults},
+        {"W and G that are no whole number", "wait-minutes=2.5\ngap-minutes=-3\n", defaults},
     };
     for (const auto& row : rows)
         EXPECT_EQ(parseViewerSettings(row.text), row.expected) << row.name;
@@ -555,6 +578,76 @@ TEST_F(ViewerTest, TheSettingsFileKeepsTheFolderTheWindowAndTheSize)
     delete viewer_.data();
     start();
     EXPECT_FALSE(viewer_->openLast());
+}
+
+// The rule beside the tables: the defaults at first; R typed in counts the
+// stops again by it, over the window read again, and is kept; a part given
+// on the command line stands over the kept one.
+TEST_F(ViewerTest, TheStopRuleBesideTheTablesCountsThemAndIsKept)
+{
+    start();
+    show();
+    auto* radius = viewer_->findChild<QDoubleSpinBox*>("radius");
+    auto* wait = viewer_->findChild<QSpinBox*>("waitMinutes");
+    auto* gap = viewer_->findChild<QSpinBox*>("gapMinutes");
+    ASSERT_TRUE(radius && wait && gap);
+    EXPECT_EQ(viewer_->tables().tabs()->cornerWidget(Qt::TopRightCorner), viewer_->findChild<QWidget*>("rule"));
+    EXPECT_EQ(radius->text() + u' ' + wait->text() + u' ' + gap->text(), QStringLiteral("18.52 km 30 min 5 min"));
+    EXPECT_EQ(viewer_->tables().stops().rowCount(), 1);
+
+    // Flashes at 5 km or closer: 3.5 km at 22:50 and 5 km at 00:05, more than W apart.
+    radius->setFocus();
+    radius->selectAll();
+    QTest::keyClicks(radius, QStringLiteral("5"));
+    EXPECT_EQ(viewer_->rule().radiusKm, defaultStopRadiusKm);
+    QTest::keyClick(radius, Qt::Key_Return);
+    EXPECT_EQ(viewer_->rule(), (SafetyRule{5, 30, 5}));
+    ASSERT_TRUE(viewer_->reading());
+    ASSERT_TRUE(waitForRead());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().stops().rowCount() == 2; }, 10000));
+    const QStringList rows = viewer_->tables().stops().csvText().split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(rows.value(1).section(u',', 1, 3), QStringLiteral("2014-03-04 22:50:00,2014-03-04 22:50:00,2014-03-04 23:20:00"));
+    EXPECT_EQ(rows.value(2).section(u',', 1, 3), QStringLiteral("2014-03-05 00:05:00,2014-03-05 00:05:00,2014-03-05 00:35:00"));
+    EXPECT_EQ(loadViewerSettings(settingsPath()).rule, (SafetyRule{5, 30, 5}));
+
+    delete viewer_.data();
+    start();
+    EXPECT_EQ(viewer_->rule(), (SafetyRule{5, 30, 5}));
+    EXPECT_EQ(viewer_->findChild<QDoubleSpinBox*>("radius")->text(), QStringLiteral("5.00 km"));
+    delete viewer_.data();
+    start(QSize(1400, 950), RuleOptions{std::nullopt, 3, std::nullopt});
+    EXPECT_EQ(viewer_->rule(), (SafetyRule{5, 3, 5}));
+    EXPECT_EQ(viewer_->findChild<QSpinBox*>("waitMinutes")->text(), QStringLiteral("3 min"));
+}
+
+TEST(ViewerOptions, TheStopRuleAsKepPlotTakesIt)
+{
+    const CalendarTime now{2014, 3, 5, 10, 17, 42};
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        RuleOptions rule;
+        std::string error;
+    } rows[] = {
+        {"none", {}, {}, ""},
+        {"all three", {"--radius", "9.26", "--wait-minutes", "15", "--gap-minutes", "2"}, {9.26, 15, 2}, ""},
+        {"the wait alone", {"--wait-minutes", "3"}, {std::nullopt, 3, std::nullopt}, ""},
+        {"with a window", {"--last", "24h", "--gap-minutes", "1440"}, {std::nullopt, std::nullopt, 1440}, ""},
+        {"a radius of 0", {"--radius", "0"}, {}, "\"0\" is no value for --radius: give a distance in km above 0"},
+        {"a radius in words", {"--radius", "far"}, {}, "\"far\" is no value for --radius: give a distance in km above 0"},
+        {"a wait of 0", {"--wait-minutes", "0"}, {}, "\"0\" is no value for --wait-minutes"},
+        {"a gap too long", {"--gap-minutes", "1441"}, {}, "\"1441\" is no value for --gap-minutes"},
+        {"a gap that is no whole number", {"--gap-minutes", "5.0"}, {}, "\"5.0\" is no value for --gap-minutes"},
+        {"twice", {"--radius", "5", "--radius", "6"}, {}, "the option --radius is given twice"},
+        {"no value", {"--wait-minutes"}, {}, "the option --wait-minutes needs a value"},
+    };
+    for (const auto& row : rows) {
+        const ViewerCommand command = parseViewerArguments(row.arguments, now);
+        EXPECT_EQ(command.error, row.error) << row.name;
+        if (row.error.empty()) {
+            EXPECT_EQ(command.rule.over({}), row.rule.over({})) << row.name;
+        }
+    }
 }
 
 TEST(ViewerOptions, TheWindowAsKepPlotTakesIt)

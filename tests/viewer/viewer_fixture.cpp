@@ -70,9 +70,9 @@ void ViewerTest::TearDown()
     delete viewer_.data();
 }
 
-StormViewer& ViewerTest::start(std::optional<QSize> size)
+StormViewer& ViewerTest::start(std::optional<QSize> size, const RuleOptions& rule)
 {
-    viewer_ = new StormViewer({TextEncoding::utf8(), settingsPath(), {}});
+    viewer_ = new StormViewer({TextEncoding::utf8(), settingsPath(), rule});
     viewer_->setAttribute(Qt::WA_DeleteOnClose, false);
     if (size)
         viewer_->resize(*size);

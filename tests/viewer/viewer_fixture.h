@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -24,14 +25,55 @@ namespace kep::test {
 // stop, 22:30 to 00:35); no file for the 6th, one reading at noon on the 7th.
 extern const TimeRange nightWindow;  // 4 March 20:00 to 5 March 04:00
 
+// Follow's rounds when the test says: a round, a tick of the countdown, and
+// what a look's pause for a file written anew does (nothing unless set;
+// called off the window's thread).
+class ManualPacer : public FollowPacer {
+public:
+    void start(int, std::function<void()> round, std::function<void()> tick) override
+    {
+        round_ = std::move(round);
+        tick_ = std::move(tick);
+    }
+    void stop() override
+    {
+        round_ = {};
+        tick_ = {};
+    }
+    void settle() override
+    {
+        if (onSettle)
+            onSettle();
+    }
+
+    // False when nothing is followed.
+    bool round()
+    {
+        if (round_)
+            round_();
+        return bool(round_);
+    }
+    void tick()
+    {
+        if (tick_)
+            tick_();
+    }
+
+    std::function<void()> onSettle;
+
+private:
+    std::function<void()> round_;
+    std::function<void()> tick_;
+};
+
 class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // A viewer keeping its settings in the test's folder, shown at `size`
-    // (nothing: at the size it chose).
-    StormViewer& start(std::optional<QSize> size = QSize(1400, 950));
+    // (nothing: at the size it chose), given `rule` as on its command line.
+    StormViewer& start(std::optional<QSize> size = QSize(1400, 950), const RuleOptions& rule = {});
     // Opens the archive over `window` and waits until it is read and its tables are counted.
     void show(TimeRange window = nightWindow);
     // Waits until the read running ends (and, when it showed new readings, their tables).

@@ -121,4 +121,8 @@ ArchiveSeries bothColumnSetsOf(const ArchiveSeries& series);
 // again for the flash columns.
 void keepReadingsBetween(ArchiveSeries& series, Instant from, Instant to);
 
+// The readings of `series` from `from` to `to`, both included, as
+// keepReadingsBetween would leave them counted, without a copy.
+std::int64_t readingsBetween(const ArchiveSeries& series, Instant from, Instant to);
+
 } // namespace kep

@@ -68,6 +68,10 @@ public:
     // call to the next: readings before an earlier `from` are not read again.
     ReadRound read(Instant from, Instant to);
 
+    // The bytes the file `name` held when it was last read, its line being
+    // written included; nothing for a file not read (yet) or forgotten.
+    std::optional<std::uint64_t> lengthRead(const QString& name) const;
+
 private:
     struct FileState;
     void readFile(const QString& name, FileState& state, Instant from, ReadRound& round);

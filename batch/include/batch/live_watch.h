@@ -41,8 +41,11 @@ public:
               ChartMaker& charts, const TextEncoding& encoding);
 
     // One round at `now` on the local clock. `stopAsked` is called after each
-    // file is written; when it says yes, the round ends there.
-    WatchRound round(Instant now, const std::function<bool()>& stopAsked);
+    // file is written; when it says yes, the round ends there. `settle`
+    // pauses the round when a day file was read again from its start
+    // (live/live_follow.h): while that file still grows, the round writes
+    // nothing and the files of the round before stand.
+    WatchRound round(Instant now, const std::function<bool()>& stopAsked, const std::function<void()>& settle = {});
 
 private:
     // Writes each output of the window; false when a stop was asked for.

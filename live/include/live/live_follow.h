@@ -3,6 +3,7 @@
 // Following an archive folder while the detector writes it: what a window
 // that runs to now needs at each look, the readings for its charts and
 // safety log, and the present. The caller owns the clock and the timer.
+// kep-plot watch and the storm viewer's Follow both look through it.
 
 #include "live/live_readings.h"
 #include "live/present_state.h"
@@ -16,10 +17,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace kep {
+
+// How long a look waits, when a file was read again from its start, before
+// it reads it once more to see whether it still grows: a file being copied
+// or written anew in place grows many times in that while, a day file the
+// detector appends to once a second once at most.
+inline constexpr std::chrono::milliseconds rewriteSettle{500};
 
 // One look at the archive.
 struct LiveUpdate {
@@ -27,24 +37,34 @@ struct LiveUpdate {
     std::optional<QStringList> files;   // the day files read, in reading order; nothing when the folder could not be listed
     QStringList notes;                  // what could not be read, or may be misread (archive/incremental_reader.h)
     PresentState present;
+    // A file read again from its start (cut short, written anew or replaced)
+    // still grew while this look read it: what it gave so far is a part.
+    // `present` is then that of the look before and `changed` is false; what
+    // changed shows at the next look, which is never held. A note says so.
+    bool held = false;
 };
 
 class LiveFollow {
 public:
     // `folderPath` is the archive folder text with "/" appended; `rule` the
-    // safety log's R, W and G (checked by presentState: Failure).
-    LiveFollow(QString folderPath, TextEncoding encoding, const SafetyRule& rule);
+    // safety log's R, W and G (checked by presentState: Failure);
+    // `columnSets` liveColumnSets, or everyLiveColumnSet for a view of every column.
+    LiveFollow(QString folderPath, TextEncoding encoding, const SafetyRule& rule,
+               const std::vector<ColumnSet>& columnSets = liveColumnSets);
 
     // Reads what was appended for the window from `t_start` to `now` (read
     // from W before `t_start`), drops the readings before that, and works
-    // out the present at `now`. `t_start` must not go back from one look to
-    // the next: make a new LiveFollow for another window.
-    LiveUpdate update(Instant t_start, Instant now);
+    // out the present at `now`. When a file was read again from its start,
+    // `settle` (when given) is called, the folder read again, and the look
+    // held when that file grew meanwhile. `t_start` must not go back from
+    // one look to the next: make a new LiveFollow for another window.
+    LiveUpdate update(Instant t_start, Instant now, const std::function<void()>& settle = {});
 
     // The readings from `from` to `to`, both included, as the record reader
     // would give them: for the charts of that window (the warning set for the
-    // warnings chart, both sets for the flash chart and the map).
-    LiveSeries readings(Instant from, Instant to) const;
+    // warnings chart, both sets for the flash chart and the map), or with
+    // every column, when read so, for the storm viewer's views.
+    LiveSeries readings(Instant from, Instant to, LiveSets sets = LiveSets::WarningsAndBoth) const;
 
     // The safety log of the window `t_start` to `t_end`; `t_start` no earlier
     // than that of the last update.
@@ -54,6 +74,9 @@ private:
     IncrementalReader reader_;
     LiveReadings readings_;
     SafetyRule rule_;
+    std::optional<PresentState> lastPresent_;  // of the last look not held
+    bool lastHeld_ = false;
+    bool changeWithheld_ = false;  // a held look's change, for the next look
 };
 
 } // namespace kep

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The present in one line, for a status strip or a status line:
-//   Clear since 13:02
+//   Clear since 13:02:40
 //   STOP since 14:01:12: last close flash 14:05:12, 12.3 km, bearing 225; all clear at 14:35:12 (in 17:23)
 //   Unverified: no reading since 14:10:12
 

@@ -30,6 +30,8 @@ struct SafetyRule {
     double radiusKm = defaultStopRadiusKm;  // R, above 0
     int waitMinutes = defaultWaitMinutes;   // W, 1 to 1440
     int gapMinutes = defaultGapMinutes;     // G, 1 to 1440: the storm report's gaps
+
+    bool operator==(const SafetyRule&) const = default;
 };
 
 // The readings of the window `t_start` to `t_end` must be read from W before

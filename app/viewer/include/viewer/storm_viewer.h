@@ -4,12 +4,14 @@
 // the window once, off its own thread, with every column, and shows it in
 // three views linked through one visible range (the warning levels and
 // flags, the flash distances, the storm map), with the stop episodes shaded
-// and the tables of the visible range beneath. A window that ends at the
-// present grows as the detector writes (Follow), with the present in a
-// status strip.
+// and the tables of the visible range beneath, by the stop rule shown beside
+// them. A window that ends at the present grows as the detector writes
+// (Follow), with the present in a status strip.
 
 #include "viewer/chart_view.h"
+#include "viewer/follow_rounds.h"
 #include "viewer/help_overlay.h"
+#include "viewer/rule_fields.h"
 #include "viewer/view_tables.h"
 #include "viewer/viewer_follow.h"
 #include "viewer/viewer_settings.h"
@@ -17,17 +19,18 @@
 #include "viewer/window_chooser.h"
 #include "viewer/window_read.h"
 
+#include "actions/rule_options.h"
 #include "archive/text_encoding.h"
 #include "chart_interface/drawn_chart.h"
 #include "safety/safety_log.h"
 
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <optional>
 
 class QCheckBox;
@@ -43,7 +46,9 @@ class ReadingsByTime;
 struct ViewerSetup {
     TextEncoding encoding;  // archive lines are decoded with it
     QString settingsPath;   // its settings file (viewer_settings.h); empty: none read or kept
-    SafetyRule rule;        // the stop radius, the wait and the gaps of its tables and shading
+    // The parts of the stop rule (R, W, G) given on the command line; the
+    // others are those of the settings file, or the defaults.
+    RuleOptions rule;
 };
 
 // What "Save view..." saves: one view, or the three on one page.
@@ -76,17 +81,25 @@ public:
     // read again over the same window with every column.
     void showDrawn(const DrawnChart& drawn);
 
-    // For a window that grows (live follow): `later`, read with every column
-    // after what is shown, joins it, and the window now ends at `newEnd`. A
-    // visible range that reached the old end moves with the new one.
-    void appendReadings(ArchiveSeries later, Instant newEnd);
+    // For a window that grows (Follow): the window now ends at `newEnd`
+    // (not before its end now) and holds `readings`, read with every column
+    // from the rule's wait before its start (null: those shown). A visible
+    // range that reached the old end moves with the new one.
+    void growWindow(SharedSeries readings, Instant newEnd);
 
     // The clock Follow reads and the present's line counts down by; this
     // computer's local clock unless a test sets another.
-    void setClock(std::function<Instant()> clock) { clock_ = std::move(clock); }
+    void setClock(std::function<Instant()> clock);
+    // What paces Follow's rounds (follow_rounds.h): timers unless a test sets another.
+    void setFollowPacer(std::unique_ptr<FollowPacer> pacer) { rounds_->setPacer(std::move(pacer)); }
     // Whether Follow reads what the detector appends, and the present's line it keeps.
-    bool following() const { return following_ != nullptr; }
+    bool following() const { return rounds_->running(); }
     QString presentLine() const;
+
+    // The stop rule the tables, the shading and Follow's present count by,
+    // kept in the settings file; a new one reads the window shown again.
+    const SafetyRule& rule() const { return rule_; }
+    void setRule(const SafetyRule& rule);
 
     // The settings file's folder, window and size as read at the start, and as kept since.
     const ViewerSettings& kept() const { return kept_; }
@@ -119,6 +132,8 @@ signals:
     void readingsShown();
     // The tables of the visible range are counted and shown.
     void tablesShown();
+    // What a Follow round found is shown.
+    void followRoundShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -141,10 +156,13 @@ private:
     // After a read: Follow is offered, and on, when the window ends at the present minute.
     void offerFollow();
     void setFollowing(bool on);
-    void followRound();
-    // What a look found, on the window's thread.
-    void looked(const std::shared_ptr<ViewerFollow>& follow, FollowLook look, const QString& failure);
+    // What a round of Follow found, on the window's thread.
+    void followRoundEnded(const FollowRound& round);
     void showPresent();
+    // The notes of the read and of Follow's last round, in the notes' tab.
+    void showAllNotes();
+    // "Showing ... to ...: N readings" of the window shown, its own readings counted.
+    void tellShown();
     void alignPlots(int left);
     // The archive folders no saved file may land on (output/output_guard.h).
     QStringList archiveFolders() const;
@@ -165,13 +183,11 @@ private:
     QLabel* message_ = nullptr;
     QCheckBox* follow_ = nullptr;
     QLabel* present_ = nullptr;
-    QTimer* followTimer_ = nullptr;  // a look at what the detector appended, every followSeconds
-    QTimer* tickTimer_ = nullptr;    // the present's countdown, every second
-    // Shared with the look running off the window's thread, which may end
-    // after Follow was turned off or another window shown.
-    std::shared_ptr<ViewerFollow> following_;
-    bool lookRunning_ = false;  // a look is running: the next waits for the round after it
+    RuleFields* ruleFields_ = nullptr;
+    FollowRounds* rounds_ = nullptr;
+    SafetyRule rule_;
     std::optional<PresentState> presentState_;
+    QStringList followNotes_;  // of Follow's last round
     std::function<Instant()> clock_;
     HelpOverlay* help_ = nullptr;
     QTimer* tablesTimer_ = nullptr;
@@ -179,10 +195,10 @@ private:
     ViewSaveChooser chooseView_;
     ViewerSettings kept_;     // what the settings file holds, and is given at the end
     QString titleFromChart_;  // the chart file's name while the viewer shows what an action drew
+    QString lastShowing_;     // the last "Showing ..." line told
     QString saveFolder_;      // where views were saved last
     std::uint64_t tablesAsked_ = 0;  // the latest count asked for; older results are dropped
     QThreadPool counting_;           // counts the tables off the window's thread, one count at a time
-    QThreadPool looks_;              // Follow's looks, one at a time
 };
 
 } // namespace kep

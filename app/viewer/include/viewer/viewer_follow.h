@@ -1,54 +1,60 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Follow: a window that ends at the present grows as the detector writes.
-// Each look reads only what was appended: with every column for the views
-// (after the end they show), and through the live library for the present
-// (live/live_follow.h), which the status strip tells.
+// Each look reads only what was appended, through the live library
+// (live/live_follow.h) as kep-plot watch does, with every column for the
+// views besides: a file read again from its start gives up what it gave
+// before, so the readings handed on are always those of the files as they
+// are, and the present is the watch's.
 
 #include "live/live_follow.h"
 #include "live/present_state.h"
 
 #include "archive/archive_series.h"
-#include "archive/incremental_reader.h"
 #include "archive/instant.h"
 #include "archive/text_encoding.h"
+#include "chart_interface/chart_maker.h"
 #include "safety/safety_log.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kep {
 
 // What one look brought.
 struct FollowLook {
-    // The readings after those shown, every column; empty when none came.
-    ArchiveSeries later;
-    // A file shown was rewritten or replaced: what is shown no longer stands
-    // and the window must be read again.
-    bool readAgain = false;
+    // Readings came or went (a file grew, was written anew or left the
+    // window): `readings` replaces what is shown.
+    bool changed = false;
+    // Every column, from the rule's wait before the window's start to
+    // `end`; only when changed.
+    SharedSeries readings;
+    // The present at the look, or that of the look before while a file
+    // written anew still grew as it was read (LiveUpdate::held).
     PresentState present;
     // Where the window now ends: the present, or the last reading when the
     // detector's clock runs ahead.
     Instant end;
+    // What could not be read or may be misread, as kep-plot watch says it.
     QStringList notes;
 };
 
 class ViewerFollow {
 public:
-    // Follows `folder` for the window from `t_start` whose readings up to
-    // `shownEnd` (included) are shown. `rule` is the safety log's R, W and G.
-    ViewerFollow(const QString& folder, TextEncoding encoding, const SafetyRule& rule, Instant t_start,
-                 Instant shownEnd);
+    // Follows `folder` for the window from `t_start` that runs to now.
+    // `rule` is the safety log's R, W and G.
+    ViewerFollow(const QString& folder, TextEncoding encoding, const SafetyRule& rule, Instant t_start);
 
-    // Reads what the detector appended and works out the present at `now`.
-    // Throws Failure as the safety log does.
-    FollowLook look(Instant now);
+    // Reads what the detector appended and works out the present at `now`;
+    // `settle` as LiveFollow::update takes it. Throws Failure as the safety log does.
+    FollowLook look(Instant now, const std::function<void()>& settle = {});
 
 private:
-    IncrementalReader views_;  // every column, from just after the end shown
-    LiveFollow present_;
+    LiveFollow live_;
     Instant t_start_;
-    Instant after_;  // the first second not shown when following began
+    Instant readFrom_;  // the rule's wait before t_start_
 };
 
 // Whether a window ending at `end` ends at the present minute `now`: Follow

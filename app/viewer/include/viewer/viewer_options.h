@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The command line of kep-storm-viewer: the archive folder and the window,
-// given as kep-plot takes them.
+// The command line of kep-storm-viewer: the archive folder, the window and
+// the stop rule, given as kep-plot takes them.
 
+#include "actions/rule_options.h"
 #include "archive/instant.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ struct ViewerCommand {
     bool version = false;
     std::optional<QString> folder;     // --archive
     std::optional<TimeWindow> window;  // --start and --end, --day or --last
+    RuleOptions rule;                  // --radius, --wait-minutes and --gap-minutes
     std::string error;                 // a usage error, empty when the line is sound
 };
 

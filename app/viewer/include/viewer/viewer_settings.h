@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The storm viewer's own settings file in the user's configuration folder:
-// the archive folder and the window it showed last, its size, and how often
-// Follow reads what the detector appended. Lines of
+// the archive folder and the window it showed last, the stop rule its tables
+// and Follow count by, its size, and how often Follow reads what the
+// detector appended. Lines of
 // "name=value"; a value that cannot be read back falls back to its default,
 // so a damaged file never stops the viewer.
 
 #include "archive/instant.h"
+#include "safety/safety_log.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -22,6 +24,7 @@ struct ViewerSettings {
     std::optional<TimeWindow> window;  // to the minute, start before end
     QSize size{1440, 960};             // logical pixels
     int followSeconds = 5;             // between two reads while following
+    SafetyRule rule;                   // R, W and G, as kep-plot takes them
 
     bool operator==(const ViewerSettings&) const = default;
 };
@@ -34,12 +37,14 @@ inline constexpr int shortestFollowSeconds = 1;
 inline constexpr int longestFollowSeconds = 3600;
 
 // The text of a settings file: "archive=", "from=" and "to=" (YYYY-MM-DD
-// hh:mm), "width=", "height=" and "follow=" (seconds); one line each.
+// hh:mm), "width=", "height=", "follow=" (seconds), "radius=" (km),
+// "wait-minutes=" and "gap-minutes="; one line each.
 QByteArray viewerSettingsText(const ViewerSettings& settings);
 
 // What `text` holds, each value checked: a window whose ends are no minute or
-// do not follow each other is none, a size and the follow seconds are held
-// within the smallest and largest; unknown lines are passed over.
+// do not follow each other is none, a size, the follow seconds, W and G are
+// held within the smallest and largest, a radius that is no number above 0
+// is the default; unknown lines are passed over.
 ViewerSettings parseViewerSettings(QByteArrayView text);
 
 // The settings of the file at `path`; the defaults when there is none, it

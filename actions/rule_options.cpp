@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/rule_options.h"
+
+#include "archive/text_numbers.h"
+#include "timeline/intervals.h"
+
+#include <charconv>
+
+namespace kep {
+
+std::optional<int> commandLineWhole(const std::string& value, int low, int high)
+{
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (error != std::errc() || end != value.data() + value.size() || parsed < low || parsed > high)
+        return std::nullopt;
+    return parsed;
+}
+
+SafetyRule RuleOptions::over(SafetyRule base) const
+{
+    base.radiusKm = radiusKm.value_or(base.radiusKm);
+    base.waitMinutes = waitMinutes.value_or(base.waitMinutes);
+    base.gapMinutes = gapMinutes.value_or(base.gapMinutes);
+    return base;
+}
+
+bool isRuleOption(const std::string& option)
+{
+    return option == "--radius" || option == "--wait-minutes" || option == "--gap-minutes";
+}
+
+std::string readRuleOption(const std::string& option, const std::string& value, RuleOptions& options)
+{
+    if (option == "--radius") {
+        const auto km = parseReal(value);
+        if (!km || !(*km > 0))
+            return "\"" + value + "\" is no value for --radius: give a distance in km above 0";
+        options.radiusKm = km;
+        return {};
+    }
+    const bool wait = option == "--wait-minutes";
+    const auto minutes = wait ? commandLineWhole(value, minWaitMinutes, maxWaitMinutes)
+                              : commandLineWhole(value, minGapMinutes, maxGapMinutes);
+    if (!minutes)
+        return "\"" + value + "\" is no value for " + option;
+    (wait ? options.waitMinutes : options.gapMinutes) = minutes;
+    return {};
+}
+
+} // namespace kep
