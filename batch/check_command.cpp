@@ -9,23 +9,25 @@
 namespace kep {
 
 int runCheckCommand(const QString& Ilocval, const std::optional<TimeWindow>& window, int gapMinutes,
-                    const std::optional<QString>& csvPath, std::ostream& out, std::ostream& err)
+                    const std::optional<QString>& csvPath, std::optional<Instant> now, std::ostream& out,
+                    std::ostream& err)
 {
     const TextEncoding encoding = TextEncoding::fromLocale();
     const auto print = [&encoding](std::ostream& stream, const QString& line) {
         stream << encoding.encodeLenient(line) << std::endl;
     };
-    if (gapMinutes < 1 || gapMinutes > 1440) {
-        print(err, QStringLiteral("kep-plot check: --gap-minutes wants a whole number from 1 to 1440"));
+    const auto usageError = [&](const QString& line) {
+        print(err, line);
+        print(err, QStringLiteral("Try 'kep-plot --help'."));
         return 64;
-    }
-    if (window && window->t_end <= window->t_start) {
-        print(err, QStringLiteral("kep-plot check: the window must end after its start"));
-        return 64;
-    }
+    };
+    if (gapMinutes < 1 || gapMinutes > 1440)
+        return usageError(QStringLiteral("kep-plot check: --gap-minutes wants a whole number from 1 to 1440"));
+    if (window && window->t_end <= window->t_start)
+        return usageError(QStringLiteral("kep-plot check: the window must end after its start"));
     ArchiveCheck check;
     try {
-        check = checkArchive(Ilocval, window, gapMinutes, encoding);
+        check = checkArchive(Ilocval, window, gapMinutes, encoding, now);
     } catch (const Failure& failure) {
         print(err, "kep-plot check: " + QString::fromStdString(failure.what()));
         return 2;
@@ -33,7 +35,7 @@ int runCheckCommand(const QString& Ilocval, const std::optional<TimeWindow>& win
     // Without a file to read, the actions' own words say why.
     if (check.candidateCount == 0)
         print(out, messages::noCandidates);
-    else if (check.files.empty() || check.files.front().file.isEmpty())
+    else if (onlyEmptyFiles(check))
         print(out, messages::noFilesForWindow);
     for (const QString& line : checkSummary(check))
         print(out, line);

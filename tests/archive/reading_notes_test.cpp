@@ -116,8 +116,8 @@ std::vector<NoteCase> noteCases()
          dayStart,
          nextDay,
          300,
-         {"300 readings stand in more than one file (3 pairs of files; first at 2014-03-04 10:00:00, line 2 of "
-          "KEP_DATA_040314.CSV, also in KEP_DATA_040314 (2).CSV): they are counted more than once; see kep-plot "
+         {"200 readings stand in more than one file (2 pairs of files; first at 2014-03-04 10:00:00, line 2 of "
+          "KEP_DATA_040314 (2).CSV, also in KEP_DATA_040314.CSV): they are counted more than once; see kep-plot "
           "check"}},
         {"days that meet at midnight",
          {{"KEP_DATA_040314.CSV", header + dayLines("04/03/14", 86300, 100)},
@@ -166,7 +166,8 @@ TEST(ReadingNotes, TellShiftedLinesAndRepeatedReadingsOfTheWindow)
         for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes, ColumnSet::Both}) {
             const ArchiveSeries series
                 = readArchive(dir.path() + "/", names, TextEncoding::utf8(), columns, c.from, c.to);
-            EXPECT_EQ(noteSentences(series.notes), c.notes) << c.name;
+            EXPECT_EQ(noteSentences(series.notes).join(u'\n').toStdString(), c.notes.join(u'\n').toStdString())
+                << c.name;
             EXPECT_EQ(series.readingCount, c.readings) << c.name;
         }
     }

@@ -156,7 +156,7 @@ TEST(ArchiveCheck, FindsEachKindOfFaultWithItsLineAndNothingElse)
             else
                 test::writeFile(dir.filePath(name), QByteArray::fromStdString(bytes));
         }
-        const ArchiveCheck check = checkArchive(dir.path(), c.window, c.gapMinutes, TextEncoding::utf8());
+        const ArchiveCheck check = checkArchive(dir.path(), c.window, c.gapMinutes, TextEncoding::utf8(), std::nullopt);
         const std::vector<Found> actual = found(check);
         EXPECT_EQ(actual, c.expected) << c.name << "\nfound:" << shown(actual) << "\nexpected:" << shown(c.expected);
     }
@@ -175,7 +175,7 @@ TEST(ArchiveCheck, SaysWhatItFound)
                                               + test::withExtraField(reading("04/03/14", "10:00:01"), 35)
                                               + reading("04/03/14", "10:30:00")));
     test::writeFile(dir.filePath(day4 + ".bak"), QByteArray::fromStdString(header + three));
-    const ArchiveCheck check = checkArchive(dir.path(), std::nullopt, 5, TextEncoding::utf8());
+    const ArchiveCheck check = checkArchive(dir.path(), std::nullopt, 5, TextEncoding::utf8(), std::nullopt);
     ASSERT_EQ(check.files.size(), 2u);
     QStringList details;
     for (const FileFindings& file : check.files)
@@ -205,7 +205,7 @@ TEST(ArchiveCheck, SaysWhatItFound)
 TEST(ArchiveCheck, AFolderThatCannotBeListedIsAFailure)
 {
     QTemporaryDir dir;
-    EXPECT_THROW(checkArchive(dir.filePath("missing"), std::nullopt, 5, TextEncoding::utf8()), Failure);
+    EXPECT_THROW(checkArchive(dir.filePath("missing"), std::nullopt, 5, TextEncoding::utf8(), std::nullopt), Failure);
 }
 
 } // namespace

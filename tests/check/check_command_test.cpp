@@ -99,7 +99,7 @@ TEST(CheckCommand, PrintsASummaryAndEndsWithItsStatus)
         for (const auto& [name, bytes] : c.files)
             test::writeFile(dir.filePath(name), QByteArray::fromStdString(bytes));
         std::ostringstream out, err;
-        EXPECT_EQ(runCheckCommand(dir.path(), c.window, c.gapMinutes, std::nullopt, out, err), c.status) << c.name;
+        EXPECT_EQ(runCheckCommand(dir.path(), c.window, c.gapMinutes, std::nullopt, std::nullopt, out, err), c.status) << c.name;
         std::string expected = c.out;
         EXPECT_EQ(out.str().substr(0, expected.size()), expected) << c.name << ":\n" << out.str();
         EXPECT_EQ(firstLine(err.str()), c.err) << c.name;
@@ -113,7 +113,7 @@ TEST(CheckCommand, WritesEveryFindingForPrograms)
         test::writeFile(dir.filePath(name), QByteArray::fromStdString(bytes));
     std::ostringstream out, err;
     const QString csv = dir.filePath("findings.csv");
-    ASSERT_EQ(runCheckCommand(dir.path(), std::nullopt, 5, csv, out, err), 1);
+    ASSERT_EQ(runCheckCommand(dir.path(), std::nullopt, 5, csv, std::nullopt, out, err), 1);
     EXPECT_TRUE(out.str().ends_with("total: 10 findings in 3 of 3 files checked\n")) << out.str();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -136,12 +136,12 @@ TEST(CheckCommand, AFolderOrAFileThatCannotBeUsedEndsWithTwo)
 {
     QTemporaryDir dir;
     std::ostringstream out, err;
-    EXPECT_EQ(runCheckCommand(dir.filePath("missing"), std::nullopt, 5, std::nullopt, out, err), 2);
+    EXPECT_EQ(runCheckCommand(dir.filePath("missing"), std::nullopt, 5, std::nullopt, std::nullopt, out, err), 2);
     EXPECT_TRUE(err.str().starts_with("kep-plot check: Cannot list the archive folder")) << err.str();
 
     test::writeFile(dir.filePath("KEP_DATA_040314.CSV"), QByteArray::fromStdString(header));
     std::ostringstream out2, err2;
-    EXPECT_EQ(runCheckCommand(dir.path(), std::nullopt, 5, dir.filePath("missing/findings.csv"), out2, err2), 2);
+    EXPECT_EQ(runCheckCommand(dir.path(), std::nullopt, 5, dir.filePath("missing/findings.csv"), std::nullopt, out2, err2), 2);
     EXPECT_TRUE(err2.str().starts_with("kep-plot check: ")) << err2.str();
     EXPECT_NE(err2.str().find("missing"), std::string::npos) << err2.str();
 }

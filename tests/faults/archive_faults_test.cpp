@@ -60,7 +60,7 @@ struct ArchiveCase {
     const char* action;  // "warnings" or "flashes"
     int exitCode;        // 0 success, 1 a foreseen message, 2 an unexpected failure
     const char* lastLine;
-    const char* reason;  // in the standard error of an unexpected failure
+    const char* reason;  // in the standard error: of an unexpected failure, or a note
 
     friend void PrintTo(const ArchiveCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -106,19 +106,27 @@ QByteArray hundredMegabyteLine()
 const ArchiveCase archiveCases[] = {
     {"crlf line ends", dayFile(goodDay("\r\n")), "flashes", 0, flashesDone, ""},
     {"lf line ends", dayFile(goodDay("\n")), "flashes", 0, flashesDone, ""},
+    // A line is one once its line feed is written: the last reading is left out, with a note.
     {"mixed line ends and no end on the last line",
      dayFile("log\n" + header + "\r\n" + reading("10:15:30", "3", "1234", "500") + "\n"
              + reading("10:16:30", "1", "0") + "\r\n" + reading("11:00:00", "2", "700")),
-     "flashes", 0, flashesDone, ""},
-    // A carriage return alone ends no line: the whole file is one data line whose date is "KEP-5XX log\rDate".
-    {"cr line ends", dayFile(goodDay("\r")), "flashes", 2, "Processing...", "KEP_DATA_050314.CSV, line 1"},
+     "flashes", 0, "Plotting and csv file complete (2 flashes, 2 plotted)",
+     "note: KEP_DATA_050314.CSV ends in 95 bytes without a line feed (a line being written?); they are left out\n"},
+    // A carriage return alone ends no line: the whole file is bytes after the last line feed, and gives nothing.
+    {"cr line ends", dayFile(goodDay("\r")), "flashes", 0, "Plotting and csv file complete (0 flashes, 0 plotted)",
+     "without a line feed (lines ended by a carriage return alone?); they are left out\n"
+     "note: KEP_DATA_050314.CSV holds no header line and no data line; it is left out\n"},
+    // Followed by a line feed, the carriage returns make one line, which fails on its date.
+    {"cr line ends and a last line feed", dayFile(goodDay("\r") + "\n"), "flashes", 2, "Processing...",
+     "KEP_DATA_050314.CSV, line 1: the date \"KEP-5XX log\rDate\" is not DD/MM/YY"},
     {"header after the data", dayFile(reading("10:15:30", "3", "1234", "500") + "\n" + reading("11:00:00", "2", "700")
                                       + "\n" + header + "\n"),
      "flashes", 0, flashesDone, ""},
     // Only the first header counts: the second would put slot 1 at field 3 and find no flash.
     {"header repeated later with another layout", dayFile(goodDay("\r\n") + "Date,Time,Kind,Flash1 Distance,x\r\n"),
      "flashes", 0, flashesDone, ""},
-    {"empty file", dayFile(""), "warnings", 2, "Processing...", "no header line"},
+    {"empty file", dayFile(""), "warnings", 0, "Plotting complete",
+     "note: KEP_DATA_050314.CSV is empty; it is left out\n"},
     {"no header line", dayFile(reading("10:15:30", "3", "1234") + "\r\n"), "warnings", 2, "Processing...",
      "no header line"},
     {"nul bytes in a line that is no record", dayFile(goodDay("\r\n") + QByteArray("\0\0\0,\0\r\n", 7)), "flashes", 0,
@@ -131,10 +139,15 @@ const ArchiveCase archiveCases[] = {
     // Made only when the case runs.
     {"100 MB line without a line feed",
      [](const QString& archive) { dayFile(goodDay("\r\n") + hundredMegabyteLine())(archive); }, "flashes", 0,
-     flashesDone, ""},
+     flashesDone, "ends in 104857600 bytes without a line feed"},
     {"100 MB data line without a line feed",
      [](const QString& archive) {
          dayFile(goodDay("\r\n") + reading("11:30:00", "1", "5") + hundredMegabyteLine())(archive);
+     },
+     "flashes", 0, flashesDone, "ends in 104857693 bytes without a line feed"},
+    {"100 MB data line",
+     [](const QString& archive) {
+         dayFile(goodDay("\r\n") + reading("11:30:00", "1", "5") + hundredMegabyteLine() + "\n")(archive);
      },
      "flashes", 2, "Processing...", "flash 4 direction"},
     {"bytes not valid in the encoding", dayFile(goodDay("\r\n") + "note: \xff\xfe\r\n"), "warnings", 2,
@@ -208,9 +221,7 @@ TEST_P(ArchiveFaults, EndsWithItsMessageOrTheReason)
     ASSERT_TRUE(r.finished) << "still running";
     EXPECT_EQ(r.exitCode, c.exitCode) << r.errors.toStdString();
     EXPECT_EQ(r.lastLine().toStdString(), c.lastLine);
-    if (c.exitCode == 2) {
-        EXPECT_TRUE(r.errors.contains(c.reason)) << r.errors.toStdString();
-    }
+    EXPECT_TRUE(r.errors.contains(c.reason)) << r.errors.toStdString();
     // A chart only after the reading succeeded.
     const QString chart = dir.filePath(QString("out/KEP5XX_") + (c.action == QLatin1String("warnings")
                                                                       ? "warning_flags_05-03-2014.png"

@@ -4,6 +4,7 @@
 
 #include "byte_marks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +21,11 @@ class LineSplitter {
 public:
     // `linesBefore`: lines of the file before `bytes`, when they are a later
     // part of it, so that line numbers count from the file's start.
+    // No line of `bytes` has more fields than it has bytes and one: room
+    // beyond that is never used, and a header whose "Flash1 Distance" stands
+    // far along a long line would otherwise ask for much.
     LineSplitter(std::string_view bytes, std::size_t last, std::int64_t linesBefore = 0)
-        : rest_(bytes), number_(linesBefore), ends_(last + 1)
+        : rest_(bytes), number_(linesBefore), ends_(std::min(last, bytes.size()) + 1)
     {
     }
 

@@ -13,12 +13,15 @@ namespace kep {
 
 // Checks the archive folder `Ilocval` (as typed): with `window`, the files
 // the actions read for it, else every candidate file; gaps longer than
-// `gapMinutes` (1 to 1440). Prints the summary on `out`, and writes every
-// finding to `csvPath` when given. Reasons for failures go to `err`. Returns
-// the exit status: 0 when nothing was found, 1 when something was, 2 when the
-// folder cannot be read or the CSV file cannot be written, 64 for gap minutes
-// out of range or a window that does not end after its start.
+// `gapMinutes` (1 to 1440); `now`, the local clock's, tells which files the
+// detector may still be writing. Prints the summary on `out`, and writes
+// every finding to `csvPath` when given. Reasons for failures go to `err`,
+// a usage error followed by the line that points to the usage. Returns the
+// exit status: 0 when nothing was found, 1 when something was, 2 when the
+// folder cannot be read or the CSV file cannot be written, 64 for gap
+// minutes out of range or a window that does not end after its start.
 int runCheckCommand(const QString& Ilocval, const std::optional<TimeWindow>& window, int gapMinutes,
-                    const std::optional<QString>& csvPath, std::ostream& out, std::ostream& err);
+                    const std::optional<QString>& csvPath, std::optional<Instant> now, std::ostream& out,
+                    std::ostream& err);
 
 } // namespace kep
