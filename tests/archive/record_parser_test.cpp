@@ -584,6 +584,44 @@ TEST(RecordParser, LineEndsOfAnyKind)
     EXPECT_EQ(parse(crOnly, ColumnSet::Warnings).readingCount, 0);
 }
 
+// Fields far along a line are split for the data lines that need them,
+// wherever their marker stands, and for no other line.
+TEST(RecordParser, ReadsFieldsFarAlongTheLine)
+{
+    constexpr int flash1At = 300;
+    Reading r;
+    r.level = "2";
+    r.flag = "5";
+    r.distance = {"1234", "0", "0", "777"};
+    r.direction = {"90", "0", "0", "45"};
+    const std::string usual = dataLine(r, flash1At);
+    // The marker at field 200 instead of 2: the line is split as far as its fields are read all the same.
+    std::vector<std::string> fields;
+    for (std::size_t begin = 0, comma = 0; comma != std::string::npos; begin = comma + 1) {
+        comma = usual.find(',', begin);
+        fields.push_back(usual.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
+    }
+    fields[2] = "X";
+    fields[200] = "DATA:";
+    std::string late;
+    for (const std::string& field : fields)
+        late += (late.empty() ? "" : ",") + field;
+    // A line of many fields that is no data line, and a header far along a line of commas.
+    const std::string comment = "note" + std::string(5000, ',') + "\r\n";
+    for (const std::string& line : {usual, late}) {
+        const std::string bytes = comment + headerLine(flash1At) + comment + line + comment;
+        const ArchiveSeries all = parse(bytes, ColumnSet::All);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all.warning_indi, std::vector<std::int32_t>{2});
+        EXPECT_EQ(all.warning_flag, std::vector<std::int32_t>{5});
+        EXPECT_EQ(all.distance, std::vector<double>{1234});
+        EXPECT_EQ(all.direction, std::vector<double>{90});
+        EXPECT_EQ(all.distance4, std::vector<double>{777});
+        EXPECT_EQ(all.direction4, std::vector<double>{45});
+        EXPECT_EQ(parse(bytes, ColumnSet::Warnings).warning_flag, std::vector<std::int32_t>{5});
+    }
+}
+
 // A line is one once its line feed is written: the bytes after the last one
 // are left out, whatever they hold, and a file with no header line and no
 // data line among its lines gives nothing. Whole lines read as they did.

@@ -35,7 +35,7 @@ struct CommandCase {
     int gapMinutes;
     int status;
     std::string out;
-    std::string err;  // its first line, "" for none
+    std::string err;  // "" for none
 };
 
 // Three files with ten findings between them.
@@ -81,15 +81,19 @@ std::vector<CommandCase> commandCases()
         {"an empty folder", {}, std::nullopt, 5, 0,
          "No KEP data CSV files in this folder\ntotal: no findings in 0 files checked\n", ""},
         {"a gap length of 0", faulty, std::nullopt, 0, 64, "",
-         "kep-plot check: --gap-minutes wants a whole number from 1 to 1440"},
+         "kep-plot check: --gap-minutes wants a whole number from 1 to 1440\nTry 'kep-plot --help'."},
         {"a window that ends at its start", faulty, TimeWindow{at(4, 10, 0), at(4, 10, 0)}, 5, 64, "",
-         "kep-plot check: the window must end after its start"},
+         "kep-plot check: the window must end after its start\nTry 'kep-plot --help'."},
+        {"a window whose only file is a new day's",
+         {{"KEP_DATA_050314.CSV", "KEP-500 Thunderstorm Detector,Data Log\r\n"}},
+         TimeWindow{at(5, 0, 0), at(5, 1, 0)},
+         5,
+         1,
+         "Requested dates not found in this folder\n"
+         "the window: gap: 1 (the window's end): no reading from 2014-03-05 00:00:00 to 2014-03-05 01:00:00 (3600 s)\n"
+         "total: 1 finding in 0 of 1 file checked\n",
+         ""},
     };
-}
-
-std::string firstLine(const std::string& text)
-{
-    return text.substr(0, text.find('\n'));
 }
 
 TEST(CheckCommand, PrintsASummaryAndEndsWithItsStatus)
@@ -102,7 +106,7 @@ TEST(CheckCommand, PrintsASummaryAndEndsWithItsStatus)
         EXPECT_EQ(runCheckCommand(dir.path(), c.window, c.gapMinutes, std::nullopt, std::nullopt, out, err), c.status) << c.name;
         std::string expected = c.out;
         EXPECT_EQ(out.str().substr(0, expected.size()), expected) << c.name << ":\n" << out.str();
-        EXPECT_EQ(firstLine(err.str()), c.err) << c.name;
+        EXPECT_EQ(err.str(), c.err.empty() ? "" : c.err + "\n") << c.name;
     }
 }
 

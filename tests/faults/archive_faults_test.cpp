@@ -16,12 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -276,6 +280,86 @@ TEST(OutputFolder, FifosAtTheOutputNamesAreReplaced)
     EXPECT_EQ(r.lastLine().toStdString(), flashesDone);
     EXPECT_TRUE(QFileInfo(chart).isFile());
     EXPECT_TRUE(QFileInfo(detail).isFile());
+}
+
+} // namespace
+
+namespace {
+
+// The largest resident memory of any child this process waited for, in MB.
+double largestChildMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+// A file written a megabyte at a time: `parts` in order, each `repeat`
+// times its `unit`.
+struct Stretch {
+    QByteArray unit;
+    qsizetype repeat = 1;
+};
+
+void writeInParts(const QString& path, const std::vector<Stretch>& parts)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const Stretch& part : parts) {
+        const QByteArray megabyte = part.unit.repeated(std::max<qsizetype>(1, (1 << 20) / part.unit.size()));
+        const qsizetype perMegabyte = megabyte.size() / part.unit.size();
+        for (qsizetype left = part.repeat; left > 0; left -= perMegabyte) {
+            const QByteArray bytes = left >= perMegabyte ? megabyte : part.unit.repeated(left);
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+    }
+}
+
+// A line of 50 MB, whatever it holds and wherever it stands, takes about the
+// memory of its bytes while it is read, checked or left out: no more than
+// twice its size above what the same runs take on the day without it. Each
+// case runs in its own process (ctest runs each test alone), so the children
+// measured are these runs' own. The files are written a megabyte at a time:
+// a child started by vfork counts this process's own largest memory as its
+// own.
+TEST(LongLines, TakeAboutTheMemoryOfTheirBytes)
+{
+    constexpr qsizetype fifty = 50 << 20;
+    QByteArray garbage(251, '\0');
+    for (int i = 0; i < 251; ++i)
+        garbage[i] = char(i == '\n' ? ' ' : i);
+    const QByteArray day = goodDay("\r\n");
+    const struct {
+        const char* name;
+        std::vector<Stretch> parts;
+    } rows[] = {
+        {"a day as usual", {{day}}},
+        {"a 50 MB line without a line feed", {{day}, {"x", fifty}}},
+        {"a 50 MB line of binary garbage", {{day}, {garbage, fifty / 251}, {"\r\n"}}},
+        {"a 50 MB data line", {{day}, {reading("11:30:00", "1", "5")}, {"x", fifty}, {"\r\n"}}},
+        // The first header, whose "Flash1 Distance" stands after 50 million commas: a size read from the file.
+        {"a 50 MB header line", {{",", fifty}, {"Flash1 Distance,x\r\n"}, {day}}},
+    };
+    double usual = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("archive") && QDir(dir.path()).mkpath("out"));
+        writeInParts(dir.filePath("archive/KEP_DATA_050314.CSV"), row.parts);
+        // The children in growing order: the largest so far is the last one's.
+        for (const char* action : {"flashes", "check"}) {
+            const ChildRun r = std::string_view(action) == "check"
+                                   ? runChild(KEP_PLOT_PATH, {"check", "--archive", dir.filePath("archive")}, dir.path())
+                                   : runKepPlot(dir.path(), {QString(action)});
+            ASSERT_TRUE(r.finished);
+            EXPECT_NE(r.exitCode, -1) << r.errors.toStdString();
+        }
+        const double largest = largestChildMb();
+        if (usual == 0)
+            usual = largest;
+        else
+            EXPECT_LT(largest - usual, 2 * 50) << largest << " MB where the usual day takes " << usual << " MB";
+    }
 }
 
 } // namespace

@@ -20,12 +20,12 @@ namespace kep {
 class LineSplitter {
 public:
     // `linesBefore`: lines of the file before `bytes`, when they are a later
-    // part of it, so that line numbers count from the file's start.
-    // No line of `bytes` has more fields than it has bytes and one: room
-    // beyond that is never used, and a header whose "Flash1 Distance" stands
-    // far along a long line would otherwise ask for much.
+    // part of it, so that line numbers count from the file's start. The room
+    // for the fields grows, up to `last` + 1, only for a data line that needs
+    // it: a header whose "Flash1 Distance" stands after millions of commas
+    // asks for no room, and its own line is not split that far.
     LineSplitter(std::string_view bytes, std::size_t last, std::int64_t linesBefore = 0)
-        : rest_(bytes), number_(linesBefore), ends_(std::min(last, bytes.size()) + 1)
+        : rest_(bytes), number_(linesBefore), limit_(last + 1), ends_(std::min(limit_, usualRoom))
     {
     }
 
@@ -42,9 +42,27 @@ public:
             done_ = true;
         else
             rest_.remove_prefix(length + 1);
-        if (count_ < ends_.size())
-            ends_[count_++] = length; // the line's end closes its last field
+        std::size_t* ends = ends_.data();
+        std::size_t room = ends_.size();
+        if (count_ < room || widen(line_.data(), ends, room, count_))
+            ends[count_++] = length; // the line's end closes its last field
         return true;
+    }
+
+    // Splits the line's fields up to `last` + 1, as far as it has them: for
+    // a data line whose marker stands past the fields split. Apart from
+    // next(): it runs for no usual line.
+    void splitWhole()
+    {
+        if (count_ >= limit_ || count_ > commas_)
+            return;
+        ends_.clear();
+        for (std::size_t i = 0; i < line_.size() && ends_.size() < limit_; ++i)
+            if (line_[i] == ',')
+                ends_.push_back(i);
+        if (ends_.size() < limit_)
+            ends_.push_back(line_.size());
+        count_ = ends_.size();
     }
 
     // The line without its line feed (a carriage return before it belongs to the line).
@@ -75,8 +93,8 @@ private:
     {
         const char* const bytes = rest_.data();
         const std::size_t size = rest_.size();
-        std::size_t* const ends = ends_.data();
-        const std::size_t room = ends_.size();
+        std::size_t* ends = ends_.data();
+        std::size_t room = ends_.size();
         std::size_t count = 0;
         std::size_t unsplit = 0; // commas past the room
         std::uint32_t high = high_;
@@ -93,10 +111,14 @@ private:
                 for (; commas != 0; commas &= commas - 1)
                     ends[count++] = i + std::size_t(std::countr_zero(commas));
             } else {
-                for (; commas != 0 && count < room; commas &= commas - 1)
+                for (; commas != 0; commas &= commas - 1) {
+                    if (count == room && !widen(bytes, ends, room, count)) {
+                        for (; commas != 0; commas &= commas - 1) // a few: cheaper than a library's bit count
+                            ++unsplit;
+                        break;
+                    }
                     ends[count++] = i + std::size_t(std::countr_zero(commas));
-                for (; commas != 0; commas &= commas - 1) // a few: cheaper than a library's bit count
-                    ++unsplit;
+                }
             }
             if (marks.feeds != 0) {
                 count_ = count;
@@ -108,7 +130,7 @@ private:
         for (; i < size && bytes[i] != '\n'; ++i) {
             high |= static_cast<unsigned char>(bytes[i]) >> 7;
             if (bytes[i] == ',') {
-                if (count < room)
+                if (count < room || widen(bytes, ends, room, count))
                     ends[count++] = i;
                 else
                     ++unsplit;
@@ -120,10 +142,34 @@ private:
         return i;
     }
 
+    // Twice the room for fields, at most `limit_`, keeping the `count`
+    // fields split of the line at `line`; false when the room is at the
+    // limit, or when none of those fields after the first is "DATA:" (then
+    // the line is no data line, or one that splitWhole splits). Apart from
+    // the loops: it runs for a line of more fields than any usual record holds.
+    bool widen(const char* line, std::size_t*& ends, std::size_t& room, std::size_t count)
+    {
+        if (room >= limit_)
+            return false;
+        bool data = false;
+        for (std::size_t k = 1; k < count && !data; ++k)
+            data = std::string_view(line + ends[k - 1] + 1, ends[k] - ends[k - 1] - 1) == "DATA:";
+        if (!data)
+            return false;
+        ends_.resize(std::min(2 * room, limit_));
+        ends = ends_.data();
+        room = ends_.size();
+        return true;
+    }
+
+    // Room for the fields of a usual record line, which has about 43.
+    static constexpr std::size_t usualRoom = 64;
+
     std::string_view rest_;
     std::string_view line_;
     std::int64_t number_ = 0;
     bool done_ = false;
+    std::size_t limit_;             // the most fields split
     std::vector<std::size_t> ends_; // the position of the comma (or line end) after each field
     std::size_t count_ = 0;
     std::size_t commas_ = 0; // of the line, split or not

@@ -87,8 +87,9 @@ std::optional<RecordHeader> findHeader(std::string_view bytes);
 // Whether `line`, split into `fields`, holds ",DATA:," anywhere. A marker
 // that starts at a comma the split found is a field "DATA:" followed by
 // another comma, as on every usual data line; only the rest of the line after
-// the split fields is searched as text.
-inline bool holdsDataMarker(std::string_view line, const LineSplitter& fields)
+// the split fields is searched as text, and a marker found there has the
+// line split whole (LineSplitter::splitWhole).
+inline bool holdsDataMarker(std::string_view line, LineSplitter& fields)
 {
     constexpr std::string_view dataField = "DATA:";
     const char* const lineEnd = line.data() + line.size();
@@ -99,7 +100,10 @@ inline bool holdsDataMarker(std::string_view line, const LineSplitter& fields)
             return true;
     }
     const std::string_view last = fields[fields.size() - 1];
-    return line.substr(std::size_t(last.data() + last.size() - line.data())).find(dataMarker) != std::string_view::npos;
+    if (line.substr(std::size_t(last.data() + last.size() - line.data())).find(dataMarker) == std::string_view::npos)
+        return false;
+    fields.splitWhole();
+    return true;
 }
 
 // Day, month and year of a date field, or hour, minute and second of a time
