@@ -3,12 +3,16 @@
 #include "check/archive_check.h"
 #include "test_support/archive_text.h"
 #include "test_support/files.h"
+#include "test_support/man_page.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -290,6 +294,36 @@ TEST(ArchiveCheck, SaysWhatIsWrongWithLinesThatAreNoRecords)
               })
                   .join(u'\n')
                   .toStdString());
+}
+
+// kep-plot(1) and the README name every kind of finding, in the order the check lists them.
+TEST(ArchiveCheck, TheManualAndTheReadmeNameEveryKindInItsOrder)
+{
+    QStringList kinds;
+    for (const FindingKind kind : findingKinds)
+        kinds.append(QString::fromLatin1(kindName(kind)));
+
+    QFile readme(QStringLiteral(KEP_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype section = text.indexOf("## Checking an archive");
+    ASSERT_GE(section, 0);
+    QStringList table;
+    static const QRegularExpression row(QStringLiteral("^\\| `([a-z-]+)` \\|"), QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& match : row.globalMatch(text.mid(section, text.indexOf("\n## ", section + 1) - section)))
+        table.append(match.captured(1));
+    EXPECT_EQ(table, kinds);
+
+    const QString manual = test::manPageWords(QStringLiteral(KEP_PLOT_MAN_PAGE));
+    const qsizetype check = manual.indexOf(".B check\n");
+    ASSERT_GE(check, 0);
+    const QString paragraph = manual.mid(check, manual.indexOf(".B watch\n") - check);
+    qsizetype at = 0;
+    for (const QString& kind : kinds) {
+        const qsizetype found = paragraph.indexOf(QRegularExpression("\\b" + kind + "\\b(?!-)"), at);
+        EXPECT_GE(found, at) << kind.toStdString() << " is not named, or out of order, in kep-plot(1)";
+        at = std::max(at, found);
+    }
 }
 
 TEST(ArchiveCheck, AFolderThatCannotBeListedIsAFailure)
