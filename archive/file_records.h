@@ -91,6 +91,7 @@ void checkDecodes(std::string_view lines, const TextEncoding& encoding, bool asc
 // without a header line is no fault when it holds no data line either: it
 // gives nothing, and FileRecords says so.
 FileRecords parseFileRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                             Instant t_end, ArchiveSeries& gathered, const std::optional<FilePart>& part = std::nullopt);
+                             Instant t_end, ArchiveSeries& gathered,
+                             const std::optional<FilePart>& part = std::nullopt);
 
 } // namespace kep

@@ -74,9 +74,9 @@ QString repeatInFileSentence(const std::vector<RepeatNote>& notes)
                + (one ? "it is" : "they are") + " counted twice" + seeCheck;
     }
     return counted(readings, QStringLiteral("reading"), QStringLiteral("readings")) + " in "
-           + number(std::int64_t(notes.size())) + " files repeat a second their file holds on an earlier line (first at "
-           + when + ", line " + number(first.firstLine) + " of " + first.laterFile + "): they are counted more than once"
-           + seeCheck;
+           + number(std::int64_t(notes.size()))
+           + " files repeat a second their file holds on an earlier line (first at " + when + ", line "
+           + number(first.firstLine) + " of " + first.laterFile + "): they are counted more than once" + seeCheck;
 }
 
 QString headingSentence(const HeadingNote& note)

@@ -23,6 +23,11 @@ bool byLine(const LineReading& a, const LineReading& b)
     return a.line < b.line;
 }
 
+bool byTime(const LineReading& a, const LineReading& b)
+{
+    return a.time < b.time;
+}
+
 // Whether each run of `runs` begins after the one before it ends: then no
 // second stands twice (a run's own readings come a step above 0 apart).
 bool inTimeOrder(const ReadingRuns& runs)
@@ -43,8 +48,7 @@ std::optional<RepeatNote> repeatsInFile(const QString& file, const ReadingRuns& 
     for (const ReadingRun& run : runs.runs())
         for (std::int64_t k = 0; k < run.count; ++k)
             readings.push_back({run.lineAt(k), run.timeAt(k)});
-    std::stable_sort(readings.begin(), readings.end(),
-                     [](const LineReading& a, const LineReading& b) { return a.time < b.time; });
+    std::stable_sort(readings.begin(), readings.end(), byTime);
     RepeatNote note;
     note.earlierFile = file;
     note.laterFile = file;
@@ -100,9 +104,7 @@ void addRepeats(const QStringList& files, const std::vector<ReadingRuns>& runs, 
             note.earlierFile = files[qsizetype(earlier)];
             note.laterFile = files[qsizetype(later)];
             note.readings = std::int64_t(found.size());
-            const auto first = std::min_element(found.begin(), found.end(), [](const LineReading& a, const LineReading& b) {
-                return a.time < b.time;
-            });
+            const auto first = std::min_element(found.begin(), found.end(), byTime);
             note.first = first->time;
             note.firstLine = first->line;
             notes.repeats.push_back(std::move(note));

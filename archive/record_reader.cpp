@@ -85,7 +85,8 @@ void noteFile(const QString& name, const TextEncoding& encoding, ColumnSet colum
         HeadingNote headings{name, {}};
         for (const OtherHeading& other : records.header->otherHeadings) {
             // Only the fields the set reads: the warnings set reads no flash field, the flashes set no warning field.
-            const bool read = isWarningColumn(other.column) ? columns != ColumnSet::Flashes : columns != ColumnSet::Warnings;
+            const bool read
+                = isWarningColumn(other.column) ? columns != ColumnSet::Flashes : columns != ColumnSet::Warnings;
             if (read)
                 headings.fields.append(encoding.decodeLenient(otherHeadingText(other)));
         }

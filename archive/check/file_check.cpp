@@ -212,7 +212,8 @@ public:
     {
         // The reader's lines: those ended by a line feed (archive/record_parser.h).
         const std::size_t lastFeed = bytes.rfind('\n');
-        const std::string_view lines = lastFeed == std::string_view::npos ? std::string_view() : bytes.substr(0, lastFeed + 1);
+        const std::string_view lines
+            = lastFeed == std::string_view::npos ? std::string_view() : bytes.substr(0, lastFeed + 1);
         const std::string_view unended = bytes.substr(lines.size());
         const std::optional<RecordHeader> header = findHeader(lines);
         check_.empty = !header && lines.find(dataMarker) == std::string_view::npos;
@@ -227,8 +228,10 @@ public:
         }
 
         LineEnds ends;
-        // Split up to the last field read; the empty rest after the last line feed is a line to the splitter, and no line here.
-        LineSplitter fields(lines, std::size_t(header ? std::max<std::int64_t>(1, header->F1_loc + lastFlashOffset) : 1));
+        // Split up to the last field read; the empty rest after the last line
+        // feed is a line to the splitter, and no line here.
+        const std::int64_t last = header ? std::max<std::int64_t>(1, header->F1_loc + lastFlashOffset) : 1;
+        LineSplitter fields(lines, std::size_t(last));
         while (fields.next()) {
             if (!fields.endsAtFeed())
                 break;
@@ -241,7 +244,8 @@ public:
             unendedBytes(unended, fields.number());
         // A line that does not decode is named first among its line's faults, as the reader names it first.
         std::vector<Finding> undecodable;
-        for (std::int64_t line : undecodableLines(lines, encoding_, fields.ascii(), std::numeric_limits<std::size_t>::max()))
+        const std::size_t every = std::numeric_limits<std::size_t>::max();
+        for (std::int64_t line : undecodableLines(lines, encoding_, fields.ascii(), every))
             undecodable.push_back({FindingKind::Unreadable, line, encoding_.decodeLenient(undecodableFault(encoding_))});
         check_.findings.insert(check_.findings.begin(), undecodable.begin(), undecodable.end());
         if (ends.crlf > 0 && ends.lf > 0)
@@ -306,7 +310,9 @@ private:
     {
         if (line.size() > longestRecordLine)
             add(FindingKind::LongLine, number,
-                QStringLiteral("%1 bytes long where no record line is longer than %2").arg(line.size()).arg(longestRecordLine));
+                QStringLiteral("%1 bytes long where no record line is longer than %2")
+                    .arg(line.size())
+                    .arg(longestRecordLine));
         const LineText text = textOf(line);
         if (text.controls > 0)
             add(FindingKind::NotText, number,

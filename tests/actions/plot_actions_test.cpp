@@ -571,8 +571,9 @@ TEST_F(PlotActions, ANewDaysFileAtMidnightFailsNothing)
                 if (alone) {
                     EXPECT_EQ(result.outcome, Outcome::Refused);
                     EXPECT_EQ(statuses.last(), QStringLiteral("Requested dates not found in this folder"));
-                    EXPECT_EQ(result.notes, QStringList({row.note, "searched 2014-03-04 00:00 to 2014-03-05 00:00; the "
-                                                                   "folder's day files cover 2014-03-05 to 2014-03-05"}));
+                    EXPECT_EQ(result.notes, QStringList({row.note, "searched 2014-03-04 00:00 to 2014-03-05 00:00; "
+                                                                   "the folder's day files cover 2014-03-05 to "
+                                                                   "2014-03-05"}));
                     EXPECT_TRUE(QDir(output()).entryList(QDir::Files).isEmpty());
                     continue;
                 }
@@ -604,7 +605,8 @@ TEST_F(PlotActions, TodaysLineBeingWrittenIsLeftOutQuietly)
                               *instantOf({2014, 3, 5, 12, 0, 0}), {}};
     const auto run = [&](CalendarTime now) {
         StatusFunction status([](const QString&) {});
-        return runAction(ActionKind::Flashes, request, status, {&charts, TextEncoding::utf8(), nullptr, [now] { return now; }});
+        const ActionTools tools{&charts, TextEncoding::utf8(), nullptr, [now] { return now; }};
+        return runAction(ActionKind::Flashes, request, status, tools);
     };
     const ActionResult today = run({2014, 3, 5, 11, 0, 1});
     ASSERT_EQ(today.outcome, Outcome::Succeeded) << today.reason.toStdString();

@@ -220,7 +220,9 @@ struct UnendedCase {
 TEST(ReadingNotes, TellOfBytesWithoutALineFeedWhenMoreThanALineOrInAFileNoLongerWritten)
 {
     const std::string cut = test::dataLine({.date = "04/03/14", .time = "10:01:40"}).substr(0, 37);
-    const auto at = [](int day, int hour, int minute) { return std::optional(*instantOf({2014, 3, day, hour, minute, 30})); };
+    const auto at = [](int day, int hour, int minute) {
+        return std::optional(*instantOf({2014, 3, day, hour, minute, 30}));
+    };
     const QString thirtySeven = "KEP_DATA_040314.CSV ends in 37 bytes without a line feed (a line being written?); "
                                 "they are left out";
     const std::vector<UnendedCase> cases = {
@@ -303,7 +305,8 @@ TEST(ReadingNotes, HeadingsOtherThanTheLayoutsAreToldOfForTheFieldsRead)
     const std::vector<HeadingCase> cases = {
         {"the detector's names", header, "", ""},
         {"the names in another case and with blanks", renamed(header, {{"Warning Level", " warning LEVEL "}}), "", ""},
-        {"level and flag swapped", renamed(header, {{"Warning Level", "@"}, {"Warning Flag", "Warning Level"}, {"@", "Warning Flag"}}),
+        {"level and flag swapped",
+         renamed(header, {{"Warning Level", "@"}, {"Warning Flag", "Warning Level"}, {"@", "Warning Flag"}}),
          file + "the field where the warning level is read is headed \"Warning Flag\"; the field where the warning "
                 "flag is read is headed \"Warning Level\"",
          ""},
@@ -322,7 +325,8 @@ TEST(ReadingNotes, HeadingsOtherThanTheLayoutsAreToldOfForTheFieldsRead)
         for (int i = 0; i < 3; ++i)
             lines += test::dataLine({.date = "04/03/14", .time = "10:00:0" + std::to_string(i)}, flash1At);
         test::writeFile(dir.filePath("KEP_DATA_040314.CSV"), QByteArray::fromStdString(c.header + lines));
-        for (const auto& [columns, note] : {std::pair(ColumnSet::Flashes, c.flashes), std::pair(ColumnSet::Warnings, c.warnings)}) {
+        for (const auto& [columns, note] :
+             {std::pair(ColumnSet::Flashes, c.flashes), std::pair(ColumnSet::Warnings, c.warnings)}) {
             // Without room for them, the warning fields cannot be read at all.
             if (columns == ColumnSet::Warnings && flash1At < 6)
                 continue;

@@ -310,7 +310,8 @@ TEST(ArchiveCheck, TheManualAndTheReadmeNameEveryKindInItsOrder)
     ASSERT_GE(section, 0);
     QStringList table;
     static const QRegularExpression row(QStringLiteral("^\\| `([a-z-]+)` \\|"), QRegularExpression::MultilineOption);
-    for (const QRegularExpressionMatch& match : row.globalMatch(text.mid(section, text.indexOf("\n## ", section + 1) - section)))
+    const QString checkSection = text.mid(section, text.indexOf("\n## ", section + 1) - section);
+    for (const QRegularExpressionMatch& match : row.globalMatch(checkSection))
         table.append(match.captured(1));
     EXPECT_EQ(table, kinds);
 

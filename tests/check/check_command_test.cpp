@@ -103,7 +103,8 @@ TEST(CheckCommand, PrintsASummaryAndEndsWithItsStatus)
         for (const auto& [name, bytes] : c.files)
             test::writeFile(dir.filePath(name), QByteArray::fromStdString(bytes));
         std::ostringstream out, err;
-        EXPECT_EQ(runCheckCommand(dir.path(), c.window, c.gapMinutes, std::nullopt, std::nullopt, out, err), c.status) << c.name;
+        EXPECT_EQ(runCheckCommand(dir.path(), c.window, c.gapMinutes, std::nullopt, std::nullopt, out, err), c.status)
+            << c.name;
         std::string expected = c.out;
         EXPECT_EQ(out.str().substr(0, expected.size()), expected) << c.name << ":\n" << out.str();
         EXPECT_EQ(err.str(), c.err.empty() ? "" : c.err + "\n") << c.name;
@@ -145,7 +146,8 @@ TEST(CheckCommand, AFolderOrAFileThatCannotBeUsedEndsWithTwo)
 
     test::writeFile(dir.filePath("KEP_DATA_040314.CSV"), QByteArray::fromStdString(header));
     std::ostringstream out2, err2;
-    EXPECT_EQ(runCheckCommand(dir.path(), std::nullopt, 5, dir.filePath("missing/findings.csv"), std::nullopt, out2, err2), 2);
+    const QString unwritable = dir.filePath("missing/findings.csv");
+    EXPECT_EQ(runCheckCommand(dir.path(), std::nullopt, 5, unwritable, std::nullopt, out2, err2), 2);
     EXPECT_TRUE(err2.str().starts_with("kep-plot check: ")) << err2.str();
     EXPECT_NE(err2.str().find("missing"), std::string::npos) << err2.str();
 }

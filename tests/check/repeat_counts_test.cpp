@@ -107,7 +107,9 @@ TEST(RepeatCounts, TheNotesCountRepeatedReadingsAsTheCheckCountsThem)
 
         // The check's findings of each kind, by file.
         std::map<std::pair<QString, FindingKind>, std::int64_t> found;
-        for (const FileFindings& checked : checkArchive(dir.path(), TimeWindow{from, to}, 5, TextEncoding::utf8(), std::nullopt).files)
+        const ArchiveCheck check
+            = checkArchive(dir.path(), TimeWindow{from, to}, 5, TextEncoding::utf8(), std::nullopt);
+        for (const FileFindings& checked : check.files)
             for (const Finding& finding : checked.findings)
                 ++found[{checked.file, finding.kind}];
 
@@ -153,7 +155,8 @@ TEST(RepeatCounts, TheNoteNamesTheCopyAndItsDayFile)
     const Instant to = *instantOf({2014, 3, 6, 0, 0, 0});
     const QStringList files = selectFiles(scanCandidates(dir.path() + "/"), from, to);
     ASSERT_EQ(files, (QStringList{copy, "KEP_DATA_050314.CSV"}));
-    const ArchiveSeries series = readArchive(dir.path() + "/", files, TextEncoding::utf8(), ColumnSet::Flashes, from, to);
+    const ArchiveSeries series
+        = readArchive(dir.path() + "/", files, TextEncoding::utf8(), ColumnSet::Flashes, from, to);
     EXPECT_EQ(noteSentences(series.notes).join(u'\n').toStdString(),
               QStringList({
                   "8640 readings in 2 files repeat a second their file holds on an earlier line (first at "

@@ -348,8 +348,9 @@ TEST(LongLines, TakeAboutTheMemoryOfTheirBytes)
         writeInParts(dir.filePath("archive/KEP_DATA_050314.CSV"), row.parts);
         // The children in growing order: the largest so far is the last one's.
         for (const char* action : {"flashes", "check"}) {
+            const QString archive = dir.filePath("archive");
             const ChildRun r = std::string_view(action) == "check"
-                                   ? runChild(KEP_PLOT_PATH, {"check", "--archive", dir.filePath("archive")}, dir.path())
+                                   ? runChild(KEP_PLOT_PATH, {"check", "--archive", archive}, dir.path())
                                    : runKepPlot(dir.path(), {QString(action)});
             ASSERT_TRUE(r.finished);
             EXPECT_NE(r.exitCode, -1) << r.errors.toStdString();

@@ -74,7 +74,7 @@ struct HeadingNote {
 struct ReadingNotes {
     std::vector<FieldCountNote> fieldCounts;  // one per file that has such lines, in reading order
     std::vector<RepeatNote> repeatsInFiles;   // one per file that has such readings, in reading order
-    std::vector<RepeatNote> repeats;          // one per pair of files, in the order the later files count, then the earlier
+    std::vector<RepeatNote> repeats;          // one per pair of files, by the later's count order, then the earlier's
     std::vector<HeadingNote> headings;        // one per file, in reading order
     std::vector<UnendedNote> unended;         // one per file, in reading order
     std::vector<EmptyFileNote> emptyFiles;    // one per file, in reading order
