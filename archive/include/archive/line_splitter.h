@@ -36,16 +36,18 @@ public:
         if (done_)
             return false;
         ++number_;
-        const std::size_t length = walk();
+        // Once the room is at its limit, as it is from the start for usual records, it cannot grow.
+        const std::size_t length = growing_ ? walk<true>() : walk<false>();
         line_ = rest_.substr(0, length);
         if (length == rest_.size())
             done_ = true;
         else
             rest_.remove_prefix(length + 1);
-        std::size_t* ends = ends_.data();
-        std::size_t room = ends_.size();
-        if (count_ < room || widen(line_.data(), ends, room, count_))
-            ends[count_++] = length; // the line's end closes its last field
+        // The line's end closes its last field.
+        if (count_ < ends_.size()) [[likely]]
+            ends_[count_++] = length;
+        else if (growing_ && widen(line_.data(), ends_.data(), count_)) [[unlikely]]
+            ends_[count_++] = length;
         return true;
     }
 
@@ -63,6 +65,7 @@ public:
         if (ends_.size() < limit_)
             ends_.push_back(line_.size());
         count_ = ends_.size();
+        growing_ = ends_.size() < limit_;
     }
 
     // The line without its line feed (a carriage return before it belongs to the line).
@@ -86,15 +89,18 @@ public:
 
 private:
     // Notes the commas of the next line in `ends_` (those past its room are
-    // only counted) and gives the line's length. Locals only in the loops: a
-    // member could be changed by a store into `ends_` as far as the compiler
-    // knows, and would be stored and read again for every comma.
+    // only counted) and gives the line's length; with `growing`, the room
+    // may grow. Locals only in the loops: a member could be changed by a
+    // store into `ends_` as far as the compiler knows, and would be stored
+    // and read again for every comma.
+    template <bool growing>
     std::size_t walk()
     {
         const char* const bytes = rest_.data();
         const std::size_t size = rest_.size();
         std::size_t* ends = ends_.data();
         std::size_t room = ends_.size();
+        bool refused = false; // the line is no data line: its fields past the room are not split
         std::size_t count = 0;
         std::size_t unsplit = 0; // commas past the room
         std::uint32_t high = high_;
@@ -111,14 +117,20 @@ private:
                 for (; commas != 0; commas &= commas - 1)
                     ends[count++] = i + std::size_t(std::countr_zero(commas));
             } else {
-                for (; commas != 0; commas &= commas - 1) {
-                    if (count == room && !widen(bytes, ends, room, count)) {
-                        for (; commas != 0; commas &= commas - 1) // a few: cheaper than a library's bit count
-                            ++unsplit;
-                        break;
-                    }
+                for (; commas != 0 && count < room; commas &= commas - 1)
                     ends[count++] = i + std::size_t(std::countr_zero(commas));
+                if (growing && commas != 0 && !refused && room < limit_) {
+                    std::size_t* const wider = widen(bytes, ends, count);
+                    refused = wider == nullptr;
+                    if (wider) {
+                        ends = wider;
+                        room = ends_.size();
+                        for (; commas != 0 && count < room; commas &= commas - 1)
+                            ends[count++] = i + std::size_t(std::countr_zero(commas));
+                    }
                 }
+                for (; commas != 0; commas &= commas - 1) // a few: cheaper than a library's bit count
+                    ++unsplit;
             }
             if (marks.feeds != 0) {
                 count_ = count;
@@ -130,7 +142,15 @@ private:
         for (; i < size && bytes[i] != '\n'; ++i) {
             high |= static_cast<unsigned char>(bytes[i]) >> 7;
             if (bytes[i] == ',') {
-                if (count < room || widen(bytes, ends, room, count))
+                if (growing && count == room && !refused && room < limit_) {
+                    std::size_t* const wider = widen(bytes, ends, count);
+                    refused = wider == nullptr;
+                    if (wider) {
+                        ends = wider;
+                        room = ends_.size();
+                    }
+                }
+                if (count < room)
                     ends[count++] = i;
                 else
                     ++unsplit;
@@ -142,24 +162,23 @@ private:
         return i;
     }
 
-    // Twice the room for fields, at most `limit_`, keeping the `count`
-    // fields split of the line at `line`; false when the room is at the
-    // limit, or when none of those fields after the first is "DATA:" (then
-    // the line is no data line, or one that splitWhole splits). Apart from
-    // the loops: it runs for a line of more fields than any usual record holds.
-    bool widen(const char* line, std::size_t*& ends, std::size_t& room, std::size_t count)
+    // Twice the room for fields, at most `limit_` (the room is below it),
+    // keeping the `count` fields split at `ends` of the line at `line`:
+    // where the fields now are; nothing when none of those fields after the
+    // first is "DATA:" (then the line is no data line, or one that
+    // splitWhole splits). Apart from the loops, which keep their room in
+    // locals whose address is never taken: it runs for a line of more fields
+    // than any usual record holds.
+    std::size_t* widen(const char* line, const std::size_t* ends, std::size_t count)
     {
-        if (room >= limit_)
-            return false;
         bool data = false;
         for (std::size_t k = 1; k < count && !data; ++k)
             data = std::string_view(line + ends[k - 1] + 1, ends[k] - ends[k - 1] - 1) == "DATA:";
         if (!data)
-            return false;
-        ends_.resize(std::min(2 * room, limit_));
-        ends = ends_.data();
-        room = ends_.size();
-        return true;
+            return nullptr;
+        ends_.resize(std::min(2 * ends_.size(), limit_));
+        growing_ = ends_.size() < limit_;
+        return ends_.data();
     }
 
     // Room for the fields of a usual record line, which has about 43.
@@ -171,6 +190,7 @@ private:
     bool done_ = false;
     std::size_t limit_;             // the most fields split
     std::vector<std::size_t> ends_; // the position of the comma (or line end) after each field
+    bool growing_ = ends_.size() < limit_; // the room may still grow
     std::size_t count_ = 0;
     std::size_t commas_ = 0; // of the line, split or not
     std::uint32_t high_ = 0; // the marks of bytes at 0x80 or above walked, or-ed together

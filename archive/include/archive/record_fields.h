@@ -102,7 +102,7 @@ inline bool holdsDataMarker(std::string_view line, LineSplitter& fields)
     const std::string_view last = fields[fields.size() - 1];
     if (line.substr(std::size_t(last.data() + last.size() - line.data())).find(dataMarker) == std::string_view::npos)
         return false;
-    fields.splitWhole();
+    [[unlikely]] fields.splitWhole();
     return true;
 }
 
