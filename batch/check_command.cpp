@@ -35,7 +35,7 @@ int runCheckCommand(const QString& Ilocval, const std::optional<TimeWindow>& win
     // Without a file to read, the actions' own words say why.
     if (check.candidateCount == 0)
         print(out, messages::noCandidates);
-    else if (onlyEmptyFiles(check))
+    else if (window && onlyEmptyFiles(check))
         print(out, messages::noFilesForWindow);
     for (const QString& line : checkSummary(check))
         print(out, line);

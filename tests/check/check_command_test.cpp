@@ -84,6 +84,8 @@ std::vector<CommandCase> commandCases()
          "kep-plot check: --gap-minutes wants a whole number from 1 to 1440\nTry 'kep-plot --help'."},
         {"a window that ends at its start", faulty, TimeWindow{at(4, 10, 0), at(4, 10, 0)}, 5, 64, "",
          "kep-plot check: the window must end after its start\nTry 'kep-plot --help'."},
+        {"a folder whose only file is empty", {{"KEP_DATA_050314.CSV", ""}}, std::nullopt, 5, 0,
+         "total: no findings in 1 file checked\n", ""},
         {"a window whose only file is a new day's",
          {{"KEP_DATA_050314.CSV", "KEP-500 Thunderstorm Detector,Data Log\r\n"}},
          TimeWindow{at(5, 0, 0), at(5, 1, 0)},
