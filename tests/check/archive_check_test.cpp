@@ -296,6 +296,34 @@ TEST(ArchiveCheck, SaysWhatIsWrongWithLinesThatAreNoRecords)
                   .toStdString());
 }
 
+// A control byte or a carriage return inside a line is found wherever it
+// stands in a line of any length, and a carriage return ending a line is none.
+TEST(ArchiveCheck, FindsControlBytesAndCarriageReturnsAnywhereInALine)
+{
+    std::string day = header + three;
+    std::vector<Found> expected;
+    std::int64_t line = 5;
+    for (std::size_t length = 1; length <= 70; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char odd : {'\x01', '\x7f', '\r'}) {
+                std::string text(length, 'x');
+                text[at] = odd;
+                day += text + "\r\n";
+                // A carriage return before the line's own is inside it.
+                expected.emplace_back(day4, line++, odd == '\r' ? "cr-line-ends" : "not-text");
+            }
+        }
+        day += std::string(length, 'x') + "\t\r\n";
+        ++line;
+    }
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath(day4), QByteArray::fromStdString(day));
+    std::vector<Found> actual = found(checkArchive(dir.path(), std::nullopt, 5, TextEncoding::utf8(), std::nullopt));
+    std::sort(actual.begin(), actual.end(),
+              [](const Found& a, const Found& b) { return std::get<1>(a) < std::get<1>(b); });
+    EXPECT_EQ(actual, expected);
+}
+
 // kep-plot(1) and the README name every kind of finding, in the order the check lists them.
 TEST(ArchiveCheck, TheManualAndTheReadmeNameEveryKindInItsOrder)
 {
