@@ -92,18 +92,6 @@ std::optional<TimeWindow> windowOfFields(ActionRun& run, const Form& form)
     return TimeWindow{*t_start, *t_end};
 }
 
-// "2014-03-04" from a candidate's key text YYMMDD; nothing when it is no day.
-std::optional<QString> dayOfKey(const QString& key)
-{
-    const auto yymmdd = parsePlainWhole(key.toStdString());
-    if (!yymmdd || key.size() != 6)
-        return std::nullopt;
-    const auto midnight = instantOf({2000 + int(*yymmdd / 10000), int(*yymmdd / 100 % 100), int(*yymmdd % 100)});
-    if (!midnight)
-        return std::nullopt;
-    return formatInstant(*midnight, "%Y-%m-%d");
-}
-
 // Beside "Requested dates not found in this folder": the window searched and
 // the days the folder's files are named after.
 QString searchedNote(const Candidates& candidates, const TimeWindow& window)
@@ -112,10 +100,11 @@ QString searchedNote(const Candidates& candidates, const TimeWindow& window)
                    + QLatin1String(" to ") + formatInstant(window.t_end, "%Y-%m-%d %H:%M");
     std::optional<QString> first, last;
     for (const QString& key : candidates.keyTexts) {
-        if (const auto day = dayOfKey(key)) {
-            if (!first || *day < *first)
+        if (const auto midnight = dayOfKey(key)) {
+            const QString day = formatInstant(*midnight, "%Y-%m-%d");
+            if (!first || day < *first)
                 first = day;
-            if (!last || *day > *last)
+            if (!last || day > *last)
                 last = day;
         }
     }
@@ -152,18 +141,25 @@ std::optional<WindowReadings> readWindow(ActionRun& run, const Candidates& candi
     // 9.
     run.status.show(messages::processing);
     const QString folder = Ilocval + u'/';
+    const std::optional<Instant> now = instantOf(run.tools.clock());
     std::optional<ArchiveSeries> read;
     if (run.watch)
         read = readArchive(folder, wanted_filelist, run.tools.encoding, run.columns, readingFrom, window.t_end,
-                           *run.watch);
+                           *run.watch, now);
     else
-        read = readArchive(folder, wanted_filelist, run.tools.encoding, run.columns, readingFrom, window.t_end);
+        read = readArchive(folder, wanted_filelist, run.tools.encoding, run.columns, readingFrom, window.t_end, now);
     if (!read) {
         run.cancelled = true;
         return std::nullopt;
     }
     auto series = std::make_shared<const ArchiveSeries>(std::move(*read));
     run.result.notes.append(noteSentences(series->notes));
+    // Files that hold nothing yet, as a new day's file at midnight, are as good as no file.
+    if (series->notes.emptyFiles.size() == std::size_t(wanted_filelist.size())) {
+        run.status.show(messages::noFilesForWindow);
+        run.result.notes.append(searchedNote(candidates, window));
+        return std::nullopt;
+    }
     return WindowReadings{Ilocval, Olocval, window.t_start, window.t_end, std::move(series)};
 }
 

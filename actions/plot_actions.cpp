@@ -266,7 +266,8 @@ ActionResult runWindowAction(ActionContext& context, Side side)
         if (context.settingsPath)
             storeSettings(settingsOf(context.host.form(), Ilocval, Olocval), *context.settingsPath);
     };
-    return runSteps(kind, status, {&context.charts, context.encoding}, formOptions(form, kind), store,
+    return runSteps(kind, status, {&context.charts, context.encoding, nullptr, context.clock}, formOptions(form, kind),
+                    store,
                     [&](ActionRun& run) { return readForm(run, form); });
 }
 

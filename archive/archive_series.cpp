@@ -88,10 +88,7 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
                      [&joins](std::size_t i) { joins[i](); });
     for (const ArchiveSeries& part : parts) {
         series.readingCount += part.readingCount;
-        const ReadingNotes& notes = part.notes;
-        series.notes.fieldCounts.insert(series.notes.fieldCounts.end(), notes.fieldCounts.begin(),
-                                        notes.fieldCounts.end());
-        series.notes.repeats.insert(series.notes.repeats.end(), notes.repeats.begin(), notes.repeats.end());
+        series.notes.append(part.notes);
         if (part.largestDistance)
             series.largestDistance = std::max(series.largestDistance.value_or(*part.largestDistance),
                                               *part.largestDistance);
@@ -191,9 +188,7 @@ void appendSeries(ArchiveSeries& series, const ArchiveSeries& part)
         }
     });
     series.readingCount += part.readingCount;
-    series.notes.fieldCounts.insert(series.notes.fieldCounts.end(), part.notes.fieldCounts.begin(),
-                                    part.notes.fieldCounts.end());
-    series.notes.repeats.insert(series.notes.repeats.end(), part.notes.repeats.begin(), part.notes.repeats.end());
+    series.notes.append(part.notes);
     if (part.largestDistance)
         series.largestDistance = std::max(series.largestDistance.value_or(*part.largestDistance),
                                           *part.largestDistance);

@@ -113,9 +113,14 @@ std::optional<std::string_view> FilePieces::next()
         }
         if (ended_) {
             done_ = true;
-            return bytes;
+            return std::nullopt;
         }
     }
+}
+
+std::string_view FilePieces::unended() const
+{
+    return done_ ? std::string_view(buffer_.data(), filled_) : std::string_view();
 }
 
 } // namespace kep

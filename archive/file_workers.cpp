@@ -23,20 +23,20 @@ std::size_t usableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-namespace {
+namespace detail {
 
-// See forEachFileOnEveryCore; on `threads` threads.
-void workThrough(std::size_t count, std::size_t threads, const std::function<void(std::size_t, FileBuffer&)>& work)
+void workOnThreads(std::size_t count, std::size_t threads,
+                   const std::function<std::function<void(std::size_t)>()>& begin)
 {
     std::vector<std::exception_ptr> failures(count);
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> firstFailure{count};
 
     const auto worker = [&] {
-        FileBuffer buffer;
+        const std::function<void(std::size_t)> work = begin();
         for (std::size_t i = next++; i < count && i < firstFailure; i = next++) {
             try {
-                work(i, buffer);
+                work(i);
             } catch (...) {
                 failures[i] = std::current_exception();
                 for (std::size_t seen = firstFailure; i < seen && !firstFailure.compare_exchange_weak(seen, i);)
@@ -55,16 +55,16 @@ void workThrough(std::size_t count, std::size_t threads, const std::function<voi
         std::rethrow_exception(failures[firstFailure]);
 }
 
-} // namespace
+} // namespace detail
 
 void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::size_t, FileBuffer&)>& work)
 {
-    workThrough(count, usableCores(), work);
+    forEachOnEveryCore<FileBuffer>(count, work);
 }
 
 void forEachOnThreads(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work)
 {
-    workThrough(count, threads, [&work](std::size_t i, FileBuffer&) { work(i); });
+    detail::workOnThreads(count, threads, [&work] { return work; });
 }
 
 } // namespace kep

@@ -53,6 +53,7 @@ struct PartReading {
     const TextEncoding& encoding;
     Instant from;  // readings before it are left out
     const QString& name;
+    ArchiveSeries& gathered;  // where the kept readings gather (FileRecordParser)
 };
 
 // As parsePart, for lines of which some are refused: those are left out, the first named in a note.
@@ -73,7 +74,8 @@ std::vector<ArchiveSeries> parseLineByLine(std::string_view complete, const File
         try {
             std::vector<ArchiveSeries> parsed;
             for (ColumnSet columns : how.columnSets)
-                parsed.push_back(parseFileRecords(text, how.encoding, columns, how.from, noEnd, linePart).series);
+                parsed.push_back(
+                    parseFileRecords(text, how.encoding, columns, how.from, noEnd, how.gathered, linePart).series);
             for (std::size_t i = 0; i < parsed.size(); ++i)
                 appendSeries(series[i], parsed[i]);
         } catch (const Failure& failure) {
@@ -95,11 +97,12 @@ std::vector<ArchiveSeries> parsePart(std::string_view complete, const FilePart& 
     std::vector<ArchiveSeries> series;
     try {
         for (ColumnSet columns : how.columnSets)
-            series.push_back(parseFileRecords(complete, how.encoding, columns, how.from, noEnd, part).series);
+            series.push_back(
+                parseFileRecords(complete, how.encoding, columns, how.from, noEnd, how.gathered, part).series);
     } catch (const Failure&) {
         series = parseLineByLine(complete, part, how, notes);
     }
-    if (!series.empty() && !series.front().notes.empty()) {
+    if (!series.empty() && !series.front().notes.fieldCounts.empty()) {
         ReadingNotes fieldCounts;
         fieldCounts.fieldCounts.push_back(fieldCountsOf(series.front(), how.name));
         notes.append(noteSentences(fieldCounts));
@@ -196,7 +199,7 @@ void IncrementalReader::readFile(const QString& name, FileState& state, Instant 
     }
     if (!complete.empty()) {
         appended.series = parsePart(complete, FilePart{*state.header, state.linesBefore},
-                                    PartReading{columnSets_, encoding_, from, name}, round.notes);
+                                    PartReading{columnSets_, encoding_, from, name, gathered_}, round.notes);
         state.offset += complete.size();
         state.linesBefore += linesIn(complete);
         // The last line taken, 0 when it is the only one; checked at the next call.

@@ -65,16 +65,69 @@ bool groupsOf(std::string_view text, DateGroups& groups)
     return true;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// `text` without blanks at either end (a header's last field holds its line's carriage return).
+std::string_view withoutBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool sameInAnyCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+// The fields of the layout that `header` heads otherwise than the layout
+// expects. The line is walked only up to the last of them: a header line may
+// be of any length.
+std::vector<OtherHeading> otherHeadings(std::string_view header, std::int64_t F1_loc)
+{
+    std::vector<OtherHeading> others;
+    std::int64_t index = 0;  // of the field that starts at `begin`
+    std::size_t begin = 0;
+    for (const RecordColumn& column : layoutColumns) {  // in ascending offsets
+        const std::int64_t wanted = F1_loc + column.offset;
+        while (index < wanted && begin != std::string_view::npos) {
+            const std::size_t comma = header.find(',', begin);
+            begin = comma == std::string_view::npos ? comma : comma + 1;
+            ++index;
+        }
+        if (wanted < 0 || begin == std::string_view::npos) {
+            others.push_back({column, std::nullopt});
+            continue;
+        }
+        const std::string_view heading = withoutBlanks(header.substr(begin, header.find(',', begin) - begin));
+        // Kept only as far as quotedText shows it, and a byte more for it to mark the cut.
+        if (!sameInAnyCase(heading, column.heading))
+            others.push_back({column, std::string(heading.substr(0, quotedBytes + 1))});
+    }
+    return others;
+}
+
 } // namespace
 
 std::optional<RecordHeader> findHeader(std::string_view bytes)
 {
     LineCursor lines(bytes);
     std::string_view line;
-    while (lines.next(line))
-        if (line.find(headerMarker) != std::string_view::npos)
-            return RecordHeader{lines.number(), flash1Location(line),
-                                std::int64_t(std::count(line.begin(), line.end(), ',')) + 1};
+    while (lines.next(line)) {
+        if (line.find(headerMarker) == std::string_view::npos)
+            continue;
+        const std::int64_t F1_loc = flash1Location(line);
+        return RecordHeader{lines.number(), F1_loc, std::int64_t(std::count(line.begin(), line.end(), ',')) + 1,
+                            otherHeadings(line, F1_loc)};
+    }
     return std::nullopt;
 }
 
@@ -160,10 +213,9 @@ std::string fieldFault(const RecordColumn& column, std::int64_t index, std::opti
 
 std::string quotedText(std::string_view text)
 {
-    constexpr std::size_t shown = 40;
     std::string out = "\"";
-    out += text.substr(0, shown);
-    if (text.size() > shown)
+    out += text.substr(0, quotedBytes);
+    if (text.size() > quotedBytes)
         out += "...";
     out += '"';
     return out;
@@ -188,6 +240,13 @@ std::vector<std::int64_t> undecodableLines(std::string_view bytes, const TextEnc
 std::string undecodableFault(const TextEncoding& encoding)
 {
     return "the text is not valid " + encoding.name();
+}
+
+std::string otherHeadingText(const OtherHeading& other)
+{
+    if (!other.heading)
+        return std::string("the header has no field where the ") + other.column.name + " is read";
+    return std::string("the field where the ") + other.column.name + " is read is headed " + quotedText(*other.heading);
 }
 
 } // namespace kep

@@ -161,33 +161,16 @@ void appendToRuns(std::vector<LevelRun>& runs, Instant time, std::int32_t level)
     runs.push_back({time, 1, 0, kind});
 }
 
-// Ends the read at the first line that does not decode; `ascii`: every byte
-// is below 0x80; `linesBefore`: lines of the file before `bytes`.
-void checkDecodes(std::string_view bytes, const TextEncoding& encoding, bool ascii, std::int64_t linesBefore)
-{
-    const std::vector<std::int64_t> lines = undecodableLines(bytes, encoding, ascii, 1);
-    if (!lines.empty())
-        fail(linesBefore + lines.front(), undecodableFault(encoding));
-}
-
 } // namespace
 
 FileRecordParser::FileRecordParser(const TextEncoding& encoding, ColumnSet columns, Instant t_start, Instant t_end,
-                                   const RecordHeader& header, std::int64_t linesBefore)
-    : encoding_(encoding), columns_(columns), t_start_(t_start), t_end_(t_end), header_(header),
+                                   const RecordHeader& header, ArchiveSeries& gathered, std::int64_t linesBefore)
+    : encoding_(encoding), columns_(columns), t_start_(t_start), t_end_(t_end), header_(header), gathered_(gathered),
       linesBefore_(linesBefore)
 {
     fieldCounts_.headerFields = header.fieldCount;
-    clearColumns(gathered());
-}
-
-// The kept readings' columns, kept by the thread from file to file (see
-// copyColumnsExactly); each parser empties them first, as a failed read
-// leaves them full.
-ArchiveSeries& FileRecordParser::gathered()
-{
-    thread_local ArchiveSeries columns;
-    return columns;
+    // A read that failed may have left readings in it.
+    clearColumns(gathered_);
 }
 
 void FileRecordParser::read(std::string_view lines)
@@ -199,7 +182,7 @@ void FileRecordParser::read(std::string_view lines)
     // Split up to the warning flag, or up to the field before the slots (flashNumbers).
     const std::int64_t lastField = std::max<std::int64_t>(1, F1_loc + (warnings ? warningColumns[1].offset : -1));
     ArchiveSeries& series = records_.series;
-    ArchiveSeries& kept = gathered();
+    ArchiveSeries& kept = gathered_;
     LineSplitter fields(lines, std::size_t(lastField), linesBefore_);
     while (fields.next()) {
         const std::string_view line = fields.line();
@@ -258,15 +241,34 @@ void FileRecordParser::read(std::string_view lines)
 
 FileRecords FileRecordParser::finish()
 {
-    copyColumnsExactly(gathered(), records_.series);
+    copyColumnsExactly(gathered_, records_.series);
     if (fieldCounts_.lines > 0)
         records_.series.notes.fieldCounts.push_back(std::move(fieldCounts_));
+    records_.header = header_;
     return std::move(records_);
 }
 
-FileRecords parseFileRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                             Instant t_end, const std::optional<FilePart>& part)
+void noteUnended(std::string_view unended, FileRecords& records)
 {
+    records.unendedBytes = std::int64_t(unended.size());
+    const std::size_t carriageReturn = unended.find('\r');
+    records.unendedCarriageReturns = carriageReturn != std::string_view::npos && carriageReturn + 1 < unended.size();
+}
+
+void checkDecodes(std::string_view lines, const TextEncoding& encoding, bool ascii, std::int64_t linesBefore)
+{
+    const std::vector<std::int64_t> undecodable = undecodableLines(lines, encoding, ascii, 1);
+    if (!undecodable.empty())
+        fail(linesBefore + undecodable.front(), undecodableFault(encoding));
+}
+
+FileRecords parseFileRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
+                             Instant t_end, ArchiveSeries& gathered, const std::optional<FilePart>& part)
+{
+    // A line is a line once its line feed is written: the bytes after the
+    // last one may be a line the detector is still writing, and are left out.
+    const std::size_t lastFeed = bytes.rfind('\n');
+    const std::string_view lines = lastFeed == std::string_view::npos ? std::string_view() : bytes.substr(0, lastFeed);
     // The text is checked after the readings are read, which finds on the
     // way whether it is plain ASCII (as it almost always is, and then needs
     // no check). A line that does not decode is still the fault reported
@@ -275,25 +277,30 @@ FileRecords parseFileRecords(std::string_view bytes, const TextEncoding& encodin
     const std::int64_t linesBefore = part ? part->linesBefore : 0;
     FileRecords records;
     try {
-        const std::optional<RecordHeader> header = part ? part->header : findHeader(bytes);
-        if (!header)
+        const std::optional<RecordHeader> header = part ? part->header : findHeader(lines);
+        if (header) {
+            FileRecordParser parser(encoding, columns, t_start, t_end, *header, gathered, linesBefore);
+            parser.read(lines);
+            ascii = parser.ascii();
+            records = parser.finish();
+        } else if (lines.find(dataMarker) != std::string_view::npos) {
             throw Failure("no header line (a line holding \",Flash1 Distance,\")");
-        FileRecordParser parser(encoding, columns, t_start, t_end, *header, linesBefore);
-        parser.read(bytes);
-        ascii = parser.ascii();
-        records = parser.finish();
+        }
     } catch (const Failure&) {
-        checkDecodes(bytes, encoding, false, linesBefore);
+        checkDecodes(lines, encoding, false, linesBefore);
         throw;
     }
-    checkDecodes(bytes, encoding, ascii, linesBefore);
+    checkDecodes(lines, encoding, ascii, linesBefore);
+    records.noBytes = bytes.empty();
+    noteUnended(lastFeed == std::string_view::npos ? bytes : bytes.substr(lastFeed + 1), records);
     return records;
 }
 
 ArchiveSeries parseRecords(std::string_view bytes, const TextEncoding& encoding, ColumnSet columns, Instant t_start,
                            Instant t_end)
 {
-    return parseFileRecords(bytes, encoding, columns, t_start, t_end).series;
+    ArchiveSeries gathered;
+    return parseFileRecords(bytes, encoding, columns, t_start, t_end, gathered).series;
 }
 
 } // namespace kep

@@ -2,11 +2,13 @@
 #include "archive/record_reader.h"
 
 #include "file_records.h"
+#include "reading_repeats.h"
 
 #include "archive/failure.h"
 #include "archive/file_bytes.h"
 #include "archive/file_workers.h"
 #include "archive/record_fields.h"
+#include "archive/selection.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,79 +26,98 @@ namespace {
 // is a dozen pieces.
 constexpr std::size_t pieceSize = std::size_t(1) << 20;
 
-// The readings of the file at `path`, a piece at a time; nothing when the
-// file is not the usual one, whose first piece holds its header line and
-// whose every line reads and decodes. Such a file is read whole instead,
-// which finds its fault and names it as it always has.
-std::optional<FileRecords> readInPieces(const QString& path, FileBuffer& buffer, const TextEncoding& encoding,
-                                        ColumnSet columns, Instant t_start, Instant t_end)
+std::int64_t linesIn(std::string_view piece)
 {
-    FilePieces pieces(path, buffer, pieceSize);
-    std::optional<std::string_view> piece = pieces.next();
-    const std::optional<RecordHeader> header = findHeader(*piece);
-    if (!header)
-        return std::nullopt;
-    FileRecordParser parser(encoding, columns, t_start, t_end, *header);
-    try {
-        for (; piece; piece = pieces.next()) {
-            parser.read(*piece);
-            // Pieces end at line feeds, so a piece decodes as its lines do.
-            if (!undecodableLines(*piece, encoding, parser.ascii(), 1).empty())
-                return std::nullopt;
-        }
-    } catch (const Failure&) {
-        return std::nullopt;
-    }
-    return parser.finish();
+    return std::int64_t(std::count(piece.begin(), piece.end(), '\n')) + 1;
 }
 
-FileRecords readOneFile(const QString& folderPath, const QString& name, FileBuffer& buffer,
-                        const TextEncoding& encoding, ColumnSet columns, Instant t_start, Instant t_end)
+// The readings of the file at `path`, a piece at a time; nothing when its
+// first piece holds no header line, as a file without one or with its header
+// further on holds it: such a file is read whole instead. A fault is named
+// as the file read whole names it: a line that does not decode before any
+// other, wherever it stands, so the pieces after a fault are still looked
+// at for that.
+std::optional<FileRecords> readInPieces(const QString& path, ReadingRoom& room, const TextEncoding& encoding,
+                                        ColumnSet columns, Instant t_start, Instant t_end)
+{
+    FilePieces pieces(path, room.bytes, pieceSize);
+    std::optional<std::string_view> piece = pieces.next();
+    const std::optional<RecordHeader> header = piece ? findHeader(*piece) : std::nullopt;
+    if (!header)
+        return std::nullopt;
+    FileRecordParser parser(encoding, columns, t_start, t_end, *header, room.gathered);
+    std::optional<Failure> fault;
+    std::int64_t linesBefore = 0;
+    for (; piece; piece = pieces.next()) {
+        bool read = false;
+        if (!fault) {
+            try {
+                parser.read(*piece);
+                read = true;
+            } catch (const Failure& failure) {
+                fault = failure;
+            }
+        }
+        // Pieces end at line feeds, so a piece decodes as its lines do.
+        checkDecodes(*piece, encoding, read && parser.ascii(), linesBefore);
+        linesBefore = read ? parser.linesRead() : linesBefore + linesIn(*piece);
+    }
+    if (fault)
+        throw *fault;
+    FileRecords records = parser.finish();
+    noteUnended(pieces.unended(), records);
+    return records;
+}
+
+// The notes of one file, read as `name`, that its records tell of. The
+// bytes after its last line feed are told of when they are more than a line
+// being written could be, or when the file is no longer written at `now`
+// (nothing: no file is taken as being written).
+void noteFile(const QString& name, const TextEncoding& encoding, ColumnSet columns, std::optional<Instant> now,
+              FileRecords& records)
+{
+    ReadingNotes& notes = records.series.notes;
+    for (FieldCountNote& note : notes.fieldCounts)
+        note.file = name;
+    if (!records.header) {
+        notes.emptyFiles.push_back({name, records.noBytes});
+    } else {
+        HeadingNote headings{name, {}};
+        for (const OtherHeading& other : records.header->otherHeadings) {
+            // Only the fields the set reads: the warnings set reads no flash field, the flashes set no warning field.
+            const bool read
+                = isWarningColumn(other.column) ? columns != ColumnSet::Flashes : columns != ColumnSet::Warnings;
+            if (read)
+                headings.fields.append(encoding.decodeLenient(otherHeadingText(other)));
+        }
+        if (!headings.fields.isEmpty())
+            notes.headings.push_back(std::move(headings));
+    }
+    const bool beingWritten = now && mayBeWritten(name, *now);
+    if (records.unendedBytes > 0 && (!beingWritten || std::size_t(records.unendedBytes) > longestRecordLine))
+        notes.unended.push_back({name, records.unendedBytes, records.unendedCarriageReturns});
+}
+
+FileRecords readOneFile(const QString& folderPath, const QString& name, ReadingRoom& room,
+                        const TextEncoding& encoding, ColumnSet columns, Instant t_start, Instant t_end,
+                        std::optional<Instant> now)
 {
     try {
-        std::optional<FileRecords> records = readInPieces(folderPath + name, buffer, encoding, columns, t_start, t_end);
+        std::optional<FileRecords> records = readInPieces(folderPath + name, room, encoding, columns, t_start, t_end);
         if (!records)
-            records = parseFileRecords(readFileBytes(folderPath + name, buffer), encoding, columns, t_start, t_end);
-        for (FieldCountNote& note : records->series.notes.fieldCounts)
-            note.file = name;
+            records = parseFileRecords(readFileBytes(folderPath + name, room.bytes), encoding, columns, t_start,
+                                       t_end, room.gathered);
+        noteFile(name, encoding, columns, now, *records);
         return std::move(*records);
     } catch (const Failure& failure) {
         throw failure.inFile(name);
     }
 }
 
-// For every pair of files, the window's readings of the later one whose
-// seconds the earlier one holds too.
-std::vector<RepeatNote> repeatsAcrossFiles(const QStringList& files, const std::vector<ReadingRuns>& runs)
-{
-    std::vector<RepeatNote> repeats;
-    for (std::size_t later = 1; later < runs.size(); ++later) {
-        for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            RepeatNote note;
-            note.earlierFile = files[qsizetype(earlier)];
-            note.laterFile = files[qsizetype(later)];
-            for (const CommonRun& common : commonReadings(runs[earlier], runs[later])) {
-                if (note.readings == 0 || common.inB.first < note.first) {
-                    note.first = common.inB.first;
-                    note.firstLine = common.inB.firstLine;
-                }
-                note.readings += common.inB.count;
-            }
-            if (note.readings > 0)
-                repeats.push_back(std::move(note));
-        }
-    }
-    return repeats;
-}
-
-} // namespace
-
-namespace {
-
 // readArchive with or without a watch; nothing when the watch cancelled.
 std::optional<ArchiveSeries> readFiles(const QString& folderPath, const QStringList& files,
                                        const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                                       Instant t_end, ReadWatch* watch)
+                                       Instant t_end, std::optional<Instant> now, ReadWatch* watch)
 {
     // Files are parsed on every core, each into its own part; the parts are
     // then joined in selection order. The parts keep only what the charts
@@ -107,12 +128,13 @@ std::optional<ArchiveSeries> readFiles(const QString& folderPath, const QStringL
     std::mutex told;
     std::size_t done = 0;
     std::atomic<bool> stopped{false};
-    forEachFileOnEveryCore(count, [&](std::size_t i, FileBuffer& buffer) {
+    forEachOnEveryCore<ReadingRoom>(count, [&](std::size_t i, ReadingRoom& room) {
         if (watch && (stopped || watch->cancelled())) {
             stopped = true;
             return;
         }
-        FileRecords records = readOneFile(folderPath, files[qsizetype(i)], buffer, encoding, columns, t_start, t_end);
+        FileRecords records
+            = readOneFile(folderPath, files[qsizetype(i)], room, encoding, columns, t_start, t_end, now);
         parts[i] = std::move(records.series);
         runs[i] = std::move(records.windowRuns);
         if (watch) {
@@ -123,25 +145,27 @@ std::optional<ArchiveSeries> readFiles(const QString& folderPath, const QStringL
     // A cancel while the last files were read cancels too.
     if (stopped || (watch && watch->cancelled()))
         return std::nullopt;
-    std::vector<RepeatNote> repeats = repeatsAcrossFiles(files, runs);
+    ReadingNotes repeats;
+    addRepeats(files, runs, repeats);
     ArchiveSeries series = joinSeries(parts);
-    series.notes.repeats = std::move(repeats);
+    series.notes.repeatsInFiles = std::move(repeats.repeatsInFiles);
+    series.notes.repeats = std::move(repeats.repeats);
     return series;
 }
 
 } // namespace
 
 ArchiveSeries readArchive(const QString& folderPath, const QStringList& files, const TextEncoding& encoding,
-                          ColumnSet columns, Instant t_start, Instant t_end)
+                          ColumnSet columns, Instant t_start, Instant t_end, std::optional<Instant> now)
 {
-    return *readFiles(folderPath, files, encoding, columns, t_start, t_end, nullptr);
+    return *readFiles(folderPath, files, encoding, columns, t_start, t_end, now, nullptr);
 }
 
 std::optional<ArchiveSeries> readArchive(const QString& folderPath, const QStringList& files,
                                          const TextEncoding& encoding, ColumnSet columns, Instant t_start,
-                                         Instant t_end, ReadWatch& watch)
+                                         Instant t_end, ReadWatch& watch, std::optional<Instant> now)
 {
-    return readFiles(folderPath, files, encoding, columns, t_start, t_end, &watch);
+    return readFiles(folderPath, files, encoding, columns, t_start, t_end, now, &watch);
 }
 
 } // namespace kep

@@ -5,6 +5,8 @@
 #include "archive/failure.h"
 #include "archive/text_numbers.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -46,6 +48,44 @@ bool isCandidateName(const QString& name)
     return name.contains(QLatin1String(".CSV")) && name.contains(QLatin1String("KEP_DATA_"));
 }
 
+QString keyTextOf(const QString& name)
+{
+    const QList<uint> chars = name.toUcs4();
+    return characters(chars, 13, 2) + characters(chars, 11, 2) + characters(chars, 9, 2);
+}
+
+std::optional<Instant> dayOfKey(const QString& keyText)
+{
+    const std::string key = keyText.toStdString();
+    const auto yymmdd = parsePlainWhole(key);
+    if (!yymmdd || key.size() != 6)
+        return std::nullopt;
+    return instantOf({2000 + int(*yymmdd / 10000), int(*yymmdd / 100 % 100), int(*yymmdd % 100), 0, 0, 0});
+}
+
+bool mayBeWritten(const QString& name, Instant now)
+{
+    const std::optional<Instant> day = dayOfKey(keyTextOf(name));
+    return day && now.seconds >= day->seconds - dayFileMarginSeconds
+           && now.seconds < day->seconds + secondsPerDay + dayFileMarginSeconds;
+}
+
+bool isDayFileName(const QString& name)
+{
+    static const QRegularExpression dayFile(QStringLiteral("^KEP_DATA_[0-9]{6}\\.CSV$"));
+    return dayFile.match(name).hasMatch();
+}
+
+std::vector<std::size_t> originalsFirst(const QStringList& files)
+{
+    std::vector<std::size_t> order;
+    for (const bool original : {true, false})
+        for (qsizetype i = 0; i < files.size(); ++i)
+            if (isDayFileName(files[i]) == original)
+                order.push_back(std::size_t(i));
+    return order;
+}
+
 Candidates candidatesFromNames(QStringList names)
 {
     std::sort(names.begin(), names.end(), listsBefore);
@@ -54,8 +94,7 @@ Candidates candidatesFromNames(QStringList names)
         if (!isCandidateName(name))
             continue;
         found.CSVfiles.append(name);
-        const QList<uint> chars = name.toUcs4();
-        found.keyTexts.append(characters(chars, 13, 2) + characters(chars, 11, 2) + characters(chars, 9, 2));
+        found.keyTexts.append(keyTextOf(name));
     }
     return found;
 }

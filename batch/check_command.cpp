@@ -12,7 +12,8 @@
 namespace kep {
 
 int runCheckCommand(const QString& Ilocval, const std::optional<TimeWindow>& window, int gapMinutes,
-                    const std::optional<QString>& csvPath, std::ostream& out, std::ostream& err)
+                    const std::optional<QString>& csvPath, std::optional<Instant> now, std::ostream& out,
+                    std::ostream& err)
 {
     const TextEncoding encoding = TextEncoding::fromLocale();
     const auto print = [&encoding](std::ostream& stream, const QString& line) {
@@ -27,7 +28,7 @@ int runCheckCommand(const QString& Ilocval, const std::optional<TimeWindow>& win
             return printUsageError(err, "kep-plot check: --csv " + *clash);
     ArchiveCheck check;
     try {
-        check = checkArchive(Ilocval, window, gapMinutes, encoding);
+        check = checkArchive(Ilocval, window, gapMinutes, encoding, now);
     } catch (const Failure& failure) {
         print(err, "kep-plot check: " + QString::fromStdString(failure.what()));
         return 2;
@@ -35,7 +36,7 @@ int runCheckCommand(const QString& Ilocval, const std::optional<TimeWindow>& win
     // Without a file to read, the actions' own words say why.
     if (check.candidateCount == 0)
         print(out, messages::noCandidates);
-    else if (check.files.empty() || check.files.front().file.isEmpty())
+    else if (window && onlyEmptyFiles(check))
         print(out, messages::noFilesForWindow);
     for (const QString& line : checkSummary(check))
         print(out, line);

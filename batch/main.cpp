@@ -63,7 +63,9 @@ int main(int argc, char* argv[])
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(encoding.decodeLenient(argv[i]).toStdString());
-    const kep::BatchCommand command = kep::parseBatchArguments(arguments, kep::localNow());
+    // The clock is read once: the window of --day and --last and the day file being written are of one moment.
+    const kep::CalendarTime now = kep::localNow();
+    const kep::BatchCommand command = kep::parseBatchArguments(arguments, now);
     if (command.help) {
         std::cout << kep::batchUsage;
         return 0;
@@ -87,7 +89,7 @@ int main(int argc, char* argv[])
             command.hasWindow ? std::optional(kep::TimeWindow{command.request.t_start, command.request.t_end})
                               : std::nullopt;
         return kep::runCheckCommand(command.request.Ilocval, window, command.request.options.safety.gapMinutes,
-                                    command.csvPath, std::cout, std::cerr);
+                                    command.csvPath, kep::instantOf(now), std::cout, std::cerr);
     }
 
     // The charts are drawn with widgets that are never shown: no display is needed.
@@ -109,7 +111,8 @@ int main(int argc, char* argv[])
     PrintingStatus status(command.timings ? &timer : nullptr);
     const auto charts = kep::makeChartMaker();
     kep::TimedChartMaker timedCharts(*charts, timer);
-    const kep::ActionTools tools{command.timings ? &timedCharts : charts.get(), encoding};
+    const kep::ActionTools tools{command.timings ? &timedCharts : charts.get(), encoding, nullptr,
+                                 [now] { return now; }};
     const kep::ActionKind kind = command.action;
     const kep::PlotOptions& options = command.request.options;
     const kep::ActionResult result =

@@ -8,7 +8,6 @@
 #include "archive/file_bytes.h"
 #include "archive/file_workers.h"
 #include "archive/selection.h"
-#include "archive/text_numbers.h"
 
 #include <QHash>
 
@@ -18,23 +17,6 @@
 namespace kep {
 
 namespace {
-
-// The midnight of the day a candidate's key text (YYMMDD) names, the year
-// 2000 + YY as the reader takes a date; nothing when it names no date.
-std::optional<Instant> dayOfKey(const QString& keyText)
-{
-    const std::string key = keyText.toStdString();
-    if (key.size() != 6)
-        return std::nullopt;
-    std::array<std::int64_t, 3> parts{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const auto part = parsePlainWhole(std::string_view(key).substr(2 * i, 2));
-        if (!part)
-            return std::nullopt;
-        parts[i] = *part;
-    }
-    return instantOf({int(2000 + parts[0]), int(parts[1]), int(parts[2]), 0, 0, 0});
-}
 
 // By kind in their order, then by line, a finding about the whole file (or
 // the window's end) after those of lines; one finding per kind and line,
@@ -62,8 +44,12 @@ std::string_view kindName(FindingKind kind)
 {
     switch (kind) {
     case FindingKind::NoHeader: return "no-header";
+    case FindingKind::HeaderNames: return "header-names";
     case FindingKind::FieldCount: return "field-count";
     case FindingKind::Unreadable: return "unreadable";
+    case FindingKind::NotText: return "not-text";
+    case FindingKind::LongLine: return "long-line";
+    case FindingKind::UnendedLine: return "unended-line";
     case FindingKind::OutOfOrder: return "out-of-order";
     case FindingKind::RepeatedSecond: return "repeated-second";
     case FindingKind::RepeatedAcrossFiles: return "repeated-across-files";
@@ -71,6 +57,7 @@ std::string_view kindName(FindingKind kind)
     case FindingKind::Implausible: return "implausible";
     case FindingKind::Gap: return "gap";
     case FindingKind::MixedLineEnds: return "mixed-line-ends";
+    case FindingKind::CarriageReturnEnds: return "cr-line-ends";
     }
     return "unknown";
 }
@@ -83,8 +70,14 @@ std::int64_t ArchiveCheck::findingCount() const
     return count;
 }
 
+bool onlyEmptyFiles(const ArchiveCheck& check)
+{
+    return std::all_of(check.files.begin(), check.files.end(),
+                       [](const FileFindings& file) { return file.empty || file.file.isEmpty(); });
+}
+
 ArchiveCheck checkArchive(const QString& Ilocval, const std::optional<TimeWindow>& window, int gapMinutes,
-                          const TextEncoding& encoding)
+                          const TextEncoding& encoding, std::optional<Instant> now)
 {
     const QString folderPath = Ilocval + u'/';
     const Candidates candidates = scanCandidates(folderPath);
@@ -105,7 +98,7 @@ ArchiveCheck checkArchive(const QString& Ilocval, const std::optional<TimeWindow
             checks[i].findings.push_back({FindingKind::Unreadable, 0, QString::fromStdString(failure.what())});
             return;
         }
-        checks[i] = checkFileBytes(bytes, encoding, dayOfKey(keyTexts.value(name)));
+        checks[i] = checkFileBytes(bytes, encoding, dayOfKey(keyTexts.value(name)), now && mayBeWritten(name, *now));
     });
 
     std::vector<std::vector<Finding>> findings(count);
@@ -117,12 +110,13 @@ ArchiveCheck checkArchive(const QString& Ilocval, const std::optional<TimeWindow
     ArchiveCheck check;
     check.candidateCount = candidates.CSVfiles.size();
     for (std::size_t i = 0; i < count; ++i) {
-        FileFindings file{names[qsizetype(i)], inOrder(std::move(findings[i])), std::move(checks[i].fieldCounts)};
+        FileFindings file{names[qsizetype(i)], inOrder(std::move(findings[i])), std::move(checks[i].fieldCounts),
+                          checks[i].empty};
         file.fieldCounts.file = file.file;
         check.files.push_back(std::move(file));
     }
     if (!noFile.empty())
-        check.files.push_back({QString(), std::move(noFile), {}});
+        check.files.push_back({QString(), std::move(noFile), {}, false});
     return check;
 }
 

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_check.h"
 
+#include "archive/byte_marks.h"
 #include "archive/line_splitter.h"
 #include "archive/record_fields.h"
 #include "archive/text_numbers.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kep {
 
@@ -66,20 +72,77 @@ struct FieldProblems {
     std::string implausible;
 };
 
-constexpr std::size_t columnCount = warningColumns.size() + flashColumns.size();
+constexpr std::size_t columnCount = layoutColumns.size();
+constexpr const std::array<RecordColumn, columnCount>& readColumns = layoutColumns;
 
-// The columns in the order the reader converts them: warnings, then flashes.
-constexpr std::array<RecordColumn, columnCount> allColumns()
+// What a line holds that is not text, or that ends lines as a carriage return alone.
+struct LineText {
+    std::int64_t controls = 0;     // bytes below 0x20 other than tab and carriage return, and 0x7F
+    std::size_t firstControl = 0;  // the offset of the first of them
+    std::int64_t innerReturns = 0; // carriage returns before the line's last byte
+};
+
+inline void classify(std::string_view line, std::size_t i, LineText& text)
 {
-    std::array<RecordColumn, columnCount> columns{};
-    std::size_t i = 0;
-    for (const RecordColumn& column : warningColumns)
-        columns[i++] = column;
-    for (const RecordColumn& column : flashColumns)
-        columns[i++] = column;
-    return columns;
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c == '\r') {
+        if (i + 1 < line.size())
+            ++text.innerReturns;
+    } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+        if (text.controls++ == 0)
+            text.firstControl = i;
+    }
 }
-constexpr std::array<RecordColumn, columnCount> readColumns = allColumns();
+
+#if defined(__SSE2__)
+// The bytes of the sixteen at `block` below 0x20 or equal to 0x7F, as set bytes.
+inline __m128i controlBytes(const char* block)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    return _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes),
+                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
+}
+#endif
+
+// Whether `bytes` holds a byte below 0x20 or equal to 0x7F. Thirty-two bytes
+// at a time where the processor can, the last sixteen overlapping those
+// before: every byte of every file is looked at, and almost no line holds one.
+bool holdsControlBytes(std::string_view bytes)
+{
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 * markedBlock <= size; i += 2 * markedBlock)
+        if (_mm_movemask_epi8(_mm_or_si128(controlBytes(data + i), controlBytes(data + i + markedBlock))) != 0)
+            return true;
+    if (size >= markedBlock)
+        return _mm_movemask_epi8(_mm_or_si128(controlBytes(data + std::min(i, size - markedBlock)),
+                                              controlBytes(data + size - markedBlock)))
+               != 0;
+#endif
+    for (; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) < 0x20 || data[i] == 0x7F)
+            return true;
+    return false;
+}
+
+// `line` without its line feed; a carriage return as its last byte ends it.
+LineText textOf(std::string_view line)
+{
+    LineText text;
+    if (!holdsControlBytes(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line))
+        return text;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        classify(line, i, text);
+    return text;
+}
+
+// "0x1b".
+QString byteText(unsigned char c)
+{
+    return QStringLiteral("0x%1").arg(unsigned(c), 2, 16, QLatin1Char('0'));
+}
 
 std::string valueText(const RecordColumn& column, std::string_view text, std::int64_t index, const char* why)
 {
@@ -131,7 +194,10 @@ FieldProblems fieldProblems(const LineSplitter& fields, std::int64_t F1_loc)
 
 class FileChecker {
 public:
-    FileChecker(const TextEncoding& encoding, std::optional<Instant> day) : encoding_(encoding), day_(day) {}
+    FileChecker(const TextEncoding& encoding, std::optional<Instant> day, bool beingWritten)
+        : encoding_(encoding), day_(day), beingWritten_(beingWritten)
+    {
+    }
 
     void add(FindingKind kind, std::int64_t line, QString detail)
     {
@@ -144,22 +210,42 @@ public:
 
     FileCheck run(std::string_view bytes)
     {
-        const std::optional<RecordHeader> header = findHeader(bytes);
-        if (!header)
-            add(FindingKind::NoHeader, 0, noHeaderDetail(bytes));
+        // The reader's lines: those ended by a line feed (archive/record_parser.h).
+        const std::size_t lastFeed = bytes.rfind('\n');
+        const std::string_view lines
+            = lastFeed == std::string_view::npos ? std::string_view() : bytes.substr(0, lastFeed + 1);
+        const std::string_view unended = bytes.substr(lines.size());
+        const std::optional<RecordHeader> header = findHeader(lines);
+        check_.empty = !header && lines.find(dataMarker) == std::string_view::npos;
+        if (!header && !check_.empty)
+            add(FindingKind::NoHeader, 0, noHeaderDetail(lines));
         check_.fieldCounts.headerFields = header ? header->fieldCount : 0;
+        if (header && !header->otherHeadings.empty()) {
+            std::string detail;
+            for (const OtherHeading& other : header->otherHeadings)
+                addPart(detail, otherHeadingText(other));
+            add(FindingKind::HeaderNames, header->line, detail + ": the readings take the fields by their place");
+        }
 
         LineEnds ends;
-        LineSplitter fields(bytes, std::size_t(header ? std::max<std::int64_t>(1, header->F1_loc + lastFlashOffset) : 1));
+        // Split up to the last field read; the empty rest after the last line
+        // feed is a line to the splitter, and no line here.
+        const std::int64_t last = header ? std::max<std::int64_t>(1, header->F1_loc + lastFlashOffset) : 1;
+        LineSplitter fields(lines, std::size_t(last));
         while (fields.next()) {
-            if (fields.endsAtFeed())
-                ends.add(fields.line(), fields.number());
+            if (!fields.endsAtFeed())
+                break;
+            ends.add(fields.line(), fields.number());
+            lineText(fields.line(), fields.number());
             if (holdsDataMarker(fields.line(), fields))
                 dataLine(fields, header);
         }
+        if (!unended.empty())
+            unendedBytes(unended, fields.number());
         // A line that does not decode is named first among its line's faults, as the reader names it first.
         std::vector<Finding> undecodable;
-        for (std::int64_t line : undecodableLines(bytes, encoding_, fields.ascii(), std::numeric_limits<std::size_t>::max()))
+        const std::size_t every = std::numeric_limits<std::size_t>::max();
+        for (std::int64_t line : undecodableLines(lines, encoding_, fields.ascii(), every))
             undecodable.push_back({FindingKind::Unreadable, line, encoding_.decodeLenient(undecodableFault(encoding_))});
         check_.findings.insert(check_.findings.begin(), undecodable.begin(), undecodable.end());
         if (ends.crlf > 0 && ends.lf > 0)
@@ -219,6 +305,52 @@ private:
                 "dated " + secondText(time) + " outside the file's day " + formatInstant(*day_, "%Y-%m-%d"));
     }
 
+    // What a line ended by a line feed holds that no record line does.
+    void lineText(std::string_view line, std::int64_t number)
+    {
+        if (line.size() > longestRecordLine)
+            add(FindingKind::LongLine, number,
+                QStringLiteral("%1 bytes long where no record line is longer than %2")
+                    .arg(line.size())
+                    .arg(longestRecordLine));
+        const LineText text = textOf(line);
+        if (text.controls > 0)
+            add(FindingKind::NotText, number,
+                QStringLiteral("%1 control %2 (the first %3 at byte %4): the line is not text")
+                    .arg(text.controls)
+                    .arg(text.controls == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"))
+                    .arg(byteText(static_cast<unsigned char>(line[text.firstControl])))
+                    .arg(text.firstControl + 1));
+        if (text.innerReturns > 0)
+            add(FindingKind::CarriageReturnEnds, number, carriageReturnDetail(text.innerReturns));
+    }
+
+    static QString carriageReturnDetail(std::int64_t returns)
+    {
+        return QStringLiteral("%1 carriage %2 without a line feed after %3: lines ended by a carriage return alone "
+                              "are no lines to the reader")
+            .arg(returns)
+            .arg(returns == 1 ? QStringLiteral("return") : QStringLiteral("returns"))
+            .arg(returns == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    }
+
+    // The bytes after the last line feed, as line `number`: what the reader's note tells of them.
+    void unendedBytes(std::string_view unended, std::int64_t number)
+    {
+        const LineText text = textOf(unended);
+        if (text.innerReturns > 0)
+            add(FindingKind::CarriageReturnEnds, number, carriageReturnDetail(text.innerReturns));
+        if (beingWritten_ && unended.size() <= longestRecordLine)
+            return;
+        add(FindingKind::UnendedLine, number,
+            QStringLiteral("%1 %2 without a line feed at the end of the file (%3): the reader leaves %4 out")
+                .arg(unended.size())
+                .arg(unended.size() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"))
+                .arg(text.innerReturns > 0 ? QStringLiteral("lines ended by a carriage return alone?")
+                                           : QStringLiteral("a line being written?"))
+                .arg(unended.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    }
+
     struct Previous {
         Instant time;
         std::int64_t line;
@@ -226,6 +358,7 @@ private:
 
     const TextEncoding& encoding_;
     std::optional<Instant> day_;
+    bool beingWritten_;
     FileCheck check_;
     LastDate lastDate_;
     std::optional<Previous> previous_;
@@ -238,9 +371,10 @@ QString secondText(Instant t)
     return formatInstant(t, "%Y-%m-%d %H:%M:%S");
 }
 
-FileCheck checkFileBytes(std::string_view bytes, const TextEncoding& encoding, std::optional<Instant> day)
+FileCheck checkFileBytes(std::string_view bytes, const TextEncoding& encoding, std::optional<Instant> day,
+                         bool beingWritten)
 {
-    return FileChecker(encoding, day).run(bytes);
+    return FileChecker(encoding, day, beingWritten).run(bytes);
 }
 
 } // namespace kep

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timeline_check.h"
 
+#include "archive/selection.h"
+
 #include <algorithm>
 #include <tuple>
 
@@ -30,13 +32,17 @@ void repeatedSeconds(const FileCheck& file, std::vector<Finding>& findings)
     }
 }
 
-// The seconds of a file that a file read before it holds too; for each line
-// of the later file, the first line of each earlier file that holds its second.
+// The seconds of a file that a file counting before it (originalsFirst)
+// holds too; for each line of the later file, the first line of each
+// earlier file that holds its second.
 void repeatedAcrossFiles(const std::vector<FileCheck>& checks, const QStringList& names,
                          std::vector<std::vector<Finding>>& findings)
 {
-    for (std::size_t later = 1; later < checks.size(); ++later) {
-        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+    const std::vector<std::size_t> order = originalsFirst(names);
+    for (std::size_t l = 1; l < order.size(); ++l) {
+        const std::size_t later = order[l];
+        for (std::size_t e = 0; e < l; ++e) {
+            const std::size_t earlier = order[e];
             std::vector<std::tuple<std::int64_t, std::int64_t, Instant>> shared;  // line in the later, in the earlier
             for (const CommonRun& common : commonReadings(checks[earlier].readings, checks[later].readings))
                 for (std::int64_t k = 0; k < common.inB.count; ++k)

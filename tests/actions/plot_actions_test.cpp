@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/plot_actions.h"
+#include "actions/relative_window.h"
 #include "settings/settings_file.h"
 #include "test_support/archive_text.h"
 #include "test_support/files.h"
@@ -529,6 +530,92 @@ TEST_F(PlotActions, NoFileForTheWindowSaysWhatWasSearched)
     const ActionResult result = plotW(context);
     EXPECT_EQ(result.notes, QStringList({"searched 2015-03-05 10:00 to 2015-03-06 00:00; the folder's day files cover "
                                          "2014-03-04 to 2014-03-05"}));
+}
+
+// At 00:00:30 the new day's file may be empty or hold only its first lines:
+// the last 24 hours read without it, with a note; when it alone makes up the
+// window, as when the archive begins that day, the window's files are not
+// found. The clock is the actions' own, set here.
+TEST_F(PlotActions, ANewDaysFileAtMidnightFailsNothing)
+{
+    const CalendarTime now{2014, 3, 5, 0, 0, 30};
+    const std::optional<TimeWindow> window = lastWindow("24h", now);
+    ASSERT_TRUE(window);
+    const PlotRequest request{archive(), output(), window->t_start, window->t_end, {}};
+    const std::string preamble = "KEP-500 Thunderstorm Detector,Data Log\r\nSerial Number,K5-100004\r\n";
+    const struct {
+        const char* name;
+        std::string newDay;  // KEP_DATA_050314.CSV
+        QString note;
+    } rows[] = {
+        {"an empty file", "", "KEP_DATA_050314.CSV is empty; it is left out"},
+        {"its first lines", preamble, "KEP_DATA_050314.CSV holds no header line and no data line; it is left out"},
+        {"its header being written", preamble + header.substr(0, 120),
+         "KEP_DATA_050314.CSV holds no header line and no data line; it is left out"},
+    };
+    for (const auto& row : rows) {
+        for (const bool alone : {false, true}) {
+            // The storm viewer's Show reads as the actions do.
+            for (const ActionKind kind : {ActionKind::Warnings, ActionKind::Report, ActionKind::View}) {
+                SCOPED_TRACE(std::string(row.name) + (alone ? ", alone" : ", after a day") + ", "
+                             + actionName(kind).toStdString());
+                QDir(output()).removeRecursively();
+                SetUp();
+                writeArchive("KEP_DATA_050314.CSV", row.newDay);
+                if (alone)
+                    ASSERT_TRUE(QFile::remove(QDir(archive()).filePath("KEP_DATA_040314.CSV")));
+                QStringList statuses;
+                StatusFunction status([&statuses](const QString& text) { statuses.append(text); });
+                const ActionResult result
+                    = runAction(kind, request, status, {&charts, TextEncoding::utf8(), nullptr, [now] { return now; }});
+                if (alone) {
+                    EXPECT_EQ(result.outcome, Outcome::Refused);
+                    EXPECT_EQ(statuses.last(), QStringLiteral("Requested dates not found in this folder"));
+                    EXPECT_EQ(result.notes, QStringList({row.note, "searched 2014-03-04 00:00 to 2014-03-05 00:00; "
+                                                                   "the folder's day files cover 2014-03-05 to "
+                                                                   "2014-03-05"}));
+                    EXPECT_TRUE(QDir(output()).entryList(QDir::Files).isEmpty());
+                    continue;
+                }
+                ASSERT_EQ(result.outcome, Outcome::Succeeded) << result.reason.toStdString();
+                EXPECT_EQ(result.notes, QStringList{row.note});
+                if (kind == ActionKind::Warnings) {
+                    EXPECT_EQ(statuses.last(), QStringLiteral("Plotting complete"));
+                    EXPECT_EQ(charts.drawn.datelist, std::vector<Instant>{*instantOf({2014, 3, 4, 23, 59, 0})});
+                } else if (kind == ActionKind::View) {
+                    ASSERT_NE(result.readings, nullptr);
+                    EXPECT_EQ(result.readings->datelist, std::vector<Instant>{*instantOf({2014, 3, 4, 23, 59, 0})});
+                } else {
+                    ASSERT_TRUE(result.report);
+                    EXPECT_EQ(result.report->dayCount(), 1);
+                    EXPECT_EQ(result.report->total().readings, 1);
+                }
+            }
+        }
+    }
+}
+
+// A line the detector is still writing, at the end of today's file, is
+// left out without a word; at the end of an earlier day's file, with a note.
+TEST_F(PlotActions, TodaysLineBeingWrittenIsLeftOutQuietly)
+{
+    writeArchive("KEP_DATA_050314.CSV", header + reading("05/03/14", "10:15:30", "3", "0", "1234", "800")
+                                            + reading("05/03/14", "11:00:00", "0", "8", "0", "500").substr(0, 41));
+    const PlotRequest request{archive(), output(), *instantOf({2014, 3, 5, 10, 0, 0}),
+                              *instantOf({2014, 3, 5, 12, 0, 0}), {}};
+    const auto run = [&](CalendarTime now) {
+        StatusFunction status([](const QString&) {});
+        const ActionTools tools{&charts, TextEncoding::utf8(), nullptr, [now] { return now; }};
+        return runAction(ActionKind::Flashes, request, status, tools);
+    };
+    const ActionResult today = run({2014, 3, 5, 11, 0, 1});
+    ASSERT_EQ(today.outcome, Outcome::Succeeded) << today.reason.toStdString();
+    EXPECT_EQ(today.notes, QStringList());
+    EXPECT_EQ(charts.drawn.datelist, std::vector<Instant>{*instantOf({2014, 3, 5, 10, 15, 30})});
+    const ActionResult later = run({2014, 3, 6, 9, 0, 0});
+    ASSERT_EQ(later.outcome, Outcome::Succeeded) << later.reason.toStdString();
+    EXPECT_EQ(later.notes, QStringList({"KEP_DATA_050314.CSV ends in 41 bytes without a line feed (a line being "
+                                        "written?); they are left out"}));
 }
 
 TEST(StandardErrorLines, NotesThenTheReasonOfAnUnexpectedFailure)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,8 +117,8 @@ std::vector<NoteCase> noteCases()
          dayStart,
          nextDay,
          300,
-         {"300 readings stand in more than one file (3 pairs of files; first at 2014-03-04 10:00:00, line 2 of "
-          "KEP_DATA_040314.CSV, also in KEP_DATA_040314 (2).CSV): they are counted more than once; see kep-plot "
+         {"200 readings stand in more than one file (2 pairs of files; first at 2014-03-04 10:00:00, line 2 of "
+          "KEP_DATA_040314 (2).CSV, also in KEP_DATA_040314.CSV): they are counted more than once; see kep-plot "
           "check"}},
         {"days that meet at midnight",
          {{"KEP_DATA_040314.CSV", header + dayLines("04/03/14", 86300, 100)},
@@ -166,7 +167,8 @@ TEST(ReadingNotes, TellShiftedLinesAndRepeatedReadingsOfTheWindow)
         for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes, ColumnSet::Both}) {
             const ArchiveSeries series
                 = readArchive(dir.path() + "/", names, TextEncoding::utf8(), columns, c.from, c.to);
-            EXPECT_EQ(noteSentences(series.notes), c.notes) << c.name;
+            EXPECT_EQ(noteSentences(series.notes).join(u'\n').toStdString(), c.notes.join(u'\n').toStdString())
+                << c.name;
             EXPECT_EQ(series.readingCount, c.readings) << c.name;
         }
     }
@@ -197,6 +199,146 @@ TEST(ReadingNotes, LeaveTheReadingsAsTheyStand)
     distances.insert(distances.end(), one.distance.begin(), one.distance.end());
     EXPECT_EQ(both.distance, distances);
     EXPECT_EQ(both.largestDistance, one.largestDistance);
+}
+
+} // namespace
+} // namespace kep
+
+namespace kep {
+namespace {
+
+// The bytes after a file's last line feed are left out; the note tells of
+// them when they are more than a line being written could be, or when their
+// file is no longer written at the clock's now, or when there is no clock.
+struct UnendedCase {
+    const char* name;
+    std::string unended;         // after the day's whole lines
+    std::optional<Instant> now;  // nothing: no clock
+    QStringList notes;
+};
+
+TEST(ReadingNotes, TellOfBytesWithoutALineFeedWhenMoreThanALineOrInAFileNoLongerWritten)
+{
+    const std::string cut = test::dataLine({.date = "04/03/14", .time = "10:01:40"}).substr(0, 37);
+    const auto at = [](int day, int hour, int minute) {
+        return std::optional(*instantOf({2014, 3, day, hour, minute, 30}));
+    };
+    const QString thirtySeven = "KEP_DATA_040314.CSV ends in 37 bytes without a line feed (a line being written?); "
+                                "they are left out";
+    const std::vector<UnendedCase> cases = {
+        {"a line cut in today's file", cut, at(4, 10, 1), {}},
+        {"a line cut in today's file at its first minute", cut, at(4, 0, 0), {}},
+        {"a line cut in yesterday's file just after midnight", cut, at(5, 0, 5), {}},
+        {"a line cut in yesterday's file later", cut, at(5, 0, 15), {thirtySeven}},
+        {"a line cut in a file of a day to come", cut, at(3, 12, 0), {thirtySeven}},
+        {"a line cut and no clock", cut, std::nullopt, {thirtySeven}},
+        {"one byte in an earlier day's file", "0", at(9, 0, 0),
+         {"KEP_DATA_040314.CSV ends in 1 byte without a line feed (a line being written?); it is left out"}},
+        {"more than a line in today's file", std::string(4097, 'x'), at(4, 10, 1),
+         {"KEP_DATA_040314.CSV ends in 4097 bytes without a line feed (a line being written?); they are left out"}},
+        {"a line's worth in today's file", std::string(4096, 'x'), at(4, 10, 1), {}},
+        {"lines ended by carriage returns alone", cut + "\r" + cut, at(4, 10, 1), {}},
+        {"many lines ended by carriage returns alone", cut + std::string(5000, '\r'), at(4, 10, 1),
+         {"KEP_DATA_040314.CSV ends in 5037 bytes without a line feed (lines ended by a carriage return alone?); "
+          "they are left out"}},
+        {"a line cut after its carriage return", cut + "\r", std::nullopt,
+         {"KEP_DATA_040314.CSV ends in 38 bytes without a line feed (a line being written?); they are left out"}},
+    };
+    for (const UnendedCase& c : cases) {
+        QTemporaryDir dir;
+        test::writeFile(dir.filePath("KEP_DATA_040314.CSV"), QByteArray::fromStdString(header + morning + c.unended));
+        for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes, ColumnSet::All}) {
+            const ArchiveSeries series = readArchive(dir.path() + "/", {"KEP_DATA_040314.CSV"}, TextEncoding::utf8(),
+                                                     columns, dayStart, nextDay, c.now);
+            EXPECT_EQ(noteSentences(series.notes).join(u'\n').toStdString(), c.notes.join(u'\n').toStdString())
+                << c.name;
+            EXPECT_EQ(series.readingCount, 100) << c.name;
+        }
+    }
+}
+
+// A file without a header line and without a data line gives nothing, with
+// a note, whatever the clock; the other files of the window read as ever.
+TEST(ReadingNotes, AFileWithoutAHeaderOrADataLineIsLeftOut)
+{
+    const std::string preamble = "KEP-500 Thunderstorm Detector,Data Log\r\nLog Date,05/03/14\r\n";
+    const std::vector<std::pair<std::string, QString>> files = {
+        {"", "KEP_DATA_050314.CSV is empty; it is left out"},
+        {preamble, "KEP_DATA_050314.CSV holds no header line and no data line; it is left out"},
+        {preamble + header.substr(0, 100), "KEP_DATA_050314.CSV holds no header line and no data line; it is left out"},
+    };
+    const Instant midnight = *instantOf({2014, 3, 5, 0, 0, 30});
+    for (const auto& [bytes, note] : files) {
+        QTemporaryDir dir;
+        test::writeFile(dir.filePath("KEP_DATA_040314.CSV"), QByteArray::fromStdString(header + morning));
+        test::writeFile(dir.filePath("KEP_DATA_050314.CSV"), QByteArray::fromStdString(bytes));
+        const ArchiveSeries series
+            = readArchive(dir.path() + "/", {"KEP_DATA_040314.CSV", "KEP_DATA_050314.CSV"}, TextEncoding::utf8(),
+                          ColumnSet::Both, dayStart, dayAfter, midnight);
+        EXPECT_EQ(series.readingCount, 100) << note.toStdString();
+        EXPECT_EQ(noteSentences(series.notes), QStringList{note});
+        ASSERT_EQ(series.notes.emptyFiles.size(), 1u);
+        EXPECT_EQ(series.notes.emptyFiles[0].file, "KEP_DATA_050314.CSV");
+    }
+}
+
+// The fields a set reads are taken by their place; a header that names them
+// otherwise is told of, once per file, for the fields the set reads.
+struct HeadingCase {
+    const char* name;
+    std::string header;
+    QString warnings;  // the note for the warnings set, "" for none
+    QString flashes;   // for the flashes set
+    int flash1At = test::usualFlash1At;
+};
+
+std::string renamed(std::string line, const std::vector<std::pair<std::string, std::string>>& names)
+{
+    for (const auto& [from, to] : names)
+        line.replace(line.find(from), from.size(), to);
+    return line;
+}
+
+TEST(ReadingNotes, HeadingsOtherThanTheLayoutsAreToldOfForTheFieldsRead)
+{
+    const QString file = "KEP_DATA_040314.CSV: ";
+    const std::vector<HeadingCase> cases = {
+        {"the detector's names", header, "", ""},
+        {"the names in another case and with blanks", renamed(header, {{"Warning Level", " warning LEVEL "}}), "", ""},
+        {"level and flag swapped",
+         renamed(header, {{"Warning Level", "@"}, {"Warning Flag", "Warning Level"}, {"@", "Warning Flag"}}),
+         file + "the field where the warning level is read is headed \"Warning Flag\"; the field where the warning "
+                "flag is read is headed \"Warning Level\"",
+         ""},
+        {"a slot's direction named otherwise", renamed(header, {{"Flash2 Direction", "Flash2 Polarity"}}), "",
+         file + "the field where the flash 2 direction is read is headed \"Flash2 Polarity\""},
+        {"a header that ends before the last slot",
+         header.substr(0, header.find(",Flash4 Distance")) + "\r\n", "",
+         file + "the header has no field where the flash 4 distance is read; the header has no field where the "
+                "flash 4 direction is read"},
+        {"the warning fields before the header's first, read for the flashes", test::headerLine(3), "", "", 3},
+    };
+    for (const HeadingCase& c : cases) {
+        QTemporaryDir dir;
+        const int flash1At = c.flash1At;
+        std::string lines;
+        for (int i = 0; i < 3; ++i)
+            lines += test::dataLine({.date = "04/03/14", .time = "10:00:0" + std::to_string(i)}, flash1At);
+        test::writeFile(dir.filePath("KEP_DATA_040314.CSV"), QByteArray::fromStdString(c.header + lines));
+        for (const auto& [columns, note] :
+             {std::pair(ColumnSet::Flashes, c.flashes), std::pair(ColumnSet::Warnings, c.warnings)}) {
+            // Without room for them, the warning fields cannot be read at all.
+            if (columns == ColumnSet::Warnings && flash1At < 6)
+                continue;
+            const ArchiveSeries series = readArchive(dir.path() + "/", {"KEP_DATA_040314.CSV"}, TextEncoding::utf8(),
+                                                     columns, dayStart, nextDay);
+            ReadingNotes headings;
+            headings.headings = series.notes.headings;
+            EXPECT_EQ(noteSentences(headings).join(u'\n').toStdString(), note.toStdString()) << c.name;
+            // The readings are taken by place all the same.
+            EXPECT_EQ(series.readingCount, 3) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -273,7 +273,6 @@ TEST(RecordParser, FaultsEndTheReadWithTheLineAndField)
     };
     const std::string good = dataLine(Reading{});
     const std::vector<FaultRow> rows = {
-        {"empty file", "", true, true, "no header"},
         {"data but no header", good, true, true, "no header"},
         {"marker without comma after it", "Date,Flash1 Distance\r\n" + good, true, true, "no header"},
         {"header as last field", "Date,Time,Flash1 Distance\n" + good, true, true, "no header"},
@@ -488,7 +487,6 @@ TEST(RecordParser, SlotsWithoutAFlashReadAsZeros)
     const std::vector<SlotsRow> rows = {
         {"zeros and more fields", zeros + ",1,1012.1,115\r\n", none, none, nullptr},
         {"zeros ending the line", zeros + "\n", none, none, nullptr},
-        {"zeros ending the file", zeros, none, none, nullptr},
         {"zeros with the carriage return", zeros + "\r\n", none, none, nullptr},
         {"a longer last field", zeros + "5,1\r\n", none, {0, 0, 0, 5}, nullptr},
         {"a flash in slot 3", ",0,0,0,0,0,0,0,0,0,0,250,90,0,0,0,0,0\r\n", {0, 0, 250, 0}, {0, 0, 90, 0}, nullptr},
@@ -573,14 +571,95 @@ TEST(RecordParser, LineEndsOfAnyKind)
     std::string lf = crlf;
     std::erase(lf, '\r');
     std::string mixed = headerLine() + dataLine(r);
-    mixed += dataLine(r).substr(0, dataLine(r).size() - 2);  // last line without any end
+    mixed += dataLine(r).substr(0, dataLine(r).size() - 1);  // last line ended by a carriage return alone
+    mixed += "\n" + dataLine(r, test::usualFlash1At, "\n");
     for (const std::string& bytes : {crlf, lf, mixed})
-        EXPECT_EQ(parse(bytes, ColumnSet::Warnings).size(), 2u);
+        EXPECT_EQ(parse(bytes, ColumnSet::Warnings).size(), bytes == mixed ? 3u : 2u);
 
-    // A lone carriage return does not end a line: the two readings are one line.
+    // A lone carriage return does not end a line: the two readings are one
+    // line, which fails; without any line feed, they are no line at all.
     std::string crOnly = headerLine() + dataLine(r) + dataLine(r);
     std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
-    EXPECT_THROW(parse(crOnly, ColumnSet::Warnings), Failure);
+    EXPECT_THROW(parse(crOnly + "\n", ColumnSet::Warnings), Failure);
+    EXPECT_EQ(parse(crOnly, ColumnSet::Warnings).readingCount, 0);
+}
+
+// Fields far along a line are split for the data lines that need them,
+// wherever their marker stands, and for no other line.
+TEST(RecordParser, ReadsFieldsFarAlongTheLine)
+{
+    constexpr int flash1At = 300;
+    Reading r;
+    r.level = "2";
+    r.flag = "5";
+    r.distance = {"1234", "0", "0", "777"};
+    r.direction = {"90", "0", "0", "45"};
+    const std::string usual = dataLine(r, flash1At);
+    // The marker at field 200 instead of 2: the line is split as far as its fields are read all the same.
+    std::vector<std::string> fields;
+    for (std::size_t begin = 0, comma = 0; comma != std::string::npos; begin = comma + 1) {
+        comma = usual.find(',', begin);
+        fields.push_back(usual.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
+    }
+    fields[2] = "X";
+    fields[200] = "DATA:";
+    std::string late;
+    for (const std::string& field : fields)
+        late += (late.empty() ? "" : ",") + field;
+    // A line of many fields that is no data line, and a header far along a line of commas.
+    const std::string comment = "note" + std::string(5000, ',') + "\r\n";
+    for (const std::string& line : {usual, late}) {
+        const std::string bytes = comment + headerLine(flash1At) + comment + line + comment;
+        const ArchiveSeries all = parse(bytes, ColumnSet::All);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all.warning_indi, std::vector<std::int32_t>{2});
+        EXPECT_EQ(all.warning_flag, std::vector<std::int32_t>{5});
+        EXPECT_EQ(all.distance, std::vector<double>{1234});
+        EXPECT_EQ(all.direction, std::vector<double>{90});
+        EXPECT_EQ(all.distance4, std::vector<double>{777});
+        EXPECT_EQ(all.direction4, std::vector<double>{45});
+        EXPECT_EQ(parse(bytes, ColumnSet::Warnings).warning_flag, std::vector<std::int32_t>{5});
+    }
+}
+
+// A line is one once its line feed is written: the bytes after the last one
+// are left out, whatever they hold, and a file with no header line and no
+// data line among its lines gives nothing. Whole lines read as they did.
+struct UnendedRow {
+    const char* name;
+    std::string bytes;
+    std::int64_t readings;  // of both sets
+};
+
+TEST(RecordParser, TheBytesAfterTheLastLineFeedAreLeftOut)
+{
+    const std::string preamble = "KEP-500 Thunderstorm Detector,Data Log\r\nLog Date,05/03/14\r\n";
+    const std::string day = preamble + headerLine() + dataLine(Reading{}) + dataLine({.time = "10:15:31"});
+    const std::string cut = dataLine({.time = "10:15:32", .distance = {"1234", "0", "0", "0"}});
+    const UnendedRow rows[] = {
+        {"a whole day", day, 2},
+        {"a data line cut in its slots", day + cut.substr(0, cut.size() - 40), 2},
+        {"a data line cut after its distance's first digits", day + cut.substr(0, cut.find("1234") + 2), 2},
+        {"a data line cut before its carriage return", day + cut.substr(0, cut.size() - 2), 2},
+        {"a data line cut before its line feed", day + cut.substr(0, cut.size() - 1), 2},
+        {"the data line whole", day + cut, 3},
+        {"a cut line that would not read", day + "05/03/14,10:1", 2},
+        {"a cut line that does not decode", day + "caf\xc3", 2},
+        {"an empty file", "", 0},
+        {"a line feed only", "\n", 0},
+        {"the preamble only", preamble, 0},
+        {"the preamble and a cut header", preamble + headerLine().substr(0, 60), 0},
+        {"a cut first line", preamble.substr(0, 20), 0},
+        {"a header and no reading", preamble + headerLine(), 0},
+    };
+    for (const UnendedRow& row : rows)
+        for (const ColumnSet columns : {ColumnSet::Warnings, ColumnSet::Flashes, ColumnSet::All}) {
+            EXPECT_EQ(errorOf(row.bytes, columns), "no error") << row.name;
+            EXPECT_EQ(parse(row.bytes, columns).readingCount, row.readings) << row.name;
+        }
+    // Whole lines fail as they did: data lines without a header, a line that does not decode.
+    EXPECT_NE(errorOf(preamble + dataLine(Reading{}), ColumnSet::Warnings).find("no header"), std::string::npos);
+    EXPECT_NE(errorOf(preamble + "caf\xc3\n", ColumnSet::Warnings).find("line 3: the text"), std::string::npos);
 }
 
 TEST(RecordParser, DecodesInTheLocaleEncoding)

@@ -114,7 +114,7 @@ TEST_F(RecordReader, AWatchHearsEachFileAndMayStopTheRead)
 TEST_F(RecordReader, FailuresNameTheFile)
 {
     write(dir.filePath("KEP_DATA_050314.CSV"), header + line("05/03/14", "10:00:00", "0", "x"));
-    write(dir.filePath("KEP_DATA_060314.CSV"), "");
+    write(dir.filePath("KEP_DATA_060314.CSV"), line("06/03/14", "10:00:00", "0", "1"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("KEP_DATA_070314.CSV"));
 #ifndef _WIN32
     ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("KEP_DATA_080314.CSV")).constData(), 0600), 0);
@@ -140,7 +140,8 @@ TEST_F(RecordReader, FailuresNameTheFile)
 }
 
 // A file's pieces are its lines, whole, in order: joined again at the line
-// feeds that end them, they are the file.
+// feeds that end them, and followed by the bytes after the last line feed,
+// they are the file.
 TEST_F(RecordReader, FilePiecesAreTheFileInWholeLines)
 {
     constexpr std::size_t pieceSize = 16;
@@ -154,15 +155,12 @@ TEST_F(RecordReader, FilePiecesAreTheFileInWholeLines)
         write(dir.filePath("file.csv"), bytes);
         FileBuffer buffer;
         FilePieces pieces(dir.filePath("file.csv"), buffer, pieceSize);
-        std::vector<std::string> read;
-        while (const auto piece = pieces.next())
-            read.emplace_back(*piece);
-        ASSERT_FALSE(read.empty());
         std::string joined;
-        for (std::size_t i = 0; i < read.size(); ++i)
-            joined += read[i] + (i + 1 < read.size() ? "\n" : "");
-        EXPECT_EQ(joined, bytes);
-        EXPECT_EQ(read.back().find('\n'), std::string::npos);
+        while (const auto piece = pieces.next())
+            joined += std::string(*piece) + "\n";
+        const std::string unended(pieces.unended());
+        EXPECT_EQ(unended.find('\n'), std::string::npos);
+        EXPECT_EQ(joined + unended, bytes);
     }
 }
 

@@ -3,12 +3,16 @@
 #include "check/archive_check.h"
 #include "test_support/archive_text.h"
 #include "test_support/files.h"
+#include "test_support/man_page.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -43,6 +47,22 @@ Instant at(int day, int hour, int minute)
     return *instantOf({2014, 3, day, hour, minute, 0});
 }
 
+// `line` with the headings `a` and `b` in each other's place.
+std::string swapped(std::string line, const std::string& a, const std::string& b)
+{
+    line.replace(line.find(a), a.size(), "@");
+    line.replace(line.find(b), b.size(), a);
+    line.replace(line.find('@'), 1, b);
+    return line;
+}
+
+// `lines` ended by carriage returns alone.
+std::string crOnly(std::string lines)
+{
+    std::erase(lines, '\n');
+    return lines;
+}
+
 // A finding as the table names it: file, line (0 for none), kind.
 using Found = std::tuple<QString, std::int64_t, std::string>;
 
@@ -52,6 +72,7 @@ struct CheckCase {
     std::vector<Found> expected;
     std::optional<TimeWindow> window = std::nullopt;
     int gapMinutes = 5;
+    std::optional<Instant> now = std::nullopt;  // the local clock's; nothing: no file is being written
 };
 
 const QString day4 = QStringLiteral("KEP_DATA_040314.CSV");
@@ -126,6 +147,49 @@ std::vector<CheckCase> checkCases()
                      + reading("04/03/14", "10:00:01")}},
          {{day4, 0, "mixed-line-ends"}}},
         {"a folder at a day file's name", {{day4, ""}}, {{day4, 0, "unreadable"}}},
+        {"the warning fields headed the other way round",
+         {{day4, swapped(header, "Warning Level", "Warning Flag") + three}},
+         {{day4, 1, "header-names"}}},
+        {"a line longer than any record line",
+         {{day4, header + three + std::string(5000, '=') + "\r\n"}},
+         {{day4, 5, "long-line"}}},
+        {"a line of binary garbage",
+         {{day4, header + three + std::string("\x1b\x00\x01garbage\x7f\r\n", 13)}},
+         {{day4, 5, "not-text"}}},
+        {"a control byte in a data line",
+         {{day4, header + three + dataLine({.date = "04/03/14", .time = "10:00:03", .level = std::string("1\0", 2)})}},
+         {{day4, 5, "unreadable"}, {day4, 5, "not-text"}}},
+        {"lines ended by a carriage return alone and a last line feed",
+         {{day4, header + crOnly(three) + "\n"}},
+         {{day4, 2, "field-count"}, {day4, 2, "unreadable"}, {day4, 2, "cr-line-ends"}}},
+        {"lines ended by a carriage return alone",
+         {{day4, crOnly(header + three)}},
+         {{day4, 1, "unended-line"}, {day4, 1, "cr-line-ends"}}},
+        {"a line cut at the end of a file no longer written",
+         {{day4, header + three + reading("04/03/14", "10:00:03").substr(0, 30)}},
+         {{day4, 5, "unended-line"}},
+         std::nullopt,
+         5,
+         at(5, 12, 0)},
+        {"a line cut at the end of today's file",
+         {{day4, header + three + reading("04/03/14", "10:00:03").substr(0, 30)}},
+         {},
+         std::nullopt,
+         5,
+         at(4, 10, 1)},
+        {"more than a line at the end of today's file",
+         {{day4, header + three + std::string(4097, '7')}},
+         {{day4, 5, "unended-line"}},
+         std::nullopt,
+         5,
+         at(4, 10, 1)},
+        {"an empty file", {{day4, ""}, {day5, header + dayLines("05/03/14", 0, 3)}}, {}},
+        {"a new day's first lines",
+         {{day4, "KEP-500 Thunderstorm Detector,Data Log\r\n" + header.substr(0, 50)}},
+         {},
+         std::nullopt,
+         5,
+         at(4, 0, 0)},
     };
 }
 
@@ -156,7 +220,7 @@ TEST(ArchiveCheck, FindsEachKindOfFaultWithItsLineAndNothingElse)
             else
                 test::writeFile(dir.filePath(name), QByteArray::fromStdString(bytes));
         }
-        const ArchiveCheck check = checkArchive(dir.path(), c.window, c.gapMinutes, TextEncoding::utf8());
+        const ArchiveCheck check = checkArchive(dir.path(), c.window, c.gapMinutes, TextEncoding::utf8(), c.now);
         const std::vector<Found> actual = found(check);
         EXPECT_EQ(actual, c.expected) << c.name << "\nfound:" << shown(actual) << "\nexpected:" << shown(c.expected);
     }
@@ -175,7 +239,7 @@ TEST(ArchiveCheck, SaysWhatItFound)
                                               + test::withExtraField(reading("04/03/14", "10:00:01"), 35)
                                               + reading("04/03/14", "10:30:00")));
     test::writeFile(dir.filePath(day4 + ".bak"), QByteArray::fromStdString(header + three));
-    const ArchiveCheck check = checkArchive(dir.path(), std::nullopt, 5, TextEncoding::utf8());
+    const ArchiveCheck check = checkArchive(dir.path(), std::nullopt, 5, TextEncoding::utf8(), std::nullopt);
     ASSERT_EQ(check.files.size(), 2u);
     QStringList details;
     for (const FileFindings& file : check.files)
@@ -202,10 +266,99 @@ TEST(ArchiveCheck, SaysWhatItFound)
     EXPECT_EQ(check.findingCount(), 9);
 }
 
+// The findings of lines that are no records name what is wrong with them.
+TEST(ArchiveCheck, SaysWhatIsWrongWithLinesThatAreNoRecords)
+{
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath(day4),
+                    QByteArray::fromStdString(swapped(header, "Warning Level", "Warning Flag") + three
+                                              + std::string(5000, '=') + "\r\n" + std::string("\0\0x\x1b\r\n", 6)
+                                              + "a\rb\rc\r\n" + "04/03/14,10:0"));
+    const ArchiveCheck check = checkArchive(dir.path(), std::nullopt, 5, TextEncoding::utf8(), std::nullopt);
+    QStringList details;
+    for (const FileFindings& file : check.files)
+        for (const Finding& finding : file.findings)
+            details.append(QString::number(finding.line) + " " + QString::fromLatin1(kindName(finding.kind)) + " "
+                           + finding.detail);
+    EXPECT_EQ(details.join(u'\n').toStdString(),
+              QStringList({
+                  "1 header-names the field where the warning level is read is headed \"Warning Flag\"; the field "
+                  "where the warning flag is read is headed \"Warning Level\": the readings take the fields by "
+                  "their place",
+                  "6 not-text 3 control bytes (the first 0x00 at byte 1): the line is not text",
+                  "5 long-line 5001 bytes long where no record line is longer than 4096",
+                  "8 unended-line 13 bytes without a line feed at the end of the file (a line being written?): the "
+                  "reader leaves them out",
+                  "7 cr-line-ends 2 carriage returns without a line feed after them: lines ended by a carriage "
+                  "return alone are no lines to the reader",
+              })
+                  .join(u'\n')
+                  .toStdString());
+}
+
+// A control byte or a carriage return inside a line is found wherever it
+// stands in a line of any length, and a carriage return ending a line is none.
+TEST(ArchiveCheck, FindsControlBytesAndCarriageReturnsAnywhereInALine)
+{
+    std::string day = header + three;
+    std::vector<Found> expected;
+    std::int64_t line = 5;
+    for (std::size_t length = 1; length <= 70; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char odd : {'\x01', '\x7f', '\r'}) {
+                std::string text(length, 'x');
+                text[at] = odd;
+                day += text + "\r\n";
+                // A carriage return before the line's own is inside it.
+                expected.emplace_back(day4, line++, odd == '\r' ? "cr-line-ends" : "not-text");
+            }
+        }
+        day += std::string(length, 'x') + "\t\r\n";
+        ++line;
+    }
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath(day4), QByteArray::fromStdString(day));
+    std::vector<Found> actual = found(checkArchive(dir.path(), std::nullopt, 5, TextEncoding::utf8(), std::nullopt));
+    std::sort(actual.begin(), actual.end(),
+              [](const Found& a, const Found& b) { return std::get<1>(a) < std::get<1>(b); });
+    EXPECT_EQ(actual, expected);
+}
+
+// kep-plot(1) and the README name every kind of finding, in the order the check lists them.
+TEST(ArchiveCheck, TheManualAndTheReadmeNameEveryKindInItsOrder)
+{
+    QStringList kinds;
+    for (const FindingKind kind : findingKinds)
+        kinds.append(QString::fromLatin1(kindName(kind)));
+
+    QFile readme(QStringLiteral(KEP_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype section = text.indexOf("## Checking an archive");
+    ASSERT_GE(section, 0);
+    QStringList table;
+    static const QRegularExpression row(QStringLiteral("^\\| `([a-z-]+)` \\|"), QRegularExpression::MultilineOption);
+    const QString checkSection = text.mid(section, text.indexOf("\n## ", section + 1) - section);
+    for (const QRegularExpressionMatch& match : row.globalMatch(checkSection))
+        table.append(match.captured(1));
+    EXPECT_EQ(table, kinds);
+
+    const QString manual = test::manPageWords(QStringLiteral(KEP_PLOT_MAN_PAGE));
+    const qsizetype check = manual.indexOf(".B check\n");
+    ASSERT_GE(check, 0);
+    const QString paragraph = manual.mid(check, manual.indexOf(".B watch\n") - check);
+    qsizetype at = 0;
+    for (const QString& kind : kinds) {
+        const qsizetype found = paragraph.indexOf(QRegularExpression("\\b" + kind + "\\b(?!-)"), at);
+        EXPECT_GE(found, at) << kind.toStdString() << " is not named, or out of order, in kep-plot(1)";
+        at = std::max(at, found);
+    }
+}
+
 TEST(ArchiveCheck, AFolderThatCannotBeListedIsAFailure)
 {
     QTemporaryDir dir;
-    EXPECT_THROW(checkArchive(dir.filePath("missing"), std::nullopt, 5, TextEncoding::utf8()), Failure);
+    EXPECT_THROW(checkArchive(dir.filePath("missing"), std::nullopt, 5, TextEncoding::utf8(), std::nullopt), Failure);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ struct CommandCase {
     int gapMinutes;
     int status;
     std::string out;
-    std::string err;  // its first line, "" for none
+    std::string err;  // "" for none
 };
 
 // Three files with ten findings between them.
@@ -81,15 +81,21 @@ std::vector<CommandCase> commandCases()
         {"an empty folder", {}, std::nullopt, 5, 0,
          "No KEP data CSV files in this folder\ntotal: no findings in 0 files checked\n", ""},
         {"a gap length of 0", faulty, std::nullopt, 0, 64, "",
-         "kep-plot check: --gap-minutes wants a whole number from 1 to 1440"},
+         "kep-plot check: --gap-minutes wants a whole number from 1 to 1440\nTry 'kep-plot --help'."},
         {"a window that ends at its start", faulty, TimeWindow{at(4, 10, 0), at(4, 10, 0)}, 5, 64, "",
-         "kep-plot check: the window must end after its start"},
+         "kep-plot check: the window must end after its start\nTry 'kep-plot --help'."},
+        {"a folder whose only file is empty", {{"KEP_DATA_050314.CSV", ""}}, std::nullopt, 5, 0,
+         "total: no findings in 1 file checked\n", ""},
+        {"a window whose only file is a new day's",
+         {{"KEP_DATA_050314.CSV", "KEP-500 Thunderstorm Detector,Data Log\r\n"}},
+         TimeWindow{at(5, 0, 0), at(5, 1, 0)},
+         5,
+         1,
+         "Requested dates not found in this folder\n"
+         "the window: gap: 1 (the window's end): no reading from 2014-03-05 00:00:00 to 2014-03-05 01:00:00 (3600 s)\n"
+         "total: 1 finding in 0 of 1 file checked\n",
+         ""},
     };
-}
-
-std::string firstLine(const std::string& text)
-{
-    return text.substr(0, text.find('\n'));
 }
 
 TEST(CheckCommand, PrintsASummaryAndEndsWithItsStatus)
@@ -99,10 +105,11 @@ TEST(CheckCommand, PrintsASummaryAndEndsWithItsStatus)
         for (const auto& [name, bytes] : c.files)
             test::writeFile(dir.filePath(name), QByteArray::fromStdString(bytes));
         std::ostringstream out, err;
-        EXPECT_EQ(runCheckCommand(dir.path(), c.window, c.gapMinutes, std::nullopt, out, err), c.status) << c.name;
+        EXPECT_EQ(runCheckCommand(dir.path(), c.window, c.gapMinutes, std::nullopt, std::nullopt, out, err), c.status)
+            << c.name;
         std::string expected = c.out;
         EXPECT_EQ(out.str().substr(0, expected.size()), expected) << c.name << ":\n" << out.str();
-        EXPECT_EQ(firstLine(err.str()), c.err) << c.name;
+        EXPECT_EQ(err.str(), c.err.empty() ? "" : c.err + "\n") << c.name;
     }
 }
 
@@ -113,7 +120,7 @@ TEST(CheckCommand, WritesEveryFindingForPrograms)
         test::writeFile(dir.filePath(name), QByteArray::fromStdString(bytes));
     std::ostringstream out, err;
     const QString csv = dir.filePath("findings.csv");
-    ASSERT_EQ(runCheckCommand(dir.path(), std::nullopt, 5, csv, out, err), 1);
+    ASSERT_EQ(runCheckCommand(dir.path(), std::nullopt, 5, csv, std::nullopt, out, err), 1);
     EXPECT_TRUE(out.str().ends_with("total: 10 findings in 3 of 3 files checked\n")) << out.str();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -136,12 +143,13 @@ TEST(CheckCommand, AFolderOrAFileThatCannotBeUsedEndsWithTwo)
 {
     QTemporaryDir dir;
     std::ostringstream out, err;
-    EXPECT_EQ(runCheckCommand(dir.filePath("missing"), std::nullopt, 5, std::nullopt, out, err), 2);
+    EXPECT_EQ(runCheckCommand(dir.filePath("missing"), std::nullopt, 5, std::nullopt, std::nullopt, out, err), 2);
     EXPECT_TRUE(err.str().starts_with("kep-plot check: Cannot list the archive folder")) << err.str();
 
     test::writeFile(dir.filePath("KEP_DATA_040314.CSV"), QByteArray::fromStdString(header));
     std::ostringstream out2, err2;
-    EXPECT_EQ(runCheckCommand(dir.path(), std::nullopt, 5, dir.filePath("missing/findings.csv"), out2, err2), 2);
+    const QString unwritable = dir.filePath("missing/findings.csv");
+    EXPECT_EQ(runCheckCommand(dir.path(), std::nullopt, 5, unwritable, std::nullopt, out2, err2), 2);
     EXPECT_TRUE(err2.str().starts_with("kep-plot check: ")) << err2.str();
     EXPECT_NE(err2.str().find("missing"), std::string::npos) << err2.str();
 }

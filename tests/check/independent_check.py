@@ -7,8 +7,11 @@ finds nothing in it. Then plants faults of every kind into a copy (a line
 with a field too many, one cut short, fields that are no numbers, a date
 that does not exist, a byte that is no UTF-8, readings swapped, a second
 twice, a reading of another day, implausible values, a gap, a line with
-another line end, a backup copy of part of a day, a file without its header
-and one whose header lost its "Flash1 Distance") and, for several gap
+another line end, a line too long, one of control bytes, one ended by
+carriage returns alone, a line cut at the end of a file, a backup copy of
+part of a day, a file without its header, one whose header lost its
+"Flash1 Distance", one whose header names the warning fields the other way
+round and an empty one) and, for several gap
 lengths and windows, compares every row of the check's CSV file (file, line,
 kind) with the findings worked out here straight from the rules, reading
 every file with plain Python.
@@ -37,6 +40,12 @@ NUMBER = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
 GROUP = re.compile(r"[+-]?\d+")
 COLUMNS = {"level": -6, "flag": -5}
 SLOTS = [(5 * s, 5 * s + 1) for s in range(4)]  # distance and direction of each slot, from "Flash1 Distance"
+# The heading of each field the reader takes, by its place from "Flash1 Distance".
+HEADINGS = {-6: "Warning Level", -5: "Warning Flag",
+            **{5 * s: f"Flash{s + 1} Distance" for s in range(4)},
+            **{5 * s + 1: f"Flash{s + 1} Direction" for s in range(4)}}
+LONGEST_LINE = 4096  # bytes: no record line is longer
+CONTROL = re.compile(rb"[\x00-\x08\x0a-\x0c\x0e-\x1f\x7f]")
 
 # (gap minutes, window as (start, end) or None, whether the generated archive holds the
 # whole window without a gap, and so must show nothing)
@@ -92,9 +101,22 @@ def plant_faults(folder):
         lines[data[700]] = lines[data[700]].replace(b"\r\n", b"\n")
         for i in data[3000:3061]:  # ten minutes without a reading, from 08:20
             lines[i] = None
+        lines[data[800]] += b"#" * 5000 + b"\r\n"  # a line longer than any record line
+        lines[data[801]] += b"\x00\x01\x1bgarbage\r\n"  # control bytes
+        lines[data[802]] += b"one\rtwo\r\n"  # a carriage return alone inside the line
+        lines.append(lines[data[900]][:40])  # a line cut at the end of the file
         return lines
 
     rewrite("KEP_DATA_270223.CSV", day27)
+
+    def swapped_warnings(lines, data, f1):
+        header = next(i for i, line in enumerate(lines) if b",Flash1 Distance," in line)
+        lines[header] = (lines[header].replace(b"Warning Level", b"@").replace(b"Warning Flag", b"Warning Level")
+                         .replace(b"@", b"Warning Flag"))
+        return lines
+
+    rewrite("KEP_DATA_030323.CSV", swapped_warnings)
+    (folder / "KEP_DATA_040323.CSV").write_bytes(b"")
 
     original = (folder / "KEP_DATA_280223.CSV").read_bytes().splitlines(keepends=True)
     copy = [line for line in original
@@ -159,23 +181,43 @@ def reading_time(fields):
 
 
 def check_file(name, data):
-    """The findings of one file alone, and its readings as (time, line)."""
+    """The findings of one file alone, and its readings as (time, line).
+
+    A line is one once its line feed is written: the bytes after the last
+    one are no line, and a finding of their own (the files' days are long
+    past, so no detector is still writing them)."""
     found = set()
     lines = data.split(b"\n")
+    unended = lines.pop()
+    if unended:
+        found.add((name, len(lines) + 1, "unended-line"))
+        if b"\r" in unended[:-1]:
+            found.add((name, len(lines) + 1, "cr-line-ends"))
     header = next((i for i, line in enumerate(lines) if b",Flash1 Distance," in line), None)
     if header is None:
-        found.add((name, 0, "no-header"))
+        if any(b",DATA:," in line for line in lines):
+            found.add((name, 0, "no-header"))
     else:
         header_fields = lines[header].split(b",")
         f1 = header_fields.index(b"Flash1 Distance")
+        for offset, heading in HEADINGS.items():
+            at = f1 + offset
+            named = header_fields[at].decode("latin-1").strip(" \t\r") if 0 <= at < len(header_fields) else None
+            if named is None or named.casefold() != heading.casefold():
+                found.add((name, header + 1, "header-names"))
     ends = {"crlf": 0, "lf": 0}
     readings = []
     seen = set()
     day = datetime.datetime(2000 + int(name[13:15]), int(name[11:13]), int(name[9:11]))
     for index, line in enumerate(lines):
         number_of_line = index + 1
-        if index < len(lines) - 1:
-            ends["crlf" if line.endswith(b"\r") else "lf"] += 1
+        ends["crlf" if line.endswith(b"\r") else "lf"] += 1
+        if len(line) > LONGEST_LINE:
+            found.add((name, number_of_line, "long-line"))
+        if CONTROL.search(line):
+            found.add((name, number_of_line, "not-text"))
+        if b"\r" in line[:-1]:
+            found.add((name, number_of_line, "cr-line-ends"))
         try:
             line.decode("utf-8")
         except UnicodeDecodeError:
@@ -228,15 +270,19 @@ def expected_findings(folder, gap_minutes, window):
     names = select(candidates(folder), window)
     found = set()
     timeline = []  # (time, file order, line, name)
-    seconds_before = set()
+    by_name = {}
     for order, name in enumerate(names):
         in_file, readings = check_file(name, (folder / name).read_bytes())
         found |= in_file
-        for when, line in readings:
+        by_name[name] = readings
+        timeline += [(when, order, line, name) for when, line in readings]
+    # A day file under its own name counts before its copies, whatever sorts first.
+    seconds_before = set()
+    for name in sorted(names, key=lambda n: not re.fullmatch(r"KEP_DATA_\d{6}\.CSV", n)):
+        for when, line in by_name[name]:
             if when in seconds_before:
                 found.add((name, line, "repeated-across-files"))
-        seconds_before |= {when for when, _ in readings}
-        timeline += [(when, order, line, name) for when, line in readings]
+        seconds_before |= {when for when, _ in by_name[name]}
 
     timeline.sort()
     gap = datetime.timedelta(minutes=gap_minutes)

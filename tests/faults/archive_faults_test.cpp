@@ -16,12 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -60,7 +64,7 @@ struct ArchiveCase {
     const char* action;  // "warnings" or "flashes"
     int exitCode;        // 0 success, 1 a foreseen message, 2 an unexpected failure
     const char* lastLine;
-    const char* reason;  // in the standard error of an unexpected failure
+    const char* reason;  // in the standard error: of an unexpected failure, or a note
 
     friend void PrintTo(const ArchiveCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -106,19 +110,27 @@ QByteArray hundredMegabyteLine()
 const ArchiveCase archiveCases[] = {
     {"crlf line ends", dayFile(goodDay("\r\n")), "flashes", 0, flashesDone, ""},
     {"lf line ends", dayFile(goodDay("\n")), "flashes", 0, flashesDone, ""},
+    // A line is one once its line feed is written: the last reading is left out, with a note.
     {"mixed line ends and no end on the last line",
      dayFile("log\n" + header + "\r\n" + reading("10:15:30", "3", "1234", "500") + "\n"
              + reading("10:16:30", "1", "0") + "\r\n" + reading("11:00:00", "2", "700")),
-     "flashes", 0, flashesDone, ""},
-    // A carriage return alone ends no line: the whole file is one data line whose date is "KEP-5XX log\rDate".
-    {"cr line ends", dayFile(goodDay("\r")), "flashes", 2, "Processing...", "KEP_DATA_050314.CSV, line 1"},
+     "flashes", 0, "Plotting and csv file complete (2 flashes, 2 plotted)",
+     "note: KEP_DATA_050314.CSV ends in 95 bytes without a line feed (a line being written?); they are left out\n"},
+    // A carriage return alone ends no line: the whole file is bytes after the last line feed, and gives nothing.
+    {"cr line ends", dayFile(goodDay("\r")), "flashes", 0, "Plotting and csv file complete (0 flashes, 0 plotted)",
+     "without a line feed (lines ended by a carriage return alone?); they are left out\n"
+     "note: KEP_DATA_050314.CSV holds no header line and no data line; it is left out\n"},
+    // Followed by a line feed, the carriage returns make one line, which fails on its date.
+    {"cr line ends and a last line feed", dayFile(goodDay("\r") + "\n"), "flashes", 2, "Processing...",
+     "KEP_DATA_050314.CSV, line 1: the date \"KEP-5XX log\rDate\" is not DD/MM/YY"},
     {"header after the data", dayFile(reading("10:15:30", "3", "1234", "500") + "\n" + reading("11:00:00", "2", "700")
                                       + "\n" + header + "\n"),
      "flashes", 0, flashesDone, ""},
     // Only the first header counts: the second would put slot 1 at field 3 and find no flash.
     {"header repeated later with another layout", dayFile(goodDay("\r\n") + "Date,Time,Kind,Flash1 Distance,x\r\n"),
      "flashes", 0, flashesDone, ""},
-    {"empty file", dayFile(""), "warnings", 2, "Processing...", "no header line"},
+    {"empty file", dayFile(""), "warnings", 0, "Plotting complete",
+     "note: KEP_DATA_050314.CSV is empty; it is left out\n"},
     {"no header line", dayFile(reading("10:15:30", "3", "1234") + "\r\n"), "warnings", 2, "Processing...",
      "no header line"},
     {"nul bytes in a line that is no record", dayFile(goodDay("\r\n") + QByteArray("\0\0\0,\0\r\n", 7)), "flashes", 0,
@@ -131,10 +143,15 @@ const ArchiveCase archiveCases[] = {
     // Made only when the case runs.
     {"100 MB line without a line feed",
      [](const QString& archive) { dayFile(goodDay("\r\n") + hundredMegabyteLine())(archive); }, "flashes", 0,
-     flashesDone, ""},
+     flashesDone, "ends in 104857600 bytes without a line feed"},
     {"100 MB data line without a line feed",
      [](const QString& archive) {
          dayFile(goodDay("\r\n") + reading("11:30:00", "1", "5") + hundredMegabyteLine())(archive);
+     },
+     "flashes", 0, flashesDone, "ends in 104857693 bytes without a line feed"},
+    {"100 MB data line",
+     [](const QString& archive) {
+         dayFile(goodDay("\r\n") + reading("11:30:00", "1", "5") + hundredMegabyteLine() + "\n")(archive);
      },
      "flashes", 2, "Processing...", "flash 4 direction"},
     {"bytes not valid in the encoding", dayFile(goodDay("\r\n") + "note: \xff\xfe\r\n"), "warnings", 2,
@@ -208,9 +225,7 @@ TEST_P(ArchiveFaults, EndsWithItsMessageOrTheReason)
     ASSERT_TRUE(r.finished) << "still running";
     EXPECT_EQ(r.exitCode, c.exitCode) << r.errors.toStdString();
     EXPECT_EQ(r.lastLine().toStdString(), c.lastLine);
-    if (c.exitCode == 2) {
-        EXPECT_TRUE(r.errors.contains(c.reason)) << r.errors.toStdString();
-    }
+    EXPECT_TRUE(r.errors.contains(c.reason)) << r.errors.toStdString();
     // A chart only after the reading succeeded.
     const QString chart = dir.filePath(QString("out/KEP5XX_") + (c.action == QLatin1String("warnings")
                                                                       ? "warning_flags_05-03-2014.png"
@@ -265,6 +280,87 @@ TEST(OutputFolder, FifosAtTheOutputNamesAreReplaced)
     EXPECT_EQ(r.lastLine().toStdString(), flashesDone);
     EXPECT_TRUE(QFileInfo(chart).isFile());
     EXPECT_TRUE(QFileInfo(detail).isFile());
+}
+
+} // namespace
+
+namespace {
+
+// The largest resident memory of any child this process waited for, in MB.
+double largestChildMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+// A file written a megabyte at a time: `parts` in order, each `repeat`
+// times its `unit`.
+struct Stretch {
+    QByteArray unit;
+    qsizetype repeat = 1;
+};
+
+void writeInParts(const QString& path, const std::vector<Stretch>& parts)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const Stretch& part : parts) {
+        const QByteArray megabyte = part.unit.repeated(std::max<qsizetype>(1, (1 << 20) / part.unit.size()));
+        const qsizetype perMegabyte = megabyte.size() / part.unit.size();
+        for (qsizetype left = part.repeat; left > 0; left -= perMegabyte) {
+            const QByteArray bytes = left >= perMegabyte ? megabyte : part.unit.repeated(left);
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+    }
+}
+
+// A line of 50 MB, whatever it holds and wherever it stands, takes about the
+// memory of its bytes while it is read, checked or left out: no more than
+// twice its size above what the same runs take on the day without it. Each
+// case runs in its own process (ctest runs each test alone), so the children
+// measured are these runs' own. The files are written a megabyte at a time:
+// a child started by vfork counts this process's own largest memory as its
+// own.
+TEST(LongLines, TakeAboutTheMemoryOfTheirBytes)
+{
+    constexpr qsizetype fifty = 50 << 20;
+    QByteArray garbage(251, '\0');
+    for (int i = 0; i < 251; ++i)
+        garbage[i] = char(i == '\n' ? ' ' : i);
+    const QByteArray day = goodDay("\r\n");
+    const struct {
+        const char* name;
+        std::vector<Stretch> parts;
+    } rows[] = {
+        {"a day as usual", {{day}}},
+        {"a 50 MB line without a line feed", {{day}, {"x", fifty}}},
+        {"a 50 MB line of binary garbage", {{day}, {garbage, fifty / 251}, {"\r\n"}}},
+        {"a 50 MB data line", {{day}, {reading("11:30:00", "1", "5")}, {"x", fifty}, {"\r\n"}}},
+        // The first header, whose "Flash1 Distance" stands after 50 million commas: a size read from the file.
+        {"a 50 MB header line", {{",", fifty}, {"Flash1 Distance,x\r\n"}, {day}}},
+    };
+    double usual = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("archive") && QDir(dir.path()).mkpath("out"));
+        writeInParts(dir.filePath("archive/KEP_DATA_050314.CSV"), row.parts);
+        // The children in growing order: the largest so far is the last one's.
+        for (const char* action : {"flashes", "check"}) {
+            const QString archive = dir.filePath("archive");
+            const ChildRun r = std::string_view(action) == "check"
+                                   ? runChild(KEP_PLOT_PATH, {"check", "--archive", archive}, dir.path())
+                                   : runKepPlot(dir.path(), {QString(action)});
+            ASSERT_TRUE(r.finished);
+            EXPECT_NE(r.exitCode, -1) << r.errors.toStdString();
+        }
+        const double largest = largestChildMb();
+        if (usual == 0)
+            usual = largest;
+        else
+            EXPECT_LT(largest - usual, 2 * 50) << largest << " MB where the usual day takes " << usual << " MB";
+    }
 }
 
 } // namespace

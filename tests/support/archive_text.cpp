@@ -32,7 +32,16 @@ std::string headerLine(int flash1At, std::string_view end)
         fields.push_back(std::string("F").append(std::to_string(i)));
     fields[0] = "Date";
     fields[1] = "Time";
-    fields[std::size_t(flash1At)] = "Flash1 Distance";
+    // The fields the reader takes are headed as the detector heads them.
+    if (flash1At >= 6) {
+        fields[std::size_t(flash1At - 6)] = "Warning Level";
+        fields[std::size_t(flash1At - 5)] = "Warning Flag";
+    }
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        const std::string flash = "Flash" + std::to_string(slot + 1);
+        fields[std::size_t(flash1At) + slot * 5] = flash + " Distance";
+        fields[std::size_t(flash1At) + slot * 5 + 1] = flash + " Direction";
+    }
     return joined(fields, end);
 }
 

@@ -22,6 +22,7 @@ QString manPageWords(const QString& path)
         return {};
     return QString::fromUtf8(page.readAll())
         .remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]")))
+        .remove(QStringLiteral("\\%"))
         .replace(QStringLiteral("\\-"), QStringLiteral("-"));
 }
 

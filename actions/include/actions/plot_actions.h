@@ -8,6 +8,7 @@
 #include "form.h"
 #include "plot_request.h"
 
+#include "actions/local_clock.h"
 #include "archive/record_reader.h"
 #include "archive/text_encoding.h"
 #include "report/storm_report.h"
@@ -47,11 +48,16 @@ struct ActionResult {
     bool cancelled = false;             // the tools' watch stopped the reading: Refused, without a message of its own
 };
 
+// The local date and time now, to the second (actions/local_clock.h).
+using LocalClock = std::function<CalendarTime()>;
+
 // What the actions use besides their request.
 struct ActionTools {
     ChartMaker* charts;         // draws the charts; the report needs none
     TextEncoding encoding;      // archive lines are decoded with it
     ReadWatch* watch = nullptr;  // told of the reading's progress, and may stop it between files
+    // Read once per action: the day file of its day may still be being written.
+    LocalClock clock = localNow;
 };
 
 // Runs `kind` on a typed request: from "Searching for CSV files" on, with
@@ -82,6 +88,7 @@ struct ActionContext {
     ChartMaker& charts;
     TextEncoding encoding;
     std::optional<QString> settingsPath;
+    LocalClock clock = localNow;  // as ActionTools::clock
 };
 
 // The window's actions: runFormAction on the host's form and options, on the

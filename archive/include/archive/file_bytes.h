@@ -42,10 +42,13 @@ public:
     FilePieces(const QString& path, FileBuffer& buffer, std::size_t pieceSize);
 
     // The next piece: the lines after the last piece up to the last line
-    // feed read, without that feed. At the end of the file, the bytes after
-    // its last line feed (perhaps none, perhaps a line still being written)
-    // are the last piece; nothing after it. Valid until the next call.
+    // feed read, without that feed; nothing once the last line feed of the
+    // file has been passed. Valid until the next call.
     std::optional<std::string_view> next();
+    // Once next() gave nothing: the bytes after the file's last line feed
+    // (perhaps none, perhaps a line still being written), which no piece
+    // holds. Valid until the buffer is used again.
+    std::string_view unended() const;
 
 private:
     QString path_;
@@ -55,7 +58,7 @@ private:
     std::size_t filled_ = 0;  // bytes in the buffer
     std::size_t taken_ = 0;   // of them, those of the last piece and its line feed
     bool ended_ = false;      // the file's end was read
-    bool done_ = false;       // the last piece was given
+    bool done_ = false;       // the last piece was given; the buffer holds the unended bytes
 };
 
 } // namespace kep

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace kep {
 
@@ -14,16 +15,36 @@ namespace kep {
 // has), else every core of the machine; at least one.
 std::size_t usableCores();
 
-// Calls `work(i, buffer)` once for every i from 0 to `count` - 1, taking the
-// indexes in order, on as many threads as the process has usable cores; each thread
-// has a buffer of its own for one file's bytes, its memory reused from file
-// to file, so only the files being worked on are held in memory. After a
-// call throws, no later index is started; once every thread has ended, the
-// exception of the first index in order that threw is thrown again, as if
-// the files were worked on one by one.
+namespace detail {
+
+// Calls `work(i)` once for every i from 0 to `count` - 1, taking the indexes
+// in order, on at most `threads` threads; each thread first asks `begin` for
+// the work it calls, made for that thread alone. After a call throws, no
+// later index is started; once every thread has ended, the exception of the
+// first index in order that threw is thrown again, as if the jobs were
+// worked on one by one.
+void workOnThreads(std::size_t count, std::size_t threads,
+                   const std::function<std::function<void(std::size_t)>()>& begin);
+
+} // namespace detail
+
+// Calls `work(i, room)` as detail::workOnThreads calls its work, on as many
+// threads as the process has usable cores; each thread has a `Room` of its
+// own, made when it starts and kept from job to job: the memory a file's
+// reading needs is then made once per thread, and only the files being worked
+// on are held in memory.
+template <class Room>
+void forEachOnEveryCore(std::size_t count, const std::function<void(std::size_t, Room&)>& work)
+{
+    detail::workOnThreads(count, usableCores(), [&work]() -> std::function<void(std::size_t)> {
+        return [&work, room = std::make_shared<Room>()](std::size_t i) { work(i, *room); };
+    });
+}
+
+// As forEachOnEveryCore, with a buffer for one file's bytes as each thread's room.
 void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::size_t, FileBuffer&)>& work);
 
-// As forEachFileOnEveryCore, on at most `threads` threads and without buffers.
+// As forEachOnEveryCore, on at most `threads` threads and without rooms.
 void forEachOnThreads(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work);
 
 } // namespace kep

@@ -81,6 +81,7 @@ private:
     std::vector<ColumnSet> columnSets_;
     std::map<QString, std::unique_ptr<FileState>> files_;  // by name
     FileBuffer buffer_;
+    ArchiveSeries gathered_;  // where a part's kept readings gather
 };
 
 } // namespace kep

@@ -4,6 +4,7 @@
 
 #include "byte_marks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +20,12 @@ namespace kep {
 class LineSplitter {
 public:
     // `linesBefore`: lines of the file before `bytes`, when they are a later
-    // part of it, so that line numbers count from the file's start.
+    // part of it, so that line numbers count from the file's start. The room
+    // for the fields grows, up to `last` + 1, only for a data line that needs
+    // it: a header whose "Flash1 Distance" stands after millions of commas
+    // asks for no room, and its own line is not split that far.
     LineSplitter(std::string_view bytes, std::size_t last, std::int64_t linesBefore = 0)
-        : rest_(bytes), number_(linesBefore), ends_(last + 1)
+        : rest_(bytes), number_(linesBefore), limit_(last + 1), ends_(std::min(limit_, usualRoom))
     {
     }
 
@@ -32,15 +36,36 @@ public:
         if (done_)
             return false;
         ++number_;
-        const std::size_t length = walk();
+        // Once the room is at its limit, as it is from the start for usual records, it cannot grow.
+        const std::size_t length = growing_ ? walk<true>() : walk<false>();
         line_ = rest_.substr(0, length);
         if (length == rest_.size())
             done_ = true;
         else
             rest_.remove_prefix(length + 1);
-        if (count_ < ends_.size())
-            ends_[count_++] = length; // the line's end closes its last field
+        // The line's end closes its last field.
+        if (count_ < ends_.size()) [[likely]]
+            ends_[count_++] = length;
+        else if (growing_ && widen(line_.data(), ends_.data(), count_)) [[unlikely]]
+            ends_[count_++] = length;
         return true;
+    }
+
+    // Splits the line's fields up to `last` + 1, as far as it has them: for
+    // a data line whose marker stands past the fields split. Apart from
+    // next(): it runs for no usual line.
+    void splitWhole()
+    {
+        if (count_ >= limit_ || count_ > commas_)
+            return;
+        ends_.clear();
+        for (std::size_t i = 0; i < line_.size() && ends_.size() < limit_; ++i)
+            if (line_[i] == ',')
+                ends_.push_back(i);
+        if (ends_.size() < limit_)
+            ends_.push_back(line_.size());
+        count_ = ends_.size();
+        growing_ = ends_.size() < limit_;
     }
 
     // The line without its line feed (a carriage return before it belongs to the line).
@@ -64,15 +89,18 @@ public:
 
 private:
     // Notes the commas of the next line in `ends_` (those past its room are
-    // only counted) and gives the line's length. Locals only in the loops: a
-    // member could be changed by a store into `ends_` as far as the compiler
-    // knows, and would be stored and read again for every comma.
+    // only counted) and gives the line's length; with `growing`, the room
+    // may grow. Locals only in the loops: a member could be changed by a
+    // store into `ends_` as far as the compiler knows, and would be stored
+    // and read again for every comma.
+    template <bool growing>
     std::size_t walk()
     {
         const char* const bytes = rest_.data();
         const std::size_t size = rest_.size();
-        std::size_t* const ends = ends_.data();
-        const std::size_t room = ends_.size();
+        std::size_t* ends = ends_.data();
+        std::size_t room = ends_.size();
+        bool refused = false; // the line is no data line: its fields past the room are not split
         std::size_t count = 0;
         std::size_t unsplit = 0; // commas past the room
         std::uint32_t high = high_;
@@ -91,6 +119,16 @@ private:
             } else {
                 for (; commas != 0 && count < room; commas &= commas - 1)
                     ends[count++] = i + std::size_t(std::countr_zero(commas));
+                if (growing && commas != 0 && !refused && room < limit_) {
+                    std::size_t* const wider = widen(bytes, ends, count);
+                    refused = wider == nullptr;
+                    if (wider) {
+                        ends = wider;
+                        room = ends_.size();
+                        for (; commas != 0 && count < room; commas &= commas - 1)
+                            ends[count++] = i + std::size_t(std::countr_zero(commas));
+                    }
+                }
                 for (; commas != 0; commas &= commas - 1) // a few: cheaper than a library's bit count
                     ++unsplit;
             }
@@ -104,6 +142,14 @@ private:
         for (; i < size && bytes[i] != '\n'; ++i) {
             high |= static_cast<unsigned char>(bytes[i]) >> 7;
             if (bytes[i] == ',') {
+                if (growing && count == room && !refused && room < limit_) {
+                    std::size_t* const wider = widen(bytes, ends, count);
+                    refused = wider == nullptr;
+                    if (wider) {
+                        ends = wider;
+                        room = ends_.size();
+                    }
+                }
                 if (count < room)
                     ends[count++] = i;
                 else
@@ -116,11 +162,35 @@ private:
         return i;
     }
 
+    // Twice the room for fields, at most `limit_` (the room is below it),
+    // keeping the `count` fields split at `ends` of the line at `line`:
+    // where the fields now are; nothing when none of those fields after the
+    // first is "DATA:" (then the line is no data line, or one that
+    // splitWhole splits). Apart from the loops, which keep their room in
+    // locals whose address is never taken: it runs for a line of more fields
+    // than any usual record holds.
+    std::size_t* widen(const char* line, const std::size_t* ends, std::size_t count)
+    {
+        bool data = false;
+        for (std::size_t k = 1; k < count && !data; ++k)
+            data = std::string_view(line + ends[k - 1] + 1, ends[k] - ends[k - 1] - 1) == "DATA:";
+        if (!data)
+            return nullptr;
+        ends_.resize(std::min(2 * ends_.size(), limit_));
+        growing_ = ends_.size() < limit_;
+        return ends_.data();
+    }
+
+    // Room for the fields of a usual record line, which has about 43.
+    static constexpr std::size_t usualRoom = 64;
+
     std::string_view rest_;
     std::string_view line_;
     std::int64_t number_ = 0;
     bool done_ = false;
+    std::size_t limit_;             // the most fields split
     std::vector<std::size_t> ends_; // the position of the comma (or line end) after each field
+    bool growing_ = ends_.size() < limit_; // the room may still grow
     std::size_t count_ = 0;
     std::size_t commas_ = 0; // of the line, split or not
     std::uint32_t high_ = 0; // the marks of bytes at 0x80 or above walked, or-ed together

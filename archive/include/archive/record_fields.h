@@ -26,27 +26,59 @@ inline constexpr std::string_view dataMarker = ",DATA:,";
 // A field of a data line, by its place relative to the header's "Flash1 Distance" column.
 struct RecordColumn {
     std::int64_t offset;
-    const char* name;
+    const char* name;     // as messages name it
+    const char* heading;  // the header's name for it, as the detector writes it
 };
 // Level, then flag.
-inline constexpr std::array<RecordColumn, 2> warningColumns{{{-6, "warning level"}, {-5, "warning flag"}}};
+inline constexpr std::array<RecordColumn, 2> warningColumns{
+    {{-6, "warning level", "Warning Level"}, {-5, "warning flag", "Warning Flag"}}};
 // Distance, then direction, of slots 1 to 4.
-inline constexpr std::array<RecordColumn, 8> flashColumns{{{0, "flash 1 distance"},
-                                                           {1, "flash 1 direction"},
-                                                           {5, "flash 2 distance"},
-                                                           {6, "flash 2 direction"},
-                                                           {10, "flash 3 distance"},
-                                                           {11, "flash 3 direction"},
-                                                           {15, "flash 4 distance"},
-                                                           {16, "flash 4 direction"}}};
+inline constexpr std::array<RecordColumn, 8> flashColumns{{{0, "flash 1 distance", "Flash1 Distance"},
+                                                           {1, "flash 1 direction", "Flash1 Direction"},
+                                                           {5, "flash 2 distance", "Flash2 Distance"},
+                                                           {6, "flash 2 direction", "Flash2 Direction"},
+                                                           {10, "flash 3 distance", "Flash3 Distance"},
+                                                           {11, "flash 3 direction", "Flash3 Direction"},
+                                                           {15, "flash 4 distance", "Flash4 Distance"},
+                                                           {16, "flash 4 direction", "Flash4 Direction"}}};
 // The field after which a line need not be split for either set.
 inline constexpr std::int64_t lastFlashOffset = 16;
+
+// Every field the layout reads, in the order the reader converts them: warnings, then flashes.
+inline constexpr std::array<RecordColumn, warningColumns.size() + flashColumns.size()> layoutColumns = [] {
+    std::array<RecordColumn, warningColumns.size() + flashColumns.size()> columns{};
+    std::size_t i = 0;
+    for (const RecordColumn& column : warningColumns)
+        columns[i++] = column;
+    for (const RecordColumn& column : flashColumns)
+        columns[i++] = column;
+    return columns;
+}();
+
+// Whether `column` is one of the warning set's (they stand before the first flash slot).
+constexpr bool isWarningColumn(const RecordColumn& column)
+{
+    return column.offset < 0;
+}
+
+// No line a detector writes comes near this many bytes: its header, the
+// longest, has about 700. Longer bytes are no record line, and bytes after a
+// file's last line feed that are longer are no line being written.
+inline constexpr std::size_t longestRecordLine = 4096;
+
+// A field of the layout whose heading in a header line is not the one the
+// layout expects (compared without blanks at either end, in any case).
+struct OtherHeading {
+    RecordColumn column;
+    std::optional<std::string> heading;  // nothing when the header has no field there
+};
 
 // The first header line of a file.
 struct RecordHeader {
     std::int64_t line = 0;        // 1-based
     std::int64_t F1_loc = 0;      // index of its first field "Flash1 Distance"
     std::int64_t fieldCount = 0;  // its fields, split at every comma
+    std::vector<OtherHeading> otherHeadings;  // in the order of layoutColumns
 };
 
 // The first line of `bytes` holding ",Flash1 Distance,"; nothing when no line does.
@@ -55,8 +87,9 @@ std::optional<RecordHeader> findHeader(std::string_view bytes);
 // Whether `line`, split into `fields`, holds ",DATA:," anywhere. A marker
 // that starts at a comma the split found is a field "DATA:" followed by
 // another comma, as on every usual data line; only the rest of the line after
-// the split fields is searched as text.
-inline bool holdsDataMarker(std::string_view line, const LineSplitter& fields)
+// the split fields is searched as text, and a marker found there has the
+// line split whole (LineSplitter::splitWhole).
+inline bool holdsDataMarker(std::string_view line, LineSplitter& fields)
 {
     constexpr std::string_view dataField = "DATA:";
     const char* const lineEnd = line.data() + line.size();
@@ -67,7 +100,10 @@ inline bool holdsDataMarker(std::string_view line, const LineSplitter& fields)
             return true;
     }
     const std::string_view last = fields[fields.size() - 1];
-    return line.substr(std::size_t(last.data() + last.size() - line.data())).find(dataMarker) != std::string_view::npos;
+    if (line.substr(std::size_t(last.data() + last.size() - line.data())).find(dataMarker) == std::string_view::npos)
+        return false;
+    [[unlikely]] fields.splitWhole();
+    return true;
 }
 
 // Day, month and year of a date field, or hour, minute and second of a time
@@ -170,7 +206,9 @@ inline bool fieldNumber(std::string_view text, double& value)
 // `badText`) or not a number. "the flash 1 distance (field 21) is missing".
 std::string fieldFault(const RecordColumn& column, std::int64_t index, std::optional<std::string_view> badText);
 
-// A field's text as messages show it: in double quotes, cut after 40 bytes.
+// A field's text as messages show it: in double quotes, cut after
+// `quotedBytes` bytes and then followed by "...".
+inline constexpr std::size_t quotedBytes = 40;
 std::string quotedText(std::string_view text);
 
 // The lines of `bytes` that do not decode in `encoding`, in order, at most
@@ -181,5 +219,10 @@ std::vector<std::int64_t> undecodableLines(std::string_view bytes, const TextEnc
 
 // Why such a line is refused: "the text is not valid UTF-8".
 std::string undecodableFault(const TextEncoding& encoding);
+
+// What a header's other heading means, for a note or a finding: "the field
+// where the warning level is read is headed "Warning Flag"", "the header has
+// no field where the flash 4 direction is read".
+std::string otherHeadingText(const OtherHeading& other);
 
 } // namespace kep

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace kep {
 
 struct Candidates {
@@ -28,6 +33,32 @@ Candidates scanCandidates(const QString& folderPath);
 
 // Same as scanCandidates, on a listing already made (in any order).
 Candidates candidatesFromNames(QStringList names);
+
+// The key text of a candidate's name, as Candidates::keyTexts holds it.
+QString keyTextOf(const QString& name);
+
+// The midnight of the day a key text (YYMMDD) names, the year 2000 + YY as
+// the reader takes a date; nothing when it names no day.
+std::optional<Instant> dayOfKey(const QString& keyText);
+
+// Readings this far before a file's day or after its end are still of it,
+// and the file may still be written so long after its day: a logger may
+// close its day file a little late, or open it a little early.
+inline constexpr std::int64_t dayFileMarginSeconds = 10 * 60;
+
+// Whether the detector may still be writing the file `name` at `now`: its
+// name gives a day, and `now` lies in that day or its margins.
+bool mayBeWritten(const QString& name, Instant now);
+
+// Whether `name` is a day file's own name, "KEP_DATA_DDMMYY.CSV" exactly; a
+// copy of one (".bak", " (2)") is named otherwise.
+bool isDayFileName(const QString& name);
+
+// The order in which files that hold the same readings count them, as
+// indexes into `files` (in reading order): every day file's own name, then
+// every other name, each in reading order. The readings a copy shares with
+// its day file are then the copy's, wherever the copy's name sorts.
+std::vector<std::size_t> originalsFirst(const QStringList& files);
 
 // Names of the files to read for the window from `t_start` to `t_end`, in
 // listing order: every candidate whose key lies between the start and end

@@ -24,7 +24,9 @@ struct Reading {
 };
 
 // A header line whose field `flash1At` is "Flash1 Distance" and whose last
-// field is the flash 4 direction's, followed by `end`.
+// field is the flash 4 direction's, followed by `end`; the other fields the
+// reader takes are headed as the detector heads them ("Warning Level",
+// "Flash2 Direction"...), the rest "F3", "F4"...
 std::string headerLine(int flash1At = usualFlash1At, std::string_view end = "\r\n");
 
 // A data line for that header, "DATA:" as its third field, followed by `end`.

@@ -11,7 +11,8 @@ namespace kep::test {
 QSet<QString> optionsIn(const QString& text);
 
 // The manual page at `path` as its reader sees the words: without roff's font
-// changes (\fB...\fR), its hyphens (\-) as printed; empty when it cannot be read.
+// changes (\fB...\fR) and marks against hyphenation (\%), its hyphens (\-)
+// as printed; empty when it cannot be read.
 QString manPageWords(const QString& path);
 
 } // namespace kep::test
