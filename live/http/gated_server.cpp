@@ -35,6 +35,9 @@ private:
     ConnectionRegistry& registry_;
 };
 
+// Connections the system holds for the accepting thread; one more is refused.
+constexpr int listenBacklog = CPPHTTPLIB_LISTEN_BACKLOG > 256 ? CPPHTTPLIB_LISTEN_BACKLOG : 256;
+
 // Sent whole without waiting: a new socket's send buffer is empty.
 constexpr std::string_view turnedAway = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 5\r\nContent-Length: 0\r\n"
                                         "Connection: close\r\n\r\n";
@@ -46,6 +49,14 @@ GatedServer::GatedServer(ConnectionRegistry& registry, ConnectionLimits limits, 
     : registry_(registry), times_(times), headLimits_(headLimits)
 {
     new_task_queue = [this, limits] { return new GatedTaskQueue(registry_, limits.connections); };
+    // What the library tells a client in each answer's Keep-Alive header.
+    set_keep_alive_max_count(std::size_t(times.requestsPerConnection));
+    set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(times.head).count());
+}
+
+void GatedServer::widenBacklog()
+{
+    socket_calls::widenBacklog(svr_sock_, listenBacklog);
 }
 
 ServedConnection& GatedServer::current()

@@ -31,6 +31,10 @@ class GatedServer final : public httplib::Server {
 public:
     GatedServer(ConnectionRegistry& registry, ConnectionLimits limits, ConnectionTimes times, HeadLimits headLimits);
 
+    // Once bound: lets the system hold a burst of new connections until
+    // they are taken, rather than the library's few.
+    void widenBacklog();
+
     // Inside a handler of this server: the connection being answered.
     static ServedConnection& current();
 

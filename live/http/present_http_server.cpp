@@ -6,12 +6,14 @@
 #include "live_page.h"
 #include "served_charts.h"
 #include "served_present.h"
+#include "socket_calls.h"
 
 #include "live_publish/present_change.h"
 #include "live_publish/published_formats.h"
 
 #include "archive/failure.h"
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -19,6 +21,7 @@ namespace kep {
 
 namespace {
 
+using namespace std::chrono_literals;
 using httplib::DataSink;
 using httplib::Request;
 using httplib::Response;
@@ -49,14 +52,16 @@ int statusOf(HeadState head, int status)
     }
 }
 
-void answerUnavailable(Response& res)
+// `seconds`: when to ask again.
+void answerUnavailable(Response& res, std::int64_t seconds = 1)
 {
     res.status = 503;
-    res.set_header("Retry-After", "1");
+    res.set_header("Retry-After", std::to_string(seconds));
 }
 
 // What a stream on /events has sent.
 struct EventStream {
+    socket_t sock;
     bool started = false;
     std::uint64_t round = 0;
     std::uint64_t statusRound = 0;
@@ -176,12 +181,12 @@ struct PresentHttpServer::Serving {
     {
         ServedConnection& connection = GatedServer::current();
         if (!connection.entry.streaming()) {
-            answerUnavailable(res);
-            res.set_header("Retry-After", std::to_string(limits.retry.count() / 1000 + 1));
+            answerUnavailable(res, limits.retry.count() / 1000 + 1);
             return;
         }
         res.set_header("Cache-Control", "no-store");
         auto stream = std::make_shared<EventStream>();
+        stream->sock = connection.stream.socket();
         res.set_chunked_content_provider(std::string(type), [this, stream](std::size_t, DataSink& sink) {
             std::string events = nextEvents(*stream);
             return !events.empty() && sink.write(events.data(), events.size());
@@ -200,9 +205,13 @@ struct PresentHttpServer::Serving {
             events = "retry: " + std::to_string(limits.retry.count()) + "\n\n";
             documents = present.latest();
         } else {
-            documents = present.after(stream.round, ServedPresent::Clock::now() + limits.heartbeat);
-            if (!documents && stopping)
-                return {};
+            // In short waits, so that a client that went away frees its place soon.
+            const auto heartbeatAt = ServedPresent::Clock::now() + limits.heartbeat;
+            do {
+                documents = present.after(stream.round, std::min(heartbeatAt, ServedPresent::Clock::now() + 500ms));
+                if ((!documents && stopping) || socket_calls::peerClosed(stream.sock))
+                    return {};
+            } while ((!documents || documents->round == stream.round) && ServedPresent::Clock::now() < heartbeatAt);
         }
         if (documents && documents->round != stream.round) {
             if (documents->statusRound != stream.statusRound)
@@ -244,6 +253,7 @@ PresentHttpServer::PresentHttpServer(const HttpServeOptions& options) : serving_
     if (serving.port <= 0)
         throw Failure("cannot listen on " + named
                       + ": the port is taken, or the address is not one of this computer's");
+    serving.server.widenBacklog();
     serving.listening = std::thread([&serving] { serving.server.listen_after_bind(); });
     // The library's stop does nothing before it listens.
     while (!serving.server.is_running())

@@ -42,6 +42,12 @@ bool writableWithin(socket_t sock, std::chrono::milliseconds wait)
     return readyWithin(sock, POLLOUT, wait);
 }
 
+bool peerClosed(socket_t sock)
+{
+    char byte;
+    return readableWithin(sock, std::chrono::milliseconds(0)) && ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
+
 std::ptrdiff_t receiveSome(socket_t sock, char* buffer, std::size_t size)
 {
     ssize_t received;
@@ -58,6 +64,12 @@ std::ptrdiff_t sendSome(socket_t sock, const char* bytes, std::size_t size)
         sent = ::send(sock, bytes, size, MSG_NOSIGNAL);
     while (sent < 0 && errno == EINTR);
     return sent;
+}
+
+void widenBacklog(socket_t listening, int connections)
+{
+    // Listening again on a listening socket sets its backlog anew.
+    ::listen(listening, connections);
 }
 
 void shutdownBoth(socket_t sock)

@@ -36,6 +36,12 @@ bool writableWithin(socket_t sock, std::chrono::milliseconds wait)
     return readyWithin(sock, POLLWRNORM, wait);
 }
 
+bool peerClosed(socket_t sock)
+{
+    char byte;
+    return readableWithin(sock, std::chrono::milliseconds(0)) && ::recv(sock, &byte, 1, MSG_PEEK) <= 0;
+}
+
 std::ptrdiff_t receiveSome(socket_t sock, char* buffer, std::size_t size)
 {
     return ::recv(sock, buffer, chunkOf(size), 0);
@@ -44,6 +50,12 @@ std::ptrdiff_t receiveSome(socket_t sock, char* buffer, std::size_t size)
 std::ptrdiff_t sendSome(socket_t sock, const char* bytes, std::size_t size)
 {
     return ::send(sock, bytes, chunkOf(size), 0);
+}
+
+void widenBacklog(socket_t, int)
+{
+    // Winsock keeps the backlog of the first listen: there the library is
+    // built from its header with CPPHTTPLIB_LISTEN_BACKLOG set (CMakeLists.txt).
 }
 
 void shutdownBoth(socket_t sock)

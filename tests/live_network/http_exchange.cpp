@@ -108,7 +108,7 @@ HttpAnswer exchange(int port, const std::string& request, std::chrono::milliseco
 
 HttpAnswer get(int port, const std::string& target, const std::string& method)
 {
-    return exchange(port, method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    return test::exchange(port, method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
 } // namespace kep::test
