@@ -8,20 +8,25 @@ namespace kep {
 
 bool ConnectionRegistry::admit()
 {
-    const std::lock_guard lock(mutex_);
-    if (closing_)
+    std::unique_lock lock(mutex_);
+    std::list<Connection>::iterator longest;
+    // Every place answering or streaming: a place may come free within a moment.
+    const auto placeOrWaiting = [&] {
+        if (closing_ || admitted_ < limits_.connections)
+            return true;
+        longest = connections_.end();
+        for (auto connection = connections_.begin(); connection != connections_.end(); ++connection)
+            if (!connection->evicted && connection->activity == Activity::Waiting
+                && (longest == connections_.end() || connection->waitingSince < longest->waitingSince))
+                longest = connection;
+        return longest != connections_.end();
+    };
+    if (!changed_.wait_for(lock, limits_.admissionWait, placeOrWaiting) || closing_)
         return false;
     if (admitted_ < limits_.connections) {
         ++admitted_;
         return true;
     }
-    std::list<Connection>::iterator longest = connections_.end();
-    for (auto connection = connections_.begin(); connection != connections_.end(); ++connection)
-        if (!connection->evicted && connection->activity == Activity::Waiting
-            && (longest == connections_.end() || connection->waitingSince < longest->waitingSince))
-            longest = connection;
-    if (longest == connections_.end())
-        return false;
     longest->evicted = true;
     socket_calls::shutdownBoth(longest->sock);
     return true;
@@ -33,6 +38,7 @@ void ConnectionRegistry::closeAll()
     closing_ = true;
     for (Connection& connection : connections_)
         socket_calls::shutdownBoth(connection.sock);
+    changed_.notify_all();
 }
 
 std::size_t ConnectionRegistry::admitted() const
@@ -58,6 +64,7 @@ ConnectionRegistry::Entry::~Entry()
     if (!connection_->evicted)
         --registry_.admitted_;
     registry_.connections_.erase(connection_);
+    registry_.changed_.notify_all();
 }
 
 void ConnectionRegistry::Entry::setActivity(Activity activity)
@@ -65,8 +72,10 @@ void ConnectionRegistry::Entry::setActivity(Activity activity)
     if (connection_->activity == Activity::Streaming)
         --registry_.streams_;
     connection_->activity = activity;
-    if (activity == Activity::Waiting)
+    if (activity == Activity::Waiting) {
         connection_->waitingSince = std::chrono::steady_clock::now();
+        registry_.changed_.notify_all();
+    }
 }
 
 void ConnectionRegistry::Entry::waiting()

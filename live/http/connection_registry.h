@@ -3,11 +3,13 @@
 // The connections being served, at most a fixed number at once. When all
 // are taken, a new one gets the place of the connection that has waited
 // longest for a request (an idle or a slow one), which is closed; when every
-// connection is answering or streaming, the new one is turned away.
+// connection is answering or streaming for a moment longer, the new one is
+// turned away.
 
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -18,6 +20,9 @@ namespace kep {
 struct ConnectionLimits {
     std::size_t connections = 64;
     std::size_t streams = 32;  // of them at most this many on /events
+    // How long a new connection may wait for a place when every one is
+    // answering or streaming, before it is turned away.
+    std::chrono::milliseconds admissionWait{100};
 };
 
 class ConnectionRegistry {
@@ -46,6 +51,7 @@ private:
 
     ConnectionLimits limits_;
     mutable std::mutex mutex_;
+    std::condition_variable changed_;  // a place came free, or a connection waits for a request
     std::list<Connection> connections_;
     std::size_t admitted_ = 0;  // queued or served, not counting those evicted
     std::size_t streams_ = 0;

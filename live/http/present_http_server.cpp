@@ -79,8 +79,8 @@ struct PresentHttpServer::Serving {
 
     explicit Serving(const HttpServeOptions& options)
         : limits(options.limits),
-          registry({options.limits.connections, options.limits.streams}),
-          server(registry, {options.limits.connections, options.limits.streams},
+          registry({options.limits.connections, options.limits.streams, std::chrono::milliseconds(100)}),
+          server(registry, {options.limits.connections, options.limits.streams, std::chrono::milliseconds(100)},
                  {options.limits.head, options.limits.io, 100}, HeadLimits{}),
           charts(options.charts)
     {
