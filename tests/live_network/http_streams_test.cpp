@@ -156,6 +156,30 @@ TEST(HttpEvents, StreamsBeyondTheirPlacesAreTurnedAwayAndOthersStillAnswered)
     EXPECT_TRUE(streamed);
 }
 
+TEST(HttpConnections, WhenEveryPlaceIsStreamingANewConnectionIsTurnedAwayAtOnce)
+{
+    HttpServeOptions options;
+    options.limits.connections = 4;
+    options.limits.streams = 4;
+    PresentHttpServer server(options);
+    test::publishRound(server, test::scriptedPresent(test::Scripted::Clear, roundAt(0)));
+    std::vector<std::unique_ptr<EventClient>> streams;
+    for (int i = 0; i < 4; ++i) {
+        streams.push_back(std::make_unique<EventClient>(server.port()));
+        EXPECT_NE(streams.back()->until("event: round").find("event: status"), std::string::npos);
+    }
+    const test::HttpAnswer refused = test::get(server.port(), "/status.json");
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.header("retry-after"), "5");
+    EXPECT_LT(refused.milliseconds, 1000);
+    streams.pop_back();
+    const Clock::time_point until = Clock::now() + 3s;
+    int status = 0;
+    while (status != 200 && Clock::now() < until)
+        status = test::get(server.port(), "/status.json").status;
+    EXPECT_EQ(status, 200);
+}
+
 // 200 connections to `port` that send nothing, or a byte of a request every
 // 200 ms, for as long as the crowd lives.
 class Crowd {
