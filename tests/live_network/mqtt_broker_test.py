@@ -186,6 +186,7 @@ def main():
             time.sleep(2)
             broker.signal(signal.SIGCONT)
             output, _ = feed.communicate("quit\n", timeout=30)
+            assert feed.returncode == 0, f"the publisher ended with status {feed.returncode}"
             later.wait_for(PREFIX + "/available", "offline")
             slowest = float(output.split("slowest publish ")[1].split()[0])
             assert slowest < 50, output
