@@ -72,7 +72,6 @@ public:
         for (int i = 0; i < 200; ++i)
             threads_.emplace_back([this, port, load, i, &targets] {
                 httplib::Client client("127.0.0.1", port);
-                client.set_keep_alive(true);
                 client.set_read_timeout(5, 0);
                 if (i < 32) {
                     // A page's stream: it reads what comes until the bench ends.
