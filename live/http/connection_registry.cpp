@@ -41,12 +41,6 @@ void ConnectionRegistry::closeAll()
     changed_.notify_all();
 }
 
-std::size_t ConnectionRegistry::admitted() const
-{
-    const std::lock_guard lock(mutex_);
-    return admitted_;
-}
-
 ConnectionRegistry::Entry::Entry(ConnectionRegistry& registry, socket_t sock) : registry_(registry)
 {
     const std::lock_guard lock(registry_.mutex_);

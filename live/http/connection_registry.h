@@ -37,8 +37,6 @@ public:
     // Closes every connection, and each one that comes to be served from now on.
     void closeAll();
 
-    std::size_t admitted() const;
-
 private:
     friend class Entry;
     enum class Activity { Waiting, Answering, Streaming };
@@ -50,7 +48,7 @@ private:
     };
 
     ConnectionLimits limits_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable changed_;  // a place came free, or a connection waits for a request
     std::list<Connection> connections_;
     std::size_t admitted_ = 0;  // queued or served, not counting those evicted

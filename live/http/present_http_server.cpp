@@ -236,6 +236,7 @@ struct PresentHttpServer::Serving {
     std::uint64_t statusRound = 0;
     std::string statusEvent;
     std::atomic<bool> stopping = false;
+    std::atomic<bool> listenEnded = false;
     int port = 0;
     std::thread listening;
 };
@@ -254,9 +255,12 @@ PresentHttpServer::PresentHttpServer(const HttpServeOptions& options) : serving_
         throw Failure("cannot listen on " + named
                       + ": the port is taken, or the address is not one of this computer's");
     serving.server.widenBacklog();
-    serving.listening = std::thread([&serving] { serving.server.listen_after_bind(); });
+    serving.listening = std::thread([&serving] {
+        serving.server.listen_after_bind();
+        serving.listenEnded = true;
+    });
     // The library's stop does nothing before it listens.
-    while (!serving.server.is_running())
+    while (!serving.server.is_running() && !serving.listenEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
