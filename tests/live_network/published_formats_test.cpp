@@ -109,6 +109,8 @@ TEST(PublishedFormats, TheNetworkPageListsExactlyTheCodesTables)
         EXPECT_EQ(metricRows[i].at(1), published::metrics[i].type);
     }
 
+    EXPECT_NE(docs.find("discovery prefix `" + std::string(published::discoveryPrefix) + '`'), std::string::npos);
+
     std::vector<std::string> topics;
     for (const published::TopicFormat& topic : published::topics)
         topics.push_back("PREFIX/" + std::string(topic.suffix));

@@ -31,7 +31,7 @@ std::optional<MqttTarget> parseMqttAddress(std::string_view text);
 struct MqttOptions {
     MqttTarget target;
     // With --mqtt-discovery: the discovery messages under this topic prefix
-    // (the convention's own prefix is "homeassistant").
+    // (published::discoveryPrefix unless another is given).
     std::optional<std::string> discoveryPrefix;
     int keepAliveSeconds = 30;
     int reconnectFirstSeconds = 1;  // the first pause after the broker went away; each next one doubles

@@ -112,6 +112,10 @@ inline constexpr std::array<TopicFormat, 3> topics{{
     {"available", "online; the last will offline"},
 }};
 
+// The topic prefix of the discovery messages unless another is given: the
+// discovery convention's own.
+inline constexpr std::string_view discoveryPrefix = "homeassistant";
+
 } // namespace published
 
 } // namespace kep
