@@ -9,6 +9,7 @@ set -euo pipefail
 build_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqcustomplot-dev libqpdf-dev
+  libcpp-httplib-dev libmosquitto-dev
   dpkg-dev file
 )
 test_packages=(
@@ -16,6 +17,7 @@ test_packages=(
   python3 python3-numpy poppler-utils fonts-dejavu-core locales
   clang-14 libclang-rt-14-dev
   xvfb xauth
+  mosquitto mosquitto-clients chromium
   lintian desktop-file-utils appstream man-db groff-base
 )
 

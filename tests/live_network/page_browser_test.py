@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The live page in a real browser: headless Chromium, driven through the
+DevTools protocol on a pipe, opens the page of kep-present-feed, which
+publishes a scripted present every half second. The page must show Clear,
+follow a stop without a reload (its words, countdown, last close flash and
+the aria-live announcement read from the DOM), and show "No contact since"
+once the feed is killed. Screenshots at 360 and 1920 px wide go to
+--screenshots.
+
+Chromium is the one on PATH, or the one --chromium or KEP_CHROMIUM names.
+Standard library only."""
+
+import argparse
+import base64
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+
+class DevTools:
+    """The DevTools protocol on the pipe of --remote-debugging-pipe: JSON
+    messages ended by a NUL byte, commands on the browser's fd 3, answers
+    and events on its fd 4."""
+
+    def __init__(self, chromium, profile):
+        to_browser_r, self.to_browser = os.pipe()
+        self.from_browser, from_browser_w = os.pipe()
+
+        def pipes_at_3_and_4():
+            os.dup2(to_browser_r, 3)
+            os.dup2(from_browser_w, 4)
+
+        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--hide-scrollbars", "--user-data-dir=" + profile, "--remote-debugging-pipe"]
+        # Chromium will not start as root with its sandbox; a user's browser keeps it.
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        self.process = subprocess.Popen([chromium] + flags + ["about:blank"], stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        pass_fds=(3, 4), preexec_fn=pipes_at_3_and_4, start_new_session=True)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self.buffer = b""
+        self.next_id = 0
+        self.session = None
+
+    def send(self, method, params=None, session=True):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params or {}}
+        if session and self.session:
+            message["sessionId"] = self.session
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            while b"\0" not in self.buffer:
+                chunk = os.read(self.from_browser, 1 << 20)
+                if not chunk:
+                    raise RuntimeError("the browser closed its pipe")
+                self.buffer += chunk
+            raw, self.buffer = self.buffer.split(b"\0", 1)
+            answer = json.loads(raw)
+            if answer.get("id") == self.next_id:
+                if "error" in answer:
+                    raise RuntimeError(method + ": " + json.dumps(answer["error"]))
+                return answer.get("result", {})
+        raise RuntimeError(method + ": no answer")
+
+    def open(self, url):
+        target = self.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        self.session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True},
+                                 session=False)["sessionId"]
+        self.send("Page.enable")
+        self.send("Page.navigate", {"url": url})
+
+    def evaluate(self, expression):
+        result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+        return result.get("result", {}).get("value")
+
+    def wait_for(self, expression, wanted, timeout=10):
+        deadline = time.monotonic() + timeout
+        value = None
+        while time.monotonic() < deadline:
+            value = self.evaluate(expression)
+            if wanted(value):
+                return value
+            time.sleep(0.1)
+        raise AssertionError(f"{expression} is {value!r} after {timeout} s")
+
+    def screenshot(self, path, width, mobile):
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": 800, "deviceScaleFactor": 1, "mobile": mobile})
+        # Let the layout settle at the new width, then take the whole page.
+        time.sleep(0.5)
+        height = self.send("Page.getLayoutMetrics")["cssContentSize"]["height"]
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": int(height), "deviceScaleFactor": 1, "mobile": mobile})
+        time.sleep(0.3)
+        data = self.send("Page.captureScreenshot", {"format": "png"})["data"]
+        with open(path, "wb") as file:
+            file.write(base64.b64decode(data))
+
+    def close(self):
+        # The browser and the processes it started, which are in its session.
+        os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
+        os.close(self.to_browser)
+        os.close(self.from_browser)
+
+
+def draw_charts(kep_plot, archive, folder):
+    """The sample archive's charts of 5 March 2014 under the live charts' names."""
+    drawn = os.path.join(folder, "drawn")
+    os.makedirs(drawn)
+    for action in ("warnings", "flashes", "map"):
+        subprocess.run([kep_plot, action, "--archive", archive, "--output", drawn, "--day", "2014-03-05"],
+                       check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    names = {"KEP5XX_warning_flags_": "KEP5XX_live_warning_flags.png",
+             "KEP5XX_csv_flashes_with_time_": "KEP5XX_live_flashes_with_time.png",
+             "KEP5XX_flash_map_": "KEP5XX_live_flash_map.png"}
+    for name in os.listdir(drawn):
+        for prefix, live in names.items():
+            if name.startswith(prefix) and name.endswith(".png"):
+                shutil.copy(os.path.join(drawn, name), os.path.join(folder, live))
+
+
+def text_of(element):
+    return f"document.getElementById('{element}').textContent"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--feed", required=True)
+    parser.add_argument("--kep-plot", required=True)
+    parser.add_argument("--archive", required=True)
+    parser.add_argument("--screenshots", required=True)
+    parser.add_argument("--chromium", default=os.environ.get("KEP_CHROMIUM") or shutil.which("chromium"))
+    arguments = parser.parse_args()
+    if not arguments.chromium:
+        print("no chromium on PATH; name one with --chromium or KEP_CHROMIUM")
+        return 1
+    os.makedirs(arguments.screenshots, exist_ok=True)
+
+    # The browser's helpers may still be ending when the folder goes.
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as work:
+        draw_charts(arguments.kep_plot, arguments.archive, work)
+        feed = subprocess.Popen([arguments.feed, "--serve", "127.0.0.1:0", "--every-ms", "500",
+                                 "--chart-folder", work], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        browser = None
+        try:
+            port = int(feed.stdout.readline().split()[1])
+            browser = DevTools(arguments.chromium, os.path.join(work, "profile"))
+            browser.open(f"http://127.0.0.1:{port}/")
+
+            browser.wait_for(text_of("state"), lambda v: v == "Clear")
+            assert browser.evaluate(text_of("since")) == "Since 14:35:12", browser.evaluate(text_of("since"))
+            assert browser.evaluate("document.title") == "Lightning: Clear"
+
+            feed.stdin.write("stop\n")
+            feed.stdin.flush()
+            browser.wait_for(text_of("state"), lambda v: v == "STOP")
+            browser.wait_for("document.querySelectorAll('figure:not([hidden]) img').length", lambda v: v == 3)
+            page = {name: browser.evaluate(text_of(name))
+                    for name in ("since", "countdown", "flash", "hour", "reading", "announce")}
+            print("after the stop:", json.dumps(page))
+            assert page["since"] == "Since 14:01:12", page
+            assert page["countdown"].startswith("All clear at 14:35:12, in 2"), page
+            assert page["flash"] == "12.3 km southwest (bearing 225\u00b0) at 14:05:12", page
+            assert page["hour"] == "8", page
+            assert page["announce"].startswith("STOP. Since 14:01:12. All clear at 14:35:12"), page
+            assert browser.evaluate("document.getElementById('present').className") == "stop"
+            assert browser.evaluate("document.getElementById('track').hidden") is True
+
+            browser.screenshot(os.path.join(arguments.screenshots, "network-page-phone.png"), 360, True)
+            browser.screenshot(os.path.join(arguments.screenshots, "network-page-wall.png"), 1920, False)
+            assert browser.evaluate("document.documentElement.scrollWidth") <= 1920
+
+            # Two rounds of half a second count as two seconds here: the page counts whole seconds.
+            feed.send_signal(signal.SIGKILL)
+            feed.wait()
+            contact = browser.wait_for(text_of("contact"), lambda v: bool(v) and v.startswith("No contact since 14:"),
+                                       timeout=8)
+            assert browser.evaluate("document.getElementById('contact').hidden") is False
+            assert "stale" in browser.evaluate("document.getElementById('present').className")
+            assert browser.evaluate(text_of("announce")) == contact
+            print("after the feed was killed:", contact)
+            browser.screenshot(os.path.join(arguments.screenshots, "network-page-lost.png"), 360, True)
+        finally:
+            if browser:
+                browser.close()
+            if feed.poll() is None:
+                feed.kill()
+                feed.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scripted_present.h"
+
+#include "live/live_status_file.h"
+
+namespace kep::test {
+
+namespace {
+
+Instant at(int hour, int minute, int second)
+{
+    return *instantOf({2014, 3, 5, hour, minute, second});
+}
+
+} // namespace
+
+PresentState scriptedPresent(Scripted kind, Instant now)
+{
+    PresentState present;
+    present.updated = now;
+    present.lastReading = Instant{now.seconds - 5};
+    present.flashesLastHour = 8;
+    StopEpisode episode;
+    episode.start = at(14, 1, 12);
+    episode.lastCloseFlash = at(14, 5, 12);
+    episode.closeFlashes = 3;
+    episode.closest = {12.3, episode.lastCloseFlash, 225};
+    episode.lastDirection = 225;
+    episode.lastKm = 12.3;
+    present.episode = episode;
+    present.allClear = at(14, 35, 12);
+    switch (kind) {
+    case Scripted::Clear:
+        present.state = StopState::Clear;
+        present.episode->allClear = present.allClear;
+        present.since = present.allClear;
+        present.flashesLastHour = 0;
+        break;
+    case Scripted::Stop:
+        present.state = StopState::Stop;
+        present.level = 3;
+        present.since = episode.start;
+        break;
+    case Scripted::Unverified:
+        present.state = StopState::Unverified;
+        present.lastReading = Instant{now.seconds - 600};
+        present.since = present.lastReading;
+        break;
+    }
+    return present;
+}
+
+bool scriptedKindOf(std::string_view word, Scripted& kind)
+{
+    if (word == "clear")
+        kind = Scripted::Clear;
+    else if (word == "stop")
+        kind = Scripted::Stop;
+    else if (word == "unverified")
+        kind = Scripted::Unverified;
+    else
+        return false;
+    return true;
+}
+
+void publishRound(PresentPublisher& publisher, const PresentState& present, RoundFacts round)
+{
+    publisher.publish(present, liveStatusJson(present), round);
+}
+
+} // namespace kep::test
