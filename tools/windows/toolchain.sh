@@ -198,6 +198,7 @@ tc_commit() {
   (cd "$staged" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$partial/.stamps/$name.files"
   cp -a "$staged/." "$partial/"
   printf '%s\n' "${key_of[$name]}" >"$partial/.stamps/$name"
+  cd "$cache_root"
   rm -rf "$stage_dir/$name" "$build_dir/$name" "$build_dir/$name-source" "$build_dir/$name-libs"
 }
 
@@ -356,6 +357,10 @@ build_qtimageformats() {
     -DFEATURE_tga=OFF -DFEATURE_icns=OFF -DFEATURE_macheif=OFF -DFEATURE_macjp2=OFF
   tc_build qtimageformats
   tc_install qtimageformats
+  # TGA, WBMP and ICNS are built whatever the features say: dropped here.
+  local out
+  out=$(tc_staged qtimageformats)
+  rm -f "$out"/plugins/imageformats/q{tga,wbmp,icns}.dll "$out"/lib/cmake/Qt6Gui/Qt6Q{Tga,Wbmp,Icns}Plugin*.cmake
 }
 
 # QCustomPlot as a DLL with Debian's CMake package (QCustomPlotQt6::QCustomPlotQt6,
@@ -423,14 +428,15 @@ mkdir -p "$build_dir" "$stage_dir" "$log_dir"
 # A new prefix starts from the newest other one, whose components with
 # unchanged keys are kept.
 if [ ! -d "$partial" ]; then
-  seed=$(find "$cache_root" -mindepth 1 -maxdepth 1 -type d -name '????????????*' \
+  # (an unfinished one has stamps only for the components it finished)
+  seed=$(find "$cache_root" -mindepth 1 -maxdepth 1 -type d \( -name '????????????' -o -name '????????????.partial' \) \
            ! -name "$(basename "$prefix")*" -printf '%T@ %p\n' | sort -rn | head -1 | cut -d' ' -f2-)
   if [ -n "$seed" ] && [ -d "$seed/.stamps" ]; then
     log "starting from $seed"
-    rm -rf "$partial.copy"
-    cp -a "$seed" "$partial.copy"
-    rm -f "$partial.copy/.complete"
-    mv "$partial.copy" "$partial"
+    rm -rf "$prefix.copying"
+    cp -a "$seed" "$prefix.copying"
+    rm -f "$prefix.copying/.complete"
+    mv "$prefix.copying" "$partial"
     tc_relocate "$seed" "$partial"
   fi
 fi
@@ -460,8 +466,11 @@ date -u +%Y-%m-%dT%H:%M:%SZ >"$partial/.complete"
 rm -rf "$prefix"
 mv "$partial" "$prefix"
 
-# Older prefixes: the newest one before this is kept, for switching branches.
-find "$cache_root" -mindepth 1 -maxdepth 1 -type d -name '????????????*' ! -path "$prefix" \
+# Unfinished prefixes go; of the older finished ones the newest is kept, for
+# switching between branches.
+cd "$cache_root"
+find "$cache_root" -mindepth 1 -maxdepth 1 -type d \( -name '*.partial' -o -name '*.copying' \) -print0 | xargs -r -0 rm -rf
+find "$cache_root" -mindepth 1 -maxdepth 1 -type d -name '????????????' ! -path "$prefix" \
   -printf '%T@ %p\n' | sort -rn | tail -n +2 | cut -d' ' -f2- | xargs -r -d '\n' rm -rf
 log "ready"
 printf '%s\n' "$prefix"

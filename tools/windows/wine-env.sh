@@ -19,7 +19,8 @@
 #   QT_QPA_FONTDIR=<DejaVu>     the offscreen platform on Windows reads its
 #                               fonts from one folder: Debian's DejaVu fonts,
 #                               the ones the Linux tests draw with
-# A value set with `kep_wine_setenv NAME VALUE` stays in the Wine prefix.
+# A value set with `kep_wine_setenv NAME VALUE` stays in the Wine prefix; for
+# one run: wine cmd /c "set NAME=VALUE&& program.exe".
 
 _kep_wine_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -88,4 +89,14 @@ if [ ! -f "$WINEPREFIX/.kep-ready" ]; then
       touch "$WINEPREFIX/.kep-ready"
     fi
   ) 8>"$WINEPREFIX.lock"
+fi
+
+# A Wine server that outlives each program by a minute: without it every
+# program pays for starting one (about 3 s against 0.2 s). Where one runs
+# already, this one leaves at once (status 2). A new one gets Wine's own
+# background processes (services, winedevice) started here, away from the
+# caller's output: started by the program, they would hold its output open
+# as long as the server lives, and CTest would wait for them.
+if "$KEP_WINESERVER" -p60 >/dev/null 2>&1; then
+  "$KEP_WINE" wineboot </dev/null >/dev/null 2>&1 || true
 fi

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <mosquitto.h>
+#define POINTERHOLDER_TRANSITION 4
 #include <qcustomplot.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -140,7 +141,8 @@ TEST(Smoke, HttpOnLoopback)
     const int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     std::thread thread([&] { server.listen_after_bind(); });
-    server.wait_until_ready();
+    while (!server.is_running())
+        std::this_thread::yield();
     httplib::Client client("127.0.0.1", port);
     auto result = client.Get("/ping");
     server.stop();
