@@ -38,6 +38,20 @@ if(NOT KEP_WINDOWS_PREFIX)
 endif()
 set(ENV{KEP_WINDOWS_PREFIX} "${KEP_WINDOWS_PREFIX}")
 
+# A build tree configured against another prefix (a changed recipe makes a
+# new one) forgets the packages it found there, so they are found anew.
+if(DEFINED CACHE{KEP_WINDOWS_PREFIX_USED} AND NOT KEP_WINDOWS_PREFIX_USED STREQUAL KEP_WINDOWS_PREFIX)
+  get_property(kep_cache_variables GLOBAL PROPERTY CACHE_VARIABLES)
+  foreach(kep_variable IN LISTS kep_cache_variables)
+    get_property(kep_value CACHE "${kep_variable}" PROPERTY VALUE)
+    string(FIND "${kep_value}" "${KEP_WINDOWS_PREFIX_USED}/" kep_at)
+    if(kep_at EQUAL 0)
+      unset("${kep_variable}" CACHE)
+    endif()
+  endforeach()
+endif()
+set(KEP_WINDOWS_PREFIX_USED "${KEP_WINDOWS_PREFIX}" CACHE INTERNAL "The Windows prefix this build tree was configured against")
+
 # Libraries, headers and CMake packages from the prefix and from Debian's
 # MinGW packages (the C runtime, zlib); programs from the build machine.
 set(CMAKE_FIND_ROOT_PATH "${KEP_WINDOWS_PREFIX}" /usr/${KEP_MINGW_TRIPLET})
@@ -46,6 +60,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# pkg-config, where used: Debian's MinGW wrapper, which reads the MinGW
+# packages' files and not the build machine's, and the prefix's.
+find_program(KEP_MINGW_PKG_CONFIG ${KEP_MINGW_TRIPLET}-pkg-config)
+if(KEP_MINGW_PKG_CONFIG)
+  set(PKG_CONFIG_EXECUTABLE "${KEP_MINGW_PKG_CONFIG}" CACHE FILEPATH "pkg-config for Windows")
+endif()
+set(ENV{PKG_CONFIG_PATH} "${KEP_WINDOWS_PREFIX}/lib/pkgconfig")
 
 # Qt's cross build and its users take moc, rcc and uic from Debian's own
 # Qt 6 of the same version on the build machine.
