@@ -327,8 +327,15 @@ EOF
 # 6.4.2. Tablets go: the Debian source has no wintab. Direct2D goes, and with
 # it DirectWrite (fonts are drawn with GDI): DirectWrite's font engine is
 # only compiled with Direct2D, and PrintSupport fails to link without it.
+# Widgets the project does not use go too (graphics view, MDI area, wizard,
+# dial, LCD number, column view, font combo box, key sequence edit, splash
+# screen): with the OpenGL modules, about a tenth of the build.
 build_qtbase() {
   tc_fetch qtbase
+  # No OpenGL module and OpenGL widgets: the windows platform plugin needs
+  # only Qt Gui's OpenGL part, which it has.
+  sed -i -e '/add_subdirectory(opengl)/d' -e '/add_subdirectory(openglwidgets)/d' "$src/src/CMakeLists.txt"
+  sed -i -e '/Qt::OpenGLPrivate/d' "$src/src/plugins/platforms/windows/CMakeLists.txt"
   tc_cmake qtbase "$src" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON \
@@ -342,6 +349,9 @@ build_qtbase() {
     -DFEATURE_openssl=OFF -DFEATURE_dtls=OFF -DFEATURE_ocsp=OFF -DFEATURE_icu=OFF \
     -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF -DFEATURE_gssapi=OFF -DFEATURE_libproxy=OFF \
     -DFEATURE_glib=OFF -DFEATURE_fontconfig=OFF \
+    -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_wizard=OFF -DFEATURE_dial=OFF \
+    -DFEATURE_lcdnumber=OFF -DFEATURE_columnview=OFF -DFEATURE_fontcombobox=OFF \
+    -DFEATURE_keysequenceedit=OFF -DFEATURE_splashscreen=OFF \
     -DFEATURE_qmake=OFF -DFEATURE_windeployqt=OFF -DFEATURE_androiddeployqt=OFF -DFEATURE_macdeployqt=OFF
   tc_build qtbase
   tc_install qtbase
@@ -360,7 +370,8 @@ build_qtimageformats() {
   # TGA, WBMP and ICNS are built whatever the features say: dropped here.
   local out
   out=$(tc_staged qtimageformats)
-  rm -f "$out"/plugins/imageformats/q{tga,wbmp,icns}.dll "$out"/lib/cmake/Qt6Gui/Qt6Q{Tga,Wbmp,Icns}Plugin*.cmake
+  rm -f "$out"/plugins/imageformats/q{tga,wbmp,icns}.dll
+  find "$out/lib/cmake/Qt6Gui" \( -iname 'Qt6QTgaPlugin*' -o -iname 'Qt6QWbmpPlugin*' -o -iname 'Qt6QIcnsPlugin*' \) -delete
 }
 
 # QCustomPlot as a DLL with Debian's CMake package (QCustomPlotQt6::QCustomPlotQt6,
