@@ -21,6 +21,10 @@
 #                               the ones the Linux tests draw with
 # A value set with `kep_wine_setenv NAME VALUE` stays in the Wine prefix; for
 # one run: wine cmd /c "set NAME=VALUE&& program.exe".
+#
+# The Wine server outlives each program by a minute (see below) and keeps
+# the display it started with: before opening real windows under Xvfb, and
+# after, end it with "$KEP_WINESERVER" -k (as smoke/check.sh does).
 
 _kep_wine_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 

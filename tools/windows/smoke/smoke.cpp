@@ -159,12 +159,22 @@ int show_window(const QString &file)
     window.resize(640, 420);
     window.move(20, 20);
     window.show();
-    QTimer::singleShot(1500, [&] {
-        const QPixmap screen = window.screen()->grabWindow(0);
+    // The screen is read back until the window's white shows on it (a new
+    // Wine prefix takes a while for the first window), for 20 s at most.
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QImage screen = window.screen()->grabWindow(0).toImage();
+        const QPoint corner = window.mapToGlobal(QPoint(8, 8));
+        const bool drawn = screen.valid(corner) && qGray(screen.pixel(corner)) > 200;
+        if (!drawn && ++tries < 200)
+            return;
+        poll.stop();
         std::printf("platform %s, window %s, screen %dx%d\n", qPrintable(QGuiApplication::platformName()),
-                    window.isVisible() ? "shown" : "hidden", screen.width(), screen.height());
-        QApplication::exit(screen.save(file) ? 0 : 1);
+                    drawn ? "drawn" : "not drawn", screen.width(), screen.height());
+        QApplication::exit(screen.save(file) && drawn ? 0 : 1);
     });
+    poll.start(100);
     return QApplication::exec();
 }
 
