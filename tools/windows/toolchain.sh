@@ -15,8 +15,8 @@
 #
 # Each component is a build_NAME function below. A component's key is made
 # from its Debian source version, the text of its function, the shared
-# helpers, the toolchain file and the keys of the components it builds on;
-# the prefix's name is made from all the keys. A changed recipe so makes a new
+# helpers, the toolchain file and the keys of the components it builds on
+# (comments aside); the prefix's name is made from all the keys. A changed recipe so makes a new
 # prefix, seeded from the last one with the components whose keys did not
 # change: only the changed ones (and those built on them) are built again.
 set -euo pipefail
@@ -389,10 +389,12 @@ EOF
 
 # ---------------------------------------------------------------- keys
 
+# Bash prints the functions without their comments, and the toolchain file's
+# comments and blank lines are left out: a change of wording rebuilds nothing.
 common_key=$({
   echo "$recipe_version"
   declare -f $(compgen -A function tc_)
-  cat "$toolchain_file"
+  sed -e 's/^[[:space:]]*#.*$//' -e '/^[[:space:]]*$/d' "$toolchain_file"
 } | tc_sha)
 declare -A key_of=()
 prefix_key_input=""
