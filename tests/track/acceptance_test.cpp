@@ -131,5 +131,39 @@ TEST(ApproachAlarmAcceptance, WarnsOfMostStopsWithFewFalseAlarms)
     }
 }
 
+// The alarms raised before an instant are those of the readings up to it:
+// cutting the archive there changes none of them.
+TEST(ApproachAlarmAcceptance, AlarmsUseOnlyTheReadingsUpToTheirInstant)
+{
+    const std::vector<bench::StormTrack> storms = farStorms(30, 11);
+    bench::StormModel model(5, 1, storms, {0.3, 15});
+    const Instant from{midnight};
+    const Instant to{storms.back().dies + 3600};
+    const ArchiveSeries whole = test::stormSeries(model, from, to, 1);
+    const Instant t_start{from.seconds + 7200};
+    const SafetyRule rule;
+    const auto alarmsUpTo = [&](const ArchiveSeries& readings, Instant t_end) {
+        return approachAlarms(readings, t_start, t_end, rule, TrackRule{},
+                              stopEpisodes(readings, t_start, t_end, rule));
+    };
+    const std::vector<ApproachAlarm> all = alarmsUpTo(whole, to);
+    ASSERT_GE(all.size(), 10u);
+    for (const std::size_t cutAfter : {2u, 5u, 9u}) {
+        // Half a minute before the next alarm, while its storm comes in.
+        const Instant cut{all[cutAfter].raised.seconds - 30};
+        SCOPED_TRACE("cut at " + formatInstant(cut, "%Y-%m-%d %H:%M:%S").toStdString());
+        ArchiveSeries part = whole;
+        keepReadingsBetween(part, from, cut);
+        const std::vector<ApproachAlarm> before = alarmsUpTo(part, Instant{cut.seconds + 1});
+        ASSERT_EQ(before.size(), cutAfter);
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(before[i].raised, all[i].raised);
+            EXPECT_EQ(before[i].cell, all[i].cell);
+            EXPECT_EQ(before[i].track.eta, all[i].track.eta);
+            EXPECT_EQ(before[i].track.distanceKm, all[i].track.distanceKm);
+        }
+    }
+}
+
 } // namespace
 } // namespace kep
