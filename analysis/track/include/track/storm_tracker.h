@@ -63,7 +63,7 @@ void checkTrackRule(const TrackRule& rule);
 // The near edge: detectors' ranges scatter by about 30 % and a cell is not a
 // point, so a storm's flashes come well inside its centre's distance. The
 // near edge is the centre's distance times the ratio of the cell's nearest
-// flash of the period to the fitted centre's distance at that flash's time
+// flash of the period to the fitted centre's distance at its bin's mean time
 // (against a centre at least 5 km away). The ETA is when the near edge,
 // moving with the centre, first reaches R: now when it lies within R
 // already, however the cell moves; nothing when the centre closes at less
@@ -93,7 +93,7 @@ struct CellTrack {
     double speedPlusMinusKmh = 0;  // the velocity's uncertainty, one standard error
     double heading = 0;      // where the centre moves to, degrees clockwise from north in [0, 360)
     double closingKmh = 0;   // how fast the centre's distance shrinks; below 0 when it moves away
-    double nearEdgeKm = 0;   // the distance of the cell's near edge
+    double nearEdgeKm = 0;   // the distance of the cell's near edge now
     std::optional<Instant> eta;  // when the near edge is expected within R; nothing when it is not
     double etaPlusMinusMinutes = 0;  // the ETA's uncertainty, one standard error; 0 without an ETA
 
@@ -112,13 +112,16 @@ public:
     StormTracker(StormTracker&&) noexcept;
     StormTracker& operator=(StormTracker&&) noexcept;
 
-    // Adds a flash. Flashes come in time order; one older than the last
-    // update's instant less P is left out, and one that cannot be placed too.
+    // Adds a flash, as they come: in time order, or late by less than P (a
+    // late one joins the cell it would have). One whose bin has left the
+    // period at the last update is left out, and one that cannot be placed.
     void add(const Flash& flash);
 
-    // The tracks at `now` (no earlier than the flashes added): drops the
-    // flashes of `now` - P and before, then gives the tracks of the cells
-    // that have one, by cell number. Valid until the next call.
+    // The tracks at `now` (no earlier than the flashes added): first the
+    // period moves on, leaving out the bins that end at `now` - P or before
+    // (the flashes of the last P minutes are kept, with the rest of the bin
+    // the period begins in); then the tracks of the cells that have one, by
+    // cell number. Valid until the next call.
     const std::vector<CellTrack>& update(Instant now);
 
     // The cells that hold flashes, tracked or not.
