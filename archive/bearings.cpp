@@ -8,6 +8,9 @@ namespace kep {
 
 std::optional<double> bearingOf(double direction)
 {
+    // Nearly every logged direction is one already.
+    if (direction >= 0 && direction < 360)
+        return direction;
     if (!std::isfinite(direction))
         return std::nullopt;
     // fmod is exact, so even a direction of 1e20 gives its true remainder.

@@ -37,6 +37,22 @@ double bearingOfVector(double east, double north)
     return bearingOf(std::atan2(east, north) * degreesPerRadian).value_or(0);
 }
 
+// The sine and cosine of a bearing in degrees; of a whole one, as the
+// reader makes every direction, from a table of the same values.
+std::array<double, 2> sineAndCosine(double degrees)
+{
+    static const std::array<std::array<double, 2>, 360> whole = [] {
+        std::array<std::array<double, 2>, 360> table;
+        for (std::size_t d = 0; d < table.size(); ++d)
+            table[d] = {std::sin(double(d) / degreesPerRadian), std::cos(double(d) / degreesPerRadian)};
+        return table;
+    }();
+    const auto index = static_cast<std::size_t>(degrees);
+    if (double(index) == degrees && index < whole.size())
+        return whole[index];
+    return {std::sin(degrees / degreesPerRadian), std::cos(degrees / degreesPerRadian)};
+}
+
 // The 2-minute bin of the clock that holds `t`.
 std::int64_t binKeyOf(std::int64_t t)
 {
@@ -47,7 +63,6 @@ struct Point {
     std::int64_t t = 0;
     double east = 0, north = 0;
     double km = 0;
-    double logKm = 0;                     // the natural logarithm of km
     double radialOff = 0, acrossOff = 0;  // from the cell's predicted centre when it joined, km
 };
 
@@ -101,6 +116,7 @@ struct Cell {
     std::uint64_t number = 0;
     std::vector<Bin> bins;  // by key, none empty
     std::int64_t count = 0;
+    double sumEast = 0, sumNorth = 0;  // of its points
     std::int64_t lastFlash = std::numeric_limits<std::int64_t>::min();
     double sumRadial2 = 0, sumAcross2 = 0;  // of the points' offsets when they joined
     // The last update's line, while the cell is tracked: where its flashes are expected.
@@ -118,6 +134,8 @@ struct Cell {
         }
         at->take(p);
         ++count;
+        sumEast += p.east;
+        sumNorth += p.north;
         lastFlash = std::max(lastFlash, p.t);
         sumRadial2 += p.radialOff * p.radialOff;
         sumAcross2 += p.acrossOff * p.acrossOff;
@@ -131,12 +149,7 @@ struct Cell {
             const double hours = double(t - fitAt) / 3600;
             return {fit->eastAt(hours), fit->northAt(hours)};
         }
-        double east = 0, north = 0;
-        for (const Bin& bin : bins) {
-            east += bin.sumEast;
-            north += bin.sumNorth;
-        }
-        return {east / double(count), north / double(count)};
+        return {sumEast / double(count), sumNorth / double(count)};
     }
 
     // The scatter radially and across, km, for a centre `distanceKm` away.
@@ -166,8 +179,9 @@ struct Cell {
         const double uy = onSite ? 1 : centre[1] / distance;
         const double dx = east - centre[0], dy = north - centre[1];
         Offset off;
-        // Radially the logarithm of the distances' ratio, in km at the centre: a range errs by a factor.
-        off.radial = onSite ? dx * ux + dy * uy : distance * (p.logKm - std::log(distance));
+        // Radially the logarithm of the distances' ratio, in km at the centre, as a range errs by a factor:
+        // ln(r / d) to within 4 % from r = d / 2 to 2 d, by the first term of its series in (r - d) / (r + d).
+        off.radial = onSite ? dx * ux + dy * uy : distance * 2 * (p.km - distance) / (p.km + distance);
         off.across = dx * uy - dy * ux;
         const auto [radialScatter, acrossScatter] = scatter(distance);
         off.scatters2 = (off.radial / radialScatter) * (off.radial / radialScatter)
@@ -196,9 +210,8 @@ public:
         const std::int64_t binEnd = (binKeyOf(flash.time.seconds) + 1) * trackBinSeconds;
         if (lastUpdate_ && binEnd <= lastUpdate_->seconds - periodSeconds_)
             return;
-        const double radians = *bearing / degreesPerRadian;
-        Point p{flash.time.seconds, flash.km * std::sin(radians), flash.km * std::cos(radians), flash.km,
-                std::log(flash.km)};
+        const auto [sine, cosine] = sineAndCosine(*bearing);
+        Point p{flash.time.seconds, flash.km * sine, flash.km * cosine, flash.km};
 
         Cell* nearest = nullptr;
         Cell::Offset best;
@@ -259,7 +272,15 @@ private:
                 }
                 cell.count -= std::int64_t(bin->points.size());
             }
+            if (kept == cell.bins.begin())
+                continue;
             cell.bins.erase(cell.bins.begin(), kept);
+            // The mean's sums again from the bins that stay, so that they carry no rounding of those gone.
+            cell.sumEast = cell.sumNorth = 0;
+            for (const Bin& bin : cell.bins) {
+                cell.sumEast += bin.sumEast;
+                cell.sumNorth += bin.sumNorth;
+            }
         }
         std::erase_if(cells_, [](const Cell& cell) { return cell.bins.empty(); });
     }
@@ -294,8 +315,7 @@ private:
                     if (a == b || larger.count < smaller.count || (larger.count == smaller.count && a > b))
                         continue;
                     const auto [east, north] = smaller.centreAt(now.seconds);
-                    const double km = std::hypot(east, north);
-                    const Point centre{now.seconds, east, north, km, std::log(km)};
+                    const Point centre{now.seconds, east, north, std::hypot(east, north)};
                     if (larger.offsetOf(centre, larger.centreAt(now.seconds)).scatters2
                         > mergeScatters * mergeScatters)
                         continue;
