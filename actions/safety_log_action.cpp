@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lightning safety log as an action: after the common front part, read
-// with both the warning and the flash fields from the wait before the
-// window's start, the two files of stop episodes and warning periods.
+// with both the warning and the flash fields from before the window's start
+// (the wait, the track's period and the lead hour), the files of stop
+// episodes, warning periods and approach alarms, and the printed log when
+// asked for.
 
 #include "action_steps.h"
 
@@ -15,17 +17,25 @@ namespace kep {
 Outcome safetySteps(ActionRun& run, const WindowReadings& window)
 {
     const PlotOptions options = *run.options();
-    SafetyLog log = safetyLog(*window.series, window.t_start, window.t_end, options.safety);
+    SafetyRecord record = safetyRecord(*window.series, window.t_start, window.t_end, options.safety, options.track);
+    std::optional<QByteArray> pdf;
+    if (options.printLog) {
+        if (!run.tools.printSafetyLog)
+            throw Failure("the safety log cannot be printed here");
+        pdf = run.tools.printSafetyLog(record, window.Ilocval);
+    }
     try {
         for (const QString& path : {stopEpisodesPath(window.Olocval, window.t_start),
-                                    warningPeriodsPath(window.Olocval, window.t_start)})
+                                    warningPeriodsPath(window.Olocval, window.t_start),
+                                    approachAlarmsPath(window.Olocval, window.t_start),
+                                    safetyLogPdfPath(window.Olocval, window.t_start)})
             keepOffArchive(path, window.Ilocval);
-        writeSafetyLogFiles(log, window.Olocval, window.t_start);
+        writeSafetyRecordFiles(record, window.Olocval, window.t_start, pdf);
     } catch (const Failure& failure) {
         return saveDenied(run, failure, window.Olocval);
     }
-    run.status.show(messages::safetyLogComplete(log.episodes.size(), log.periods.size()));
-    run.result.safety = std::move(log);
+    run.status.show(messages::safetyLogComplete(record.log.episodes.size(), record.log.periods.size()));
+    run.result.safety = std::move(record);
     return Outcome::Succeeded;
 }
 

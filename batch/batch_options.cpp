@@ -23,6 +23,7 @@ const char* const batchUsage =
                 [--max-range KM] [--thresholds yes|no] [--timings]
        kep-plot report|safety --archive DIR --output DIR WINDOW
                 [--radius KM] [--wait-minutes W] [--gap-minutes G]
+                [--approach-minutes T] [--track-minutes P] [--pdf]
                 [--timings]
        kep-plot check --archive DIR [WINDOW] [--gap-minutes G] [--csv FILE]
        kep-plot watch --archive DIR --output DIR [--every S] [--last DURATION]
@@ -44,8 +45,13 @@ the detector was logging and at which warning level, its gaps, its stops
 and its flashes by distance; then prints the same table.
 
 "safety" writes the lightning safety log: the stop episodes with their
-all-clear times, KEP5XX_stop_episodes_DD-MM-YYYY.csv, and the warning
-periods, KEP5XX_warning_periods_DD-MM-YYYY.csv; then prints both tables.
+all-clear times and the leads of the warnings before them,
+KEP5XX_stop_episodes_DD-MM-YYYY.csv, the warning periods,
+KEP5XX_warning_periods_DD-MM-YYYY.csv, and the approach alarms raised from
+the storms' tracks, KEP5XX_approach_alarms_DD-MM-YYYY.csv; with --pdf also
+the log to print, KEP5XX_safety_log_DD-MM-YYYY.pdf. Then it prints both
+tables and how well the approach alarm and the detector's levels 1 and 2
+warned of the stops.
 
 "check" reads the archive's files (those of the window, or all of them) and
 tells what looks wrong in them: lines the reader refuses or may misread,
@@ -87,6 +93,13 @@ close flash, the all-clear. A status line for each change.
                       readings longer than G minutes are gaps; 1 to 1440
                       (default 5); watch: the present is unverified after G
                       minutes without a reading
+  --approach-minutes T
+                      safety: the approach alarm is raised when a storm's
+                      flashes are expected within the radius in T minutes
+                      or less; 1 to 120 (default 15)
+  --track-minutes P   safety: the storms' tracks are made of the flashes of
+                      the last P minutes; 15 to 180 (default 30)
+  --pdf               safety: also write the log to print, A4
   --every S           watch: look every S seconds, 1 to 86400 (default 60)
   --charts LIST       watch: the charts to keep up to date, any of warnings,
                       flashes and map, separated by commas (default
@@ -162,7 +175,7 @@ const Verb verbs[] = {
     {"report", BatchVerb::Action, ActionKind::Report, true,
      {"--output", "--radius", "--wait-minutes", "--gap-minutes"}},
     {"safety", BatchVerb::Action, ActionKind::Safety, true,
-     {"--output", "--radius", "--wait-minutes", "--gap-minutes"}},
+     {"--output", "--radius", "--wait-minutes", "--gap-minutes", "--approach-minutes", "--track-minutes", "--pdf"}},
     {"check", BatchVerb::Check, ActionKind::Report, true, {"--gap-minutes", "--csv"}},
     {"watch", BatchVerb::Watch, ActionKind::Safety, false,
      {"--output", "--every", "--last", "--charts", "--safety", "--radius", "--wait-minutes", "--gap-minutes"}},
@@ -321,8 +334,8 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
                                   : "unknown option \"" + option + "\"";
             return command;
         }
-        if (option == "--timings") {
-            command.timings = true;
+        if (option == "--timings" || option == "--pdf") {
+            (option == "--timings" ? command.timings : options.printLog) = true;
             --i;  // takes no value
             continue;
         }
@@ -391,6 +404,14 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             command.error = readRuleOption(option, value, rule);
             if (!command.error.empty())
                 return command;
+        } else if (option == "--approach-minutes") {
+            const auto minutes = commandLineWhole(value, minApproachMinutes, maxApproachMinutes);
+            sound = minutes.has_value();
+            options.track.approachMinutes = minutes.value_or(options.track.approachMinutes);
+        } else if (option == "--track-minutes") {
+            const auto minutes = commandLineWhole(value, minTrackMinutes, maxTrackMinutes);
+            sound = minutes.has_value();
+            options.track.trackMinutes = minutes.value_or(options.track.trackMinutes);
         } else if (option == "--every") {
             const auto seconds = commandLineWhole(value, 1, 86400);
             sound = seconds.has_value();

@@ -14,6 +14,7 @@
 #include "actions/status_messages.h"
 #include "archive/text_encoding.h"
 #include "charts/chart_factory.h"
+#include "print/safety_log_pdf.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -112,7 +113,7 @@ int main(int argc, char* argv[])
     const auto charts = kep::makeChartMaker();
     kep::TimedChartMaker timedCharts(*charts, timer);
     const kep::ActionTools tools{command.timings ? &timedCharts : charts.get(), encoding, nullptr,
-                                 [now] { return now; }};
+                                 [now] { return now; }, kep::safetyLogPdf};
     const kep::ActionKind kind = command.action;
     const kep::PlotOptions& options = command.request.options;
     const kep::ActionResult result =
@@ -123,7 +124,7 @@ int main(int argc, char* argv[])
     if (result.report)
         kep::printStormTable(*result.report, std::cout);
     if (result.safety)
-        kep::printSafetyTables(*result.safety, options.safety, std::cout);
+        kep::printSafetyRecord(*result.safety, std::cout);
     for (const QString& line : kep::standardErrorLines(kind, result))
         std::cerr << encoding.encodeLenient(line) << std::endl;
     if (command.timings)

@@ -119,4 +119,12 @@ void printSafetyTables(const SafetyLog& log, const SafetyRule& rule, std::ostrea
     printPeriods(log.periods, rule, out);
 }
 
+void printSafetyRecord(const SafetyRecord& record, std::ostream& out)
+{
+    printSafetyTables(record.log, record.rule, out);
+    out << '\n';
+    for (const QString& line : scoreLines(record.performance))
+        out << line.toStdString() << '\n';
+}
+
 } // namespace kep

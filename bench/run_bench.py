@@ -10,9 +10,12 @@ over exactly the files the action reads (the window's days and the earlier
 file) on every core, the faster of its two ways (read into buffers, a
 populated memory map), measured in the same run; and the program's own
 start-up (kep-plot --help). Then kep-plot watch: a round of its reading on
-a 12 MB day file with 60 new lines (kep-live-bench), and its share of one
-core between rounds. Then checks the speed and memory goals and prints PASS
-or MISS for each.
+a 12 MB day file with 60 new lines (kep-live-bench), what the storm's track
+and the approach alarm add to a round on a day file (kep-track-bench), and
+its share of one core between rounds. With --baseline-kep-plot, the safety
+log of 100 and 365 days is also timed with that kep-plot (one from before a
+change) and set against this one's. Then checks the speed and memory goals
+and prints PASS or MISS for each.
 
 Every run is warm-cache: the whole archive is read once, and each action
 run once, before anything is timed.
@@ -70,6 +73,8 @@ VIEWER_SHOW_OVER_FLASHES = 1.5  # showing 100 days in the storm viewer against k
 VIEWER_REPAINT_MS = 50.0  # a wheel step repainting the viewer's three views on 100 days, offscreen
 VIEWER_PEAK_RSS_MB = 200.0
 LIVE_ROUND_MS = 5.0  # kep-plot watch's reading: a 12 MB day file with 60 new lines
+TRACK_ROUND_MS = 1.0  # what the track and the approach alarm add to a watch round, its largest on a day file
+SAFETY_OVER_BASELINE = 1.3  # the safety log of a year with the approach alarms against the baseline kep-plot's
 WATCH_IDLE_PERCENT = 1.0  # kep-plot watch between rounds, of one core
 
 
@@ -179,7 +184,8 @@ def tool(build, folder, name):
         if candidate.is_file() and os.access(candidate, os.X_OK):
             return candidate
     raise BenchError(f"{name} not found in {build}/{folder} or {build}; build it first "
-                     f"(ninja -C {build} kep-plot kep-archive-gen kep-floor-scan kep-viewer-bench kep-live-bench)")
+                     f"(ninja -C {build} kep-plot kep-archive-gen kep-floor-scan kep-viewer-bench kep-live-bench "
+                     f"kep-track-bench)")
 
 
 def archive_for(generator, out, days):
@@ -302,6 +308,15 @@ def live_round(live_bench, archive, rounds):
     return m.stdout.strip(), float(found.group(1))
 
 
+def track_round(track_bench, archive):
+    """kep-track-bench on the window's first day file: its line of figures, and the largest round in ms."""
+    m = measure([str(track_bench), str(archive / f"KEP_DATA_{WINDOW_DAY:%d%m%y}.CSV")])
+    found = re.search(r"largest ([0-9.]+) ms", m.stdout)
+    if m.code != 0 or not found:
+        raise BenchError(f"kep-track-bench ended with status {m.code}: {m.stdout.strip()} {m.stderr.strip()}")
+    return m.stdout.strip(), float(found.group(1))
+
+
 def cpu_seconds(pid):
     """User and system time of a running process, from /proc/PID/stat."""
     fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
@@ -338,14 +353,35 @@ def watch_idle(kep_plot, archive, output, seconds):
     return share
 
 
-def evaluate_live_goals(round_ms, idle_percent):
-    """Prints PASS or MISS for kep-plot watch's goals; returns whether both passed."""
-    ok = [round_ms <= LIVE_ROUND_MS, idle_percent <= WATCH_IDLE_PERCENT]
+def evaluate_live_goals(round_ms, idle_percent, track_ms):
+    """Prints PASS or MISS for kep-plot watch's goals; returns whether all passed."""
+    ok = [round_ms <= LIVE_ROUND_MS, idle_percent <= WATCH_IDLE_PERCENT, track_ms <= TRACK_ROUND_MS]
     print(f"  {'PASS' if ok[0] else 'MISS'}  a watch round reads a 12 MB day file with 60 new lines within "
           f"{LIVE_ROUND_MS:g} ms: median {round_ms:.2f} ms")
     print(f"  {'PASS' if ok[1] else 'MISS'}  kep-plot watch idles under {WATCH_IDLE_PERCENT:g} % of one core "
           f"between rounds: {idle_percent:.2f} %")
+    print(f"  {'PASS' if ok[2] else 'MISS'}  the track and the approach alarm add at most {TRACK_ROUND_MS:g} ms "
+          f"to a watch round on a day file: largest {track_ms:.3f} ms")
     return all(ok)
+
+
+def evaluate_baseline_goals(baseline):
+    """Prints the safety log's times against the baseline kep-plot's and PASS or MISS for its goal."""
+    if not baseline:
+        print(f"  n/a   365 days safety log within {SAFETY_OVER_BASELINE:g}x the baseline's: no --baseline-kep-plot")
+        return True
+    ok = True
+    for label, (now, base) in baseline.items():
+        ratio = now.wall / base.wall
+        text = (f"{label} safety log with the approach alarms within {SAFETY_OVER_BASELINE:g}x the baseline's: "
+                f"{now.wall:.2f} s against {base.wall:.2f} s ({ratio:.2f}x); cpu {now.cpu:.2f} s against "
+                f"{base.cpu:.2f} s ({now.cpu / base.cpu:.2f}x)")
+        if label == "365 days":
+            ok = ratio <= SAFETY_OVER_BASELINE
+            print(f"  {'PASS' if ok else 'MISS'}  {text}")
+        else:
+            print(f"  info  {text}")
+    return ok
 
 
 def timings_of(stderr):
@@ -499,8 +535,10 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="timed runs per case (default 3; medians)")
     parser.add_argument("--build", type=Path, default=ROOT / "build",
                         help="build folder holding batch/kep-plot, tools/generator/kep-archive-gen and bench/kep-floor-scan")
-    for name in ("kep-plot", "archive-gen", "floor-scan", "viewer-bench", "live-bench"):
+    for name in ("kep-plot", "archive-gen", "floor-scan", "viewer-bench", "live-bench", "track-bench"):
         parser.add_argument(f"--{name}", type=Path, help=f"the {name} program (default: found in --build)")
+    parser.add_argument("--baseline-kep-plot", type=Path,
+                        help="a kep-plot from before a change: its safety log of 100 and 365 days is timed too")
     parser.add_argument("--out", type=Path, default=ROOT / "bench" / "out",
                         help="folder for the archives and the charts (default bench/out)")
     parser.add_argument("--actions", default=",".join(ACTIONS + (MAP, REPORT, SAFETY)),
@@ -518,6 +556,7 @@ def main():
         floor_scan = args.floor_scan or tool(build, "bench", "kep-floor-scan")
         viewer_bench = args.viewer_bench or tool(build, "bench", "kep-viewer-bench")
         live_bench = args.live_bench or tool(build, "bench", "kep-live-bench")
+        track_bench = args.track_bench or tool(build, "bench", "kep-track-bench")
         out = args.out.resolve()
         out.mkdir(parents=True, exist_ok=True)
         archive = archive_for(generator, out, days)
@@ -548,6 +587,21 @@ def main():
                 cases.append(Case(w, action, fmt, floor))
                 run_case(kep_plot, archive, output, cases[-1], runs)
 
+        # The safety log with this kep-plot and with the baseline, run by run in turn, on the same load.
+        baseline = {}
+        if args.baseline_kep_plot and SAFETY in args.actions.split(","):
+            for w in fitting:
+                if w.label in ("100 days", "365 days"):
+                    print(f"  {w.label} safety csv x{runs} in turn with the baseline kep-plot", flush=True)
+                    pair = (Case(w, SAFETY, "csv", None), Case(w, SAFETY, "csv", None))
+                    turns = ((args.baseline_kep_plot, pair[1], "baseline"), (kep_plot, pair[0], "now"))
+                    for _ in range(runs):
+                        for plot, case, folder in turns:
+                            output = out / "plots" / f"{folder}-{w.label.replace(' ', '-')}"
+                            output.mkdir(parents=True, exist_ok=True)
+                            run_case(plot, archive, output, case, 1)
+                    baseline[w.label] = pair
+
         viewer = None
         shown = next((w for w in fitting if w.label == "100 days"), None if not args.quick else fitting[0])
         if shown and "flashes" in args.actions.split(","):
@@ -556,6 +610,7 @@ def main():
         idle_seconds = 2 if args.quick else 10
         print(f"  kep-plot watch: reading rounds, and {idle_seconds} s idle between rounds", flush=True)
         live_line, round_ms = live_round(live_bench, archive, 20 if args.quick else 200)
+        track_line, track_ms = track_round(track_bench, archive)
         idle_percent = watch_idle(kep_plot, archive, out / "plots" / "watch", idle_seconds)
     except (BenchError, subprocess.CalledProcessError, OSError) as e:
         print(f"run_bench: {e}", file=sys.stderr)
@@ -572,6 +627,7 @@ def main():
     if viewer:
         print(viewer.line)
     print(live_line)
+    print(track_line)
     print(f"kep-plot watch --every 60 between rounds: {idle_percent:.2f} % of one core over {idle_seconds} s")
     print()
     if args.quick:
@@ -579,7 +635,8 @@ def main():
         return 0
     print("Goals:")
     passed = evaluate_goals(cases, start_up, viewer)
-    return 0 if evaluate_live_goals(round_ms, idle_percent) and passed else 1
+    passed = evaluate_baseline_goals(baseline) and passed
+    return 0 if evaluate_live_goals(round_ms, idle_percent, track_ms) and passed else 1
 
 
 if __name__ == "__main__":

@@ -19,6 +19,8 @@ QLatin1String prefixOf(OutputFile file)
     case OutputFile::StopEpisodes: return QLatin1String("KEP5XX_stop_episodes_");
     case OutputFile::WarningPeriods: return QLatin1String("KEP5XX_warning_periods_");
     case OutputFile::StormView: return QLatin1String("KEP5XX_storm_view_");
+    case OutputFile::ApproachAlarms: return QLatin1String("KEP5XX_approach_alarms_");
+    case OutputFile::SafetyLogPdf: return QLatin1String("KEP5XX_safety_log_");
     }
     return {};
 }

@@ -5,7 +5,9 @@
 
 #include "archive/failure.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kep {
 
@@ -34,6 +36,16 @@ std::optional<std::int64_t> StopEpisode::durationSeconds() const
     if (!allClear)
         return std::nullopt;
     return allClear->seconds - start.seconds;
+}
+
+bool stopRunsAt(const std::vector<StopEpisode>& episodes, Instant t)
+{
+    const auto after = std::upper_bound(episodes.begin(), episodes.end(), t,
+                                        [](Instant at, const StopEpisode& e) { return at < e.start; });
+    if (after == episodes.begin())
+        return false;
+    const StopEpisode& last = *std::prev(after);
+    return !last.allClear || t < *last.allClear;
 }
 
 SafetyLog safetyLog(const ArchiveSeries& readings, Instant t_start, Instant t_end, const SafetyRule& rule)

@@ -4,8 +4,11 @@
 #include "output/csv_rows.h"
 #include "output/file_replacement.h"
 #include "output/output_names.h"
+#include "archive/bearings.h"
 #include "archive/text_numbers.h"
 
+#include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace kep {
@@ -27,6 +30,31 @@ void writeRows(FileReplacement& file, const auto& columns, const Rows& rows, Cel
     csv.finish();
 }
 
+std::string secondsText(const std::optional<std::int64_t>& seconds)
+{
+    return seconds ? std::to_string(*seconds) : std::string();
+}
+
+// One decimal, locale-free: "18.5".
+std::string oneDecimal(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1).ptr;
+    return std::string(text, end);
+}
+
+// The episode cells followed by the lead cells.
+using EpisodeRow = std::array<std::string, stopEpisodeColumnCount + episodeLeadColumnCount>;
+
+template <typename First, typename Second>
+EpisodeRow joined(const First& first, const Second& second)
+{
+    EpisodeRow row;
+    std::copy(first.begin(), first.end(), row.begin());
+    std::copy(second.begin(), second.end(), row.begin() + std::ptrdiff_t(first.size()));
+    return row;
+}
+
 } // namespace
 
 const StopEpisodeCells stopEpisodeColumns{
@@ -36,6 +64,30 @@ const StopEpisodeCells stopEpisodeColumns{
 
 const WarningPeriodCells warningPeriodColumns{"period",     "start",     "end",       "duration_s",
                                               "peak_level", "caution_s", "warning_s", "alert_s"};
+
+const EpisodeLeadCells episodeLeadColumns{"alarm_lead_s", "level1_lead_s", "level2_lead_s"};
+
+const ApproachAlarmCells approachAlarmColumns{"alarm",    "raised", "bearing", "compass", "distance_km",
+                                              "speed_kmh", "eta",   "episode", "lead_s"};
+
+EpisodeLeadCells episodeLeadCells(const EpisodeLeads& leads)
+{
+    return {secondsText(leads.alarm_s), secondsText(leads.level1_s), secondsText(leads.level2_s)};
+}
+
+ApproachAlarmCells approachAlarmCells(std::size_t number, const ScoredAlarm& alarm)
+{
+    const CellTrack& track = alarm.alarm.track;
+    return {std::to_string(number),
+            timeText(alarm.alarm.raised),
+            std::to_string(std::lround(track.bearing) % 360),
+            std::string(compassPoint(track.bearing)),
+            oneDecimal(track.distanceKm),
+            oneDecimal(track.speedKmh),
+            track.eta ? timeText(*track.eta) : "",
+            alarm.episode ? std::to_string(*alarm.episode + 1) : "",
+            secondsText(alarm.lead_s)};
+}
 
 StopEpisodeCells stopEpisodeCells(std::size_t number, const StopEpisode& episode)
 {
@@ -77,6 +129,16 @@ QString warningPeriodsPath(const QString& Olocval, Instant t_start)
     return outputPath(Olocval, OutputFile::WarningPeriods, t_start, u"csv");
 }
 
+QString approachAlarmsPath(const QString& Olocval, Instant t_start)
+{
+    return outputPath(Olocval, OutputFile::ApproachAlarms, t_start, u"csv");
+}
+
+QString safetyLogPdfPath(const QString& Olocval, Instant t_start)
+{
+    return outputPath(Olocval, OutputFile::SafetyLogPdf, t_start, u"pdf");
+}
+
 void writeSafetyLogFiles(const SafetyLog& log, const QString& Olocval, Instant t_start)
 {
     writeSafetyLogFiles(log, stopEpisodesPath(Olocval, t_start), warningPeriodsPath(Olocval, t_start));
@@ -90,6 +152,32 @@ void writeSafetyLogFiles(const SafetyLog& log, const QString& episodesPath, cons
     writeRows(periods, warningPeriodColumns, log.periods, warningPeriodCells);
     episodes.commit();
     periods.commit();
+}
+
+void writeSafetyRecordFiles(const SafetyRecord& record, const QString& Olocval, Instant t_start,
+                            const std::optional<QByteArray>& pdf)
+{
+    const SafetyLog& log = record.log;
+    FileReplacement episodes(stopEpisodesPath(Olocval, t_start), QStringLiteral("the stop episodes file"));
+    writeRows(episodes, joined(stopEpisodeColumns, episodeLeadColumns), log.episodes,
+              [&record](std::size_t number, const StopEpisode& episode) {
+                  return joined(stopEpisodeCells(number, episode),
+                                episodeLeadCells(record.performance.leads[number - 1]));
+              });
+    FileReplacement periods(warningPeriodsPath(Olocval, t_start), QStringLiteral("the warning periods file"));
+    writeRows(periods, warningPeriodColumns, log.periods, warningPeriodCells);
+    FileReplacement alarms(approachAlarmsPath(Olocval, t_start), QStringLiteral("the approach alarms file"));
+    writeRows(alarms, approachAlarmColumns, record.performance.alarms, approachAlarmCells);
+    std::optional<FileReplacement> printed;
+    if (pdf) {
+        printed.emplace(safetyLogPdfPath(Olocval, t_start), QStringLiteral("the safety log PDF"));
+        printed->write(std::string_view(pdf->constData(), std::size_t(pdf->size())));
+    }
+    episodes.commit();
+    periods.commit();
+    alarms.commit();
+    if (printed)
+        printed->commit();
 }
 
 SafetyLog writeSafetyLog(const ArchiveSeries& readings, Instant t_start, Instant t_end, const SafetyRule& rule,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "safety/safety_log.h"
 
+#include "gap_list.h"
 #include "rule_checks.h"
 
 #include "archive/time_spans.h"
@@ -11,36 +12,6 @@
 namespace kep {
 
 namespace {
-
-// The gaps between consecutive readings, back-to-back ones joined: [from, to) in seconds, ascending.
-class GapList : public IntervalSink {
-public:
-    struct Gap {
-        std::int64_t from = 0;
-        std::int64_t to = 0;
-    };
-
-    void held(std::int64_t, std::int64_t, std::uint8_t) override {}
-    void gaps(std::int64_t from, std::int64_t length, std::int64_t count) override
-    {
-        const std::int64_t to = from + length * count;
-        if (!gaps_.empty() && gaps_.back().to == from)
-            gaps_.back().to = to;
-        else
-            gaps_.push_back({from, to});
-    }
-
-    // Whether a gap overlaps [from, to): shares a second with it.
-    bool overlaps(std::int64_t from, std::int64_t to) const
-    {
-        const auto first = std::upper_bound(gaps_.begin(), gaps_.end(), from,
-                                            [](std::int64_t t, const Gap& gap) { return t < gap.to; });
-        return first != gaps_.end() && first->from < to;
-    }
-
-private:
-    std::vector<Gap> gaps_;
-};
 
 GapList gapsBetweenReadings(const std::vector<TimeRun>& runs, int gapMinutes)
 {

@@ -49,18 +49,6 @@ constexpr Instant latest{std::numeric_limits<std::int64_t>::max()};
 
 } // namespace
 
-std::optional<double> bearingOf(double direction)
-{
-    if (!std::isfinite(direction))
-        return std::nullopt;
-    // fmod is exact, so even a direction of 1e20 gives its true remainder.
-    double bearing = std::fmod(direction, 360.0);
-    if (bearing < 0)
-        bearing += 360;
-    // A tiny negative remainder rounds up to 360 when 360 is added.
-    return bearing >= 360 ? 0.0 : bearing;
-}
-
 MapPlace mapPlaceOf(double distance, double direction, double rangeKm)
 {
     if (distance == 0)

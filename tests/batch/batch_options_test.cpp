@@ -110,6 +110,25 @@ TEST(BatchOptions, WatchTakesItsOptionsAndNoWindow)
     EXPECT_EQ(c.request.options.safety.gapMinutes, 2);
 }
 
+TEST(BatchOptions, SafetyTakesTheApproachAlarmsOptionsAndThePrintedLog)
+{
+    const std::vector<std::string> line{"safety", "--archive", "in", "--output", "out", "--day", "2014-03-04"};
+    const BatchCommand defaults = parseBatchArguments(line, now);
+    ASSERT_EQ(defaults.error, "");
+    EXPECT_EQ(defaults.request.options.track.approachMinutes, 15);
+    EXPECT_EQ(defaults.request.options.track.trackMinutes, 30);
+    EXPECT_FALSE(defaults.request.options.printLog);
+
+    std::vector<std::string> more = line;
+    more.insert(more.end(), {"--approach-minutes", "120", "--pdf", "--track-minutes", "15", "--timings"});
+    const BatchCommand c = parseBatchArguments(more, now);
+    ASSERT_EQ(c.error, "");
+    EXPECT_EQ(c.request.options.track.approachMinutes, 120);
+    EXPECT_EQ(c.request.options.track.trackMinutes, 15);
+    EXPECT_TRUE(c.request.options.printLog);
+    EXPECT_TRUE(c.timings);
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> line;
@@ -212,6 +231,30 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
         {"watch: output missing", {"watch", "--archive", "in"}, "the option --output is missing"},
         {"every for another action", without({}, {"--every", "5"}), "the option --every is not for warnings"},
     };
+    const auto safetyWith = [](std::vector<std::string> more) {
+        std::vector<std::string> line{"safety", "--archive", "in", "--output", "out", "--day", "today"};
+        line.insert(line.end(), more.begin(), more.end());
+        return line;
+    };
+    const UsageCase safetyCases[] = {
+        {"safety: approach 0", safetyWith({"--approach-minutes", "0"}), "\"0\" is no value for --approach-minutes"},
+        {"safety: approach past two hours", safetyWith({"--approach-minutes", "121"}),
+         "\"121\" is no value for --approach-minutes"},
+        {"safety: approach a decimal", safetyWith({"--approach-minutes", "7.5"}),
+         "\"7.5\" is no value for --approach-minutes"},
+        {"safety: track under 15", safetyWith({"--track-minutes", "14"}), "\"14\" is no value for --track-minutes"},
+        {"safety: track past three hours", safetyWith({"--track-minutes", "181"}),
+         "\"181\" is no value for --track-minutes"},
+        {"safety: approach without value", safetyWith({"--approach-minutes"}),
+         "the option --approach-minutes needs a value"},
+        {"pdf for the report", {"report", "--archive", "in", "--output", "out", "--day", "today", "--pdf"},
+         "the option --pdf is not for report"},
+        {"approach for warnings", without({}, {"--approach-minutes", "10"}),
+         "the option --approach-minutes is not for warnings"},
+        {"track for watch", watchWith({"--track-minutes", "30"}), "the option --track-minutes is not for watch"},
+    };
+    for (const UsageCase& c : safetyCases)
+        EXPECT_EQ(parseBatchArguments(c.line, now).error, c.error.value_or("")) << c.name;
     for (const UsageCase& c : watchCases)
         EXPECT_EQ(parseBatchArguments(c.line, now).error, c.error.value_or("")) << c.name;
     for (const UsageCase& c : cases) {

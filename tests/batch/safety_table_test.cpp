@@ -78,6 +78,27 @@ TEST(SafetyTable, NothingToList)
               "none\n");
 }
 
+// The record: its log's tables under its own rule, then the warnings' lines.
+TEST(SafetyTable, RecordEndsWithTheWarningsLines)
+{
+    SafetyRecord record;
+    record.rule = SafetyRule{.radiusKm = 9.26, .waitMinutes = 15, .gapMinutes = 10};
+    record.performance.approach = {4, 3, 5, 1, 600};
+    record.performance.level1 = {4, 4, 9, 6, 2400};
+    std::ostringstream out;
+    printSafetyRecord(record, out);
+    std::ostringstream tables;
+    printSafetyTables(SafetyLog{}, record.rule, tables);
+    EXPECT_EQ(out.str(),
+              tables.str() + "\n"
+                  "Approach alarm: 3 of 4 stops warned at least 5 min ahead (POD 0.75), 1 of 5 alarms false (FAR "
+                  "0.20), median lead 0:10:00\n"
+                  "Level 1 or more: 4 of 4 stops warned at least 5 min ahead (POD 1.00), 6 of 9 alarms false (FAR "
+                  "0.67), median lead 0:40:00\n"
+                  "Level 2 or more: 0 of 0 stops warned at least 5 min ahead (POD -), 0 of 0 alarms false (FAR -), "
+                  "median lead -\n");
+}
+
 // A busy season: three-digit episode numbers, every time on a later day,
 // long stops with many flashes, periods of days.
 TEST(SafetyTable, AtMostOneHundredColumns)

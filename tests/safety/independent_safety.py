@@ -110,6 +110,10 @@ def windows(first, last):
     ]
 
 
+LEAD_COLUMNS = ["alarm_lead_s", "level1_lead_s", "level2_lead_s"]
+SCORE_LINES = ("Approach alarm: ", "Level 1 or more: ", "Level 2 or more: ")
+
+
 def run(runner, action, archive, output, start, end, radius, wait, gap):
     arguments = [str(runner), action, "--archive", str(archive), "--output", str(output), "--start",
                  text_of(start), "--end", text_of(end), "--radius", repr(radius), "--wait-minutes", str(wait),
@@ -129,14 +133,20 @@ def compare(runner, archive, output, start, end, radius, wait, gap):
 
     out = run(runner, "safety", archive, output, start, end, radius, wait, gap)
     stem = f"{start:%d-%m-%Y}.csv"
-    compare_rows(label, "stop episodes", EPISODE_COLUMNS,
-                 csv_rows(output / f"KEP5XX_stop_episodes_{stem}", EPISODE_COLUMNS, label), want_episodes)
+    # The safety log's columns as they were, in their places, then the warnings' leads.
+    written = csv_rows(output / f"KEP5XX_stop_episodes_{stem}", EPISODE_COLUMNS + LEAD_COLUMNS, label)
+    compare_rows(label, "stop episodes", EPISODE_COLUMNS, [row[:len(EPISODE_COLUMNS)] for row in written],
+                 want_episodes)
+    leads = [cell for row in written for cell in row[len(EPISODE_COLUMNS):]]
+    if any(cell and not (cell.isdigit() and int(cell) <= 3600) for cell in leads):
+        raise Mismatch(f"{label}: stop episodes: a lead that is no whole number of seconds within the hour: {leads}")
     compare_rows(label, "warning periods", PERIOD_COLUMNS,
                  csv_rows(output / f"KEP5XX_warning_periods_{stem}", PERIOD_COLUMNS, label), want_periods)
     status = f"Safety log complete ({counted(len(want_episodes), 'episode')}, {counted(len(want_periods), 'period')})"
     if out[:3] != ["Searching for CSV files", "Processing...", status]:
         raise Mismatch(f"{label}: the status lines do not end in \"{status}\":\n" + "\n".join(out))
-    wide = [line for line in out if len(line) > 100]
+    # The tables fit 100 columns; the warnings' lines under them are one line each, as long as they are.
+    wide = [line for line in out if len(line) > 100 and not line.startswith(SCORE_LINES)]
     if wide:
         raise Mismatch(f"{label}: lines over 100 columns:\n" + "\n".join(wide))
 

@@ -26,12 +26,17 @@ namespace {
 constexpr std::string_view usage =
     "Usage: kep-archive-gen --out DIR --start YYYY-MM-DD --days N [--seed S]\n"
     "                       [--cadence SECONDS | --per-second N] [--f1-index K]\n"
+    "                       [--range-noise SHARE] [--bearing-noise DEGREES]\n"
     "Writes a made-up detector archive into DIR: one file a day named\n"
     "KEP_DATA_DDMMYY.CSV, with readings every SECONDS seconds (default 1)\n"
     "from 00:00:00 of the start day, the same for the same seed (default 1).\n"
     "N readings a second (up to 1000) log each second's weather N times, each\n"
     "line with its own record number: a day then weighs about N times 13 MB.\n"
-    "K is the field index of \"Flash1 Distance\" in the header (default 20).\n";
+    "K is the field index of \"Flash1 Distance\" in the header (default 20).\n"
+    "SHARE (0 to 0.9, as 0.3 for 30 %) and DEGREES (0 to 180) misplace each\n"
+    "flash as a detector does: its distance by a factor drawn evenly from\n"
+    "1 - SHARE to 1 + SHARE, its direction by a normal error of standard\n"
+    "deviation DEGREES; the storms stay those of the same seed (default 0: exact).\n";
 
 // A mistake on the command line: reported with the usage.
 struct UsageError : std::runtime_error {
@@ -46,6 +51,7 @@ struct Options {
     int cadence = 1;
     int perSecond = 1;  // data lines for each second's reading
     int f1Index = 20;
+    DetectorNoise noise;
 };
 
 template <typename Number>
@@ -56,6 +62,17 @@ Number numberOption(std::string_view name, std::string_view text, Number low, Nu
     if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
         throw UsageError(std::string(name) + " wants a whole number from " + std::to_string(low) + " to "
                          + std::to_string(high) + ", not \"" + std::string(text) + "\"");
+    return value;
+}
+
+// A decimal number from `low` to `high` (named as `range`), with a point, as "0.3".
+double decimalOption(std::string_view name, std::string_view text, double low, double high, std::string_view range)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !(value >= low && value <= high))
+        throw UsageError(std::string(name) + " wants a number from " + std::string(range) + ", not \"" + std::string(text)
+                         + "\"");
     return value;
 }
 
@@ -110,6 +127,10 @@ std::optional<Options> parseOptions(int argc, char** argv)
             o.cadence = numberOption(name, value(), 1, 86400);
         } else if (name == "--per-second") {
             o.perSecond = numberOption(name, value(), 1, 1000);
+        } else if (name == "--range-noise") {
+            o.noise.rangeShare = decimalOption(name, value(), 0, 0.9, "0 to 0.9");
+        } else if (name == "--bearing-noise") {
+            o.noise.bearingDegrees = decimalOption(name, value(), 0, 180, "0 to 180");
         } else if (name == "--f1-index") {
             o.f1Index = numberOption(name, value(), RecordLayout::minF1Index, RecordLayout::maxF1Index);
         } else {
@@ -222,7 +243,7 @@ void writeArchive(const Options& o)
         throw std::runtime_error("cannot create the folder " + o.out.string() + ": " + error.message());
 
     const RecordLayout layout(o.f1Index);
-    StormModel weather(o.seed, o.cadence);
+    StormModel weather(o.seed, o.cadence, o.noise);
     const std::int64_t firstDay = dayNumberOf(o.start);
     // The readings run on one clock across midnight; a cadence that does not
     // divide a day shifts the first reading of later days.

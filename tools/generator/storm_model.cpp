@@ -77,14 +77,64 @@ double Random::normal()
     return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * pi * uniform());
 }
 
-StormModel::StormModel(std::uint64_t seed, int cadence)
+StormModel::StormModel(std::uint64_t seed, int cadence, DetectorNoise noise)
     : random_(seed),
+      // Numbers of their own: a perfect detector of the same seed sees the same storms.
+      noiseRandom_(seed ^ 0x6E6F6973654B4550ULL),
+      noise_(noise),
       meanKeep_(std::exp(-cadence / 60.0)),
       jumpKeep_(std::exp(-cadence / 8.0)),
       wanderStep_(0.03 * std::sqrt(cadence)),
       wanderPull_(1.0 - std::exp(-cadence / 21600.0))
 {
     lastWithin_.fill(std::numeric_limits<std::int64_t>::min() / 2);
+}
+
+StormModel::StormModel(std::uint64_t seed, int cadence, const std::vector<StormTrack>& storms, DetectorNoise noise)
+    : StormModel(seed, cadence, noise)
+{
+    givenStorms_ = true;
+    truth_ = storms;
+    for (const StormTrack& track : storms)
+        storms_.push_back(stormOf(track));
+}
+
+std::array<double, 2> StormTrack::centreAt(std::int64_t t) const
+{
+    const double hours = static_cast<double>(t - born) / 3600.0;
+    return {east + velocityEast * hours, north + velocityNorth * hours};
+}
+
+StormModel::Storm StormModel::stormOf(const StormTrack& track)
+{
+    Storm s;
+    s.born = track.born;
+    const double kmPerHour = std::hypot(track.velocityEast, track.velocityNorth);
+    s.headingEast = track.velocityEast / kmPerHour;
+    s.headingNorth = track.velocityNorth / kmPerHour;
+    s.speed = kmPerHour / 3600.0;
+    // Along the track from its point nearest the detector, negative before it.
+    s.alongBorn = track.east * s.headingEast + track.north * s.headingNorth;
+    s.alongDies = s.alongBorn + s.speed * static_cast<double>(track.dies - track.born);
+    s.nearestEast = track.east - s.headingEast * s.alongBorn;
+    s.nearestNorth = track.north - s.headingNorth * s.alongBorn;
+    s.peakChance = track.peakChance;
+    s.cellRadius = track.cellRadius;
+    return s;
+}
+
+StormTrack StormModel::trackOf(const Storm& s)
+{
+    StormTrack track;
+    track.born = s.born;
+    track.dies = s.born + static_cast<std::int64_t>(std::ceil((s.alongDies - s.alongBorn) / s.speed));
+    track.east = s.nearestEast + s.headingEast * s.alongBorn;
+    track.north = s.nearestNorth + s.headingNorth * s.alongBorn;
+    track.velocityEast = s.headingEast * s.speed * 3600.0;
+    track.velocityNorth = s.headingNorth * s.speed * 3600.0;
+    track.cellRadius = s.cellRadius;
+    track.peakChance = s.peakChance;
+    return track;
 }
 
 std::int64_t StormModel::stormGap()
@@ -131,10 +181,18 @@ Flash StormModel::flashFrom(const StormNow& at, const Storm& s)
 {
     const double east = at.east + random_.normal() * s.cellRadius;
     const double north = at.north + random_.normal() * s.cellRadius;
+    double km = std::hypot(east, north);
+    double degrees = std::atan2(east, north) * 180.0 / pi;
+    // Drawn only for a detector that misplaces flashes, which keeps a perfect one's numbers.
+    // A range read from the signal's strength errs by a factor, up to the share either way.
+    if (noise_.rangeShare > 0)
+        km *= noiseRandom_.uniform(1.0 - noise_.rangeShare, 1.0 + noise_.rangeShare);
+    if (noise_.bearingDegrees > 0)
+        degrees += noise_.bearingDegrees * noiseRandom_.normal();
     Flash f;
     // Never below 0.3 km: a distance of 0 would read as an empty slot.
-    f.distance = static_cast<int>(std::lround(std::max(std::hypot(east, north), 0.3) * 100.0));
-    f.direction = static_cast<int>(std::lround(std::atan2(east, north) * 180.0 / pi) + 360) % 360;
+    f.distance = static_cast<int>(std::lround(std::max(km, 0.3) * 100.0));
+    f.direction = static_cast<int>(((std::lround(degrees) % 360) + 360) % 360);
     f.polarity = random_.uniform() < 0.12 ? 1 : -1;
     f.peakCurrent = static_cast<int>(std::lround(8.0 + std::fabs(random_.normal()) * (f.polarity > 0 ? 30.0 : 14.0)));
     f.strokes = 1;
@@ -146,11 +204,14 @@ Flash StormModel::flashFrom(const StormNow& at, const Storm& s)
 
 Reading StormModel::next(std::int64_t t)
 {
-    if (nextStormAt_ < 0)
-        nextStormAt_ = t + stormGap();
-    while (t >= nextStormAt_) {
-        storms_.push_back(newStorm(nextStormAt_));
-        nextStormAt_ += stormGap();
+    if (!givenStorms_) {
+        if (nextStormAt_ < 0)
+            nextStormAt_ = t + stormGap();
+        while (t >= nextStormAt_) {
+            storms_.push_back(newStorm(nextStormAt_));
+            truth_.push_back(trackOf(storms_.back()));
+            nextStormAt_ += stormGap();
+        }
     }
     std::erase_if(storms_, [&](const Storm& s) { return stateOf(s, t).along >= s.alongDies; });
 

@@ -63,10 +63,46 @@ private:
     std::array<std::uint64_t, 4> s_{};
 };
 
+// How far a detector misplaces a flash. A range read from the signal's
+// strength errs by a factor, drawn evenly from 1 - rangeShare to 1 +
+// rangeShare; the direction errs by a normal error in degrees. Real
+// detectors' ranges scatter by about 30 % and their directions by about 15
+// degrees; the default is a perfect detector.
+struct DetectorNoise {
+    double rangeShare = 0;      // the largest error of the distance, as a share of it (0.3: 30 %), below 1
+    double bearingDegrees = 0;  // standard deviation of the direction, degrees
+};
+
+// A storm cell's true track: a straight line at a constant velocity, in km
+// east and north of the detector, which stands at the origin. Its flashes
+// scatter about the centre by a normal error of `cellRadius` in each
+// direction; they come most often half way through its life and never
+// before `born` or from `dies` on.
+struct StormTrack {
+    std::int64_t born = 0;  // seconds since 1970-01-01 00:00:00, calendar time
+    std::int64_t dies = 0;
+    double east = 0, north = 0;                  // km, the centre at `born`
+    double velocityEast = 0, velocityNorth = 0;  // km/h; not both 0
+    double cellRadius = 4;                       // km
+    double peakChance = 0.17;                    // chance of a flash per reading at the storm's height
+
+    // Where the centre is at `t`, km east and north.
+    std::array<double, 2> centreAt(std::int64_t t) const;
+};
+
 class StormModel {
 public:
-    // Readings are taken every `cadence` seconds.
-    StormModel(std::uint64_t seed, int cadence);
+    // Readings are taken every `cadence` seconds. Storms arrive at random;
+    // `noise` misplaces their flashes, drawn from numbers of their own, so
+    // that the storms, the field and the sensors are those of a perfect
+    // detector of the same seed.
+    StormModel(std::uint64_t seed, int cadence, DetectorNoise noise = {});
+    // The storms `storms` alone, in the order given, instead of random arrivals.
+    StormModel(std::uint64_t seed, int cadence, const std::vector<StormTrack>& storms, DetectorNoise noise = {});
+
+    // The tracks of the storms born so far, in the order they were born; the
+    // given storms all from the start.
+    const std::vector<StormTrack>& truth() const { return truth_; }
 
     // The reading at `t` (seconds since 1970-01-01 00:00:00, calendar time);
     // successive calls must step `t` by the cadence.
@@ -94,6 +130,8 @@ private:
 
     std::int64_t stormGap();
     Storm newStorm(std::int64_t t);
+    static Storm stormOf(const StormTrack& track);
+    static StormTrack trackOf(const Storm& s);
     static StormNow stateOf(const Storm& s, std::int64_t t);
     Flash flashFrom(const StormNow& at, const Storm& s);
     void updateField(const std::vector<StormNow>& now, Reading& r);
@@ -101,6 +139,10 @@ private:
     void updateSensors(std::int64_t t, double nearbyStrength, Reading& r);
 
     Random random_;
+    Random noiseRandom_;  // only for the detector's noise
+    DetectorNoise noise_;
+    bool givenStorms_ = false;
+    std::vector<StormTrack> truth_;
     double meanKeep_;    // share of the old mean kept per reading
     double jumpKeep_;    // share of a flash's field jump left after one reading
     double wanderStep_;  // degrees, largest step of the weather's wander per reading

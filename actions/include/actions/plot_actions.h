@@ -13,6 +13,9 @@
 #include "archive/text_encoding.h"
 #include "report/storm_report.h"
 #include "safety/safety_log.h"
+#include "safety/safety_record.h"
+
+#include <QByteArray>
 
 #include <QString>
 #include <QStringList>
@@ -43,13 +46,16 @@ struct ActionResult {
     QStringList notes;  // for the user besides the status: why a file was not written, or how it was
     std::optional<DrawnChart> drawn;    // a chart action's success: the chart, its readings and its file
     std::optional<StormReport> report;  // the report's success: the report written
-    std::optional<SafetyLog> safety;    // the safety log's success: the log written
+    std::optional<SafetyRecord> safety;  // the safety log's success: the record written
     SharedSeries readings;              // the viewer's reading's success: the window's readings, every column
     bool cancelled = false;             // the tools' watch stopped the reading: Refused, without a message of its own
 };
 
 // The local date and time now, to the second (actions/local_clock.h).
 using LocalClock = std::function<CalendarTime()>;
+// The printed safety log of a record whose archive folder is the text
+// given, as the bytes of a PDF file; throws Failure when it cannot be made.
+using SafetyLogPrinter = std::function<QByteArray(const SafetyRecord& record, const QString& Ilocval)>;
 
 // What the actions use besides their request.
 struct ActionTools {
@@ -58,6 +64,7 @@ struct ActionTools {
     ReadWatch* watch = nullptr;  // told of the reading's progress, and may stop it between files
     // Read once per action: the day file of its day may still be being written.
     LocalClock clock = localNow;
+    SafetyLogPrinter printSafetyLog = {};  // the safety log's PDF, when its options ask for one
 };
 
 // Runs `kind` on a typed request: from "Searching for CSV files" on, with

@@ -10,6 +10,7 @@
 
 #include "archive/instant.h"
 #include "safety/safety_log.h"
+#include "track/storm_tracker.h"
 
 #include <QString>
 
@@ -24,6 +25,8 @@ struct PlotOptions {
     FlashChartOptions flash;                     // flashes: distance range and thresholds
     FlashMapOptions map;                         // flash map: its range
     SafetyRule safety;                           // report and safety log: stop radius, wait, gaps
+    TrackRule track;                             // safety log: the track's period and the approach alarm's time
+    bool printLog = false;                       // safety log: also the printed log, as PDF
 };
 
 struct PlotRequest {

@@ -3,6 +3,7 @@
 // The safety log as two tables for a terminal.
 
 #include "safety/safety_log.h"
+#include "safety/safety_record.h"
 
 #include <ostream>
 
@@ -15,5 +16,9 @@ namespace kep {
 // carries "+1" (or +N), and a legend says so. Durations are h:mm:ss. An open
 // episode's all-clear reads "open", an unverified one's wait "gap".
 void printSafetyTables(const SafetyLog& log, const SafetyRule& rule, std::ostream& out);
+
+// The tables of the record's log, then after a blank line one line each for
+// the approach alarm and the detector's levels 1 and 2 (scoreLines).
+void printSafetyRecord(const SafetyRecord& record, std::ostream& out);
 
 } // namespace kep

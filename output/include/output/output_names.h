@@ -23,6 +23,8 @@ enum class OutputFile {
     StopEpisodes,    // "KEP5XX_stop_episodes_"
     WarningPeriods,  // "KEP5XX_warning_periods_"
     StormView,       // "KEP5XX_storm_view_": the storm viewer's three views on one page
+    ApproachAlarms,  // "KEP5XX_approach_alarms_"
+    SafetyLogPdf,    // "KEP5XX_safety_log_": the printed site log
 };
 
 // The output's prefix followed by `t_start` as DD-MM-YYYY, without extension.

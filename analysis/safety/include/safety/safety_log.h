@@ -97,4 +97,8 @@ std::vector<StopEpisode> stopEpisodes(const ArchiveSeries& readings, Instant t_s
 std::vector<WarningPeriod> warningPeriods(const ArchiveSeries& readings, Instant t_start, Instant t_end,
                                           int gapMinutes);
 
+// Whether a stop of `episodes` (in time order, as listed) runs at `t`: from
+// its start up to, not including, its all-clear, or on while it is open.
+bool stopRunsAt(const std::vector<StopEpisode>& episodes, Instant t);
+
 } // namespace kep

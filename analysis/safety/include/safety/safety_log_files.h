@@ -4,13 +4,17 @@
 // their rows as text.
 
 #include "safety/safety_log.h"
+#include "safety/safety_record.h"
+#include "safety/warning_performance.h"
 
 #include "archive/archive_series.h"
 #include "archive/instant.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace kep {
@@ -31,9 +35,30 @@ extern const WarningPeriodCells warningPeriodColumns;
 StopEpisodeCells stopEpisodeCells(std::size_t number, const StopEpisode& episode);
 WarningPeriodCells warningPeriodCells(std::size_t number, const WarningPeriod& period);
 
+// kep-plot safety's episodes file has these three columns after the others:
+// seconds from the first approach alarm, reading at level 1 or more, at
+// level 2 or more, to the episode's start; empty when none.
+inline constexpr std::size_t episodeLeadColumnCount = 3;
+using EpisodeLeadCells = std::array<std::string, episodeLeadColumnCount>;
+extern const EpisodeLeadCells episodeLeadColumns;
+EpisodeLeadCells episodeLeadCells(const EpisodeLeads& leads);
+
+// The approach alarms file: alarm (1, 2, ...), raised, the cell's bearing
+// then (whole degrees, 0 to 359) and its compass point, its centre's distance
+// and its speed (km and km/h, one decimal), the ETA, the number of the
+// episode it warned of (empty for a false or unsettled alarm) and the
+// seconds from its raising to that episode's start.
+inline constexpr std::size_t approachAlarmColumnCount = 9;
+using ApproachAlarmCells = std::array<std::string, approachAlarmColumnCount>;
+extern const ApproachAlarmCells approachAlarmColumns;
+ApproachAlarmCells approachAlarmCells(std::size_t number, const ScoredAlarm& alarm);
+
 // Olocval + "/KEP5XX_stop_episodes_" (or "/KEP5XX_warning_periods_") + start as %d-%m-%Y + ".csv".
 QString stopEpisodesPath(const QString& Olocval, Instant t_start);
 QString warningPeriodsPath(const QString& Olocval, Instant t_start);
+// Olocval + "/KEP5XX_approach_alarms_" (or "/KEP5XX_safety_log_") + start as %d-%m-%Y + ".csv" (".pdf").
+QString approachAlarmsPath(const QString& Olocval, Instant t_start);
+QString safetyLogPdfPath(const QString& Olocval, Instant t_start);
 
 // Writes both files into the folder `Olocval`, each a header row and one row
 // per episode or period, comma-separated with CRLF line ends and no quoting.
@@ -43,6 +68,13 @@ void writeSafetyLogFiles(const SafetyLog& log, const QString& Olocval, Instant t
 
 // The same, to the two files at `episodesPath` and `periodsPath`.
 void writeSafetyLogFiles(const SafetyLog& log, const QString& episodesPath, const QString& periodsPath);
+
+// kep-plot safety's files of a record, into the folder `Olocval`: the
+// episodes with their leads, the periods, the approach alarms, and `pdf`
+// as the printed log when given. Each replaces its earlier file only once
+// all are whole. Throws Failure naming the path and the reason.
+void writeSafetyRecordFiles(const SafetyRecord& record, const QString& Olocval, Instant t_start,
+                            const std::optional<QByteArray>& pdf);
 
 // For a window's readings (as safetyLog takes them): computes the safety
 // log, writes its files into the folder `Olocval` and returns it.

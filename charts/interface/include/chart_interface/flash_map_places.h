@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Where the flash map puts each flash: its bearing from the site, its
-// distance within the map's range, and the counts of the flashes it places
-// and of those it cannot. The map and the action that reports its counts
-// both follow these rules.
+// Where the flash map puts each flash: its bearing from the site (as
+// archive/bearings.h reads it), its distance within the map's range, and the
+// counts of the flashes it places and of those it cannot. The map and the
+// action that reports its counts both follow these rules.
 
 #include "archive/archive_series.h"
+#include "archive/bearings.h"
 #include "archive/instant.h"
 #include "archive/time_spans.h"
 
@@ -13,11 +14,6 @@
 #include <optional>
 
 namespace kep {
-
-// A logged direction as a bearing: degrees clockwise from north in [0, 360),
-// the direction taken modulo 360 (-90 is 270, 450 is 90); nothing when the
-// direction is not finite.
-std::optional<double> bearingOf(double direction);
 
 enum class MapPlace {
     NoFlash,           // distance 0: the slot holds no flash
