@@ -5,8 +5,8 @@
 # that it states no address beyond those given, the desktop entry, the
 # AppStream metadata, lintian, the manual pages, and the programs unpacked
 # into a temporary root: their versions, kep-plot on the sample archive, the
-# window finding its installed images, and the README's scheduled report as
-# written.
+# window finding its installed images, and the guide's scheduled report as
+# written (docs/guide.md).
 #   tools/check-package.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -207,36 +207,36 @@ wait "$window_pid" 2>/dev/null || true
 window_pid=
 echo "window: icon and logo read from the installed data folder"
 
-# The README's cron line and systemd service, as written, with the unpacked
+# The guide's cron line and systemd service, as written, with the unpacked
 # kep-plot on the path: once on an archive holding yesterday, once on an empty one.
 home="$work/home"
 mkdir -p "$home/kep-reports"
 "$build/tools/generator/kep-archive-gen" --out "$home/kep-archive" --start "$(date -d yesterday +%F)" --days 1 --cadence 60 \
   >/dev/null
-cron=$(grep -E '^    [0-9]+ [0-9]+ \* \* \* ' README.md | sed -E 's/^    ([^ ]+ ){5}//; s/\\%/%/g')
+cron=$(grep -E '^    [0-9]+ [0-9]+ \* \* \* ' docs/guide.md | sed -E 's/^    ([^ ]+ ){5}//; s/\\%/%/g')
 # The report's service, the first ExecStart (the watch's service follows it).
-service=$(sed -n 's/^    ExecStart=//p' README.md | head -n 1 | sed 's/\$\$/$/g; s/%%/%/g')
-[ -n "$cron" ] && [ -n "$service" ] || fail "no cron line or ExecStart in the README"
+service=$(sed -n 's/^    ExecStart=//p' docs/guide.md | head -n 1 | sed 's/\$\$/$/g; s/%%/%/g')
+[ -n "$cron" ] && [ -n "$service" ] || fail "no cron line or ExecStart in docs/guide.md"
 scheduled() {  # how cron and systemd run the command: sh, from the home folder, a bare environment
   (cd "$home" && env -i HOME="$home" PATH="$root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8 "$@")
 }
 for way in cron service; do
   rm -rf "$home/kep-reports"/*
   if [ $way = cron ]; then scheduled /bin/sh -c "$cron" 2>"$work/err"; else eval "scheduled $service" 2>"$work/err"; fi \
-    || fail "the README's $way run failed: $(cat "$work/err")"
-  [ ! -s "$work/err" ] || fail "the README's $way run printed on standard error: $(cat "$work/err")"
+    || fail "the guide's $way run failed: $(cat "$work/err")"
+  [ ! -s "$work/err" ] || fail "the guide's $way run printed on standard error: $(cat "$work/err")"
   folder="$home/kep-reports/$(date +%F)"
   day=$(date -d yesterday +%d-%m-%Y)
   for file in "KEP5XX_warning_flags_$day.png" "KEP5XX_csv_flashes_with_time_$day.png" \
               "KEP5XX CSV extracted flashes $day.csv"; do
-    [ -s "$folder/$file" ] || fail "the README's $way run wrote no $file"
+    [ -s "$folder/$file" ] || fail "the guide's $way run wrote no $file"
   done
 done
 mv "$home/kep-archive" "$home/elsewhere"
 mkdir "$home/kep-archive"
 status=0
 scheduled /bin/sh -c "$cron" 2>"$work/err" || status=$?
-[ $status -eq 1 ] || fail "the README's cron run on an empty archive ended with status $status, not 1"
+[ $status -eq 1 ] || fail "the guide's cron run on an empty archive ended with status $status, not 1"
 grep -qx "kep-plot warnings: exit status 1, No KEP data CSV files in this folder" "$work/err" \
-  || fail "the README's cron run on an empty archive did not say why: $(cat "$work/err")"
-echo "README: the scheduled report runs as written, and says on standard error why it failed"
+  || fail "the guide's cron run on an empty archive did not say why: $(cat "$work/err")"
+echo "guide: the scheduled report runs as written, and says on standard error why it failed"

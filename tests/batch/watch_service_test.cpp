@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The systemd user unit shipped for kep-plot watch (docs/kep-watch.service)
-// and the README that shows it: the README holds the unit as it is, its
-// command is one kep-plot accepts, with the defaults the README names, and
+// and the guide that shows it: the guide holds the unit as it is, its
+// command is one kep-plot accepts, with the defaults the guide names, and
 // the folder it makes is the one the watch writes to.
 
 #include "batch/batch_options.h"
@@ -36,7 +36,7 @@ QString unitValue(const QString& unit, const QString& key, const QString& home)
     return match.captured(1).replace("%h", home);
 }
 
-TEST(WatchService, TheReadmeShowsTheUnitAsItIs)
+TEST(WatchService, TheGuideShowsTheUnitAsItIs)
 {
     QStringList lines = textOf(KEP_WATCH_UNIT).split('\n');
     ASSERT_TRUE(lines.front().startsWith("# SPDX-License-Identifier:"));
@@ -46,14 +46,14 @@ TEST(WatchService, TheReadmeShowsTheUnitAsItIs)
     QString block;
     for (const QString& line : lines)
         block += (line.isEmpty() ? QString() : "    " + line) + '\n';
-    const QString readme = textOf(KEP_README);
-    EXPECT_TRUE(readme.contains(block)) << "the README's copy of docs/kep-watch.service differs from it";
+    const QString guide = textOf(KEP_GUIDE);
+    EXPECT_TRUE(guide.contains(block)) << "the guide's copy of docs/kep-watch.service differs from it";
     for (const char* command : {"systemctl --user enable --now kep-watch.service",
                                 "journalctl --user -u kep-watch.service", "~/.config/systemd/user/kep-watch.service"})
-        EXPECT_TRUE(readme.contains(command)) << command;
+        EXPECT_TRUE(guide.contains(command)) << command;
 }
 
-TEST(WatchService, ItsCommandIsAWatchWithTheDefaultsTheReadmeNames)
+TEST(WatchService, ItsCommandIsAWatchWithTheDefaultsTheGuideNames)
 {
     const QString home = "/home/someone";
     const QString unit = textOf(KEP_WATCH_UNIT);

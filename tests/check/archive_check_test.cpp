@@ -6,7 +6,6 @@
 #include "test_support/man_page.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -324,35 +323,26 @@ TEST(ArchiveCheck, FindsControlBytesAndCarriageReturnsAnywhereInALine)
     EXPECT_EQ(actual, expected);
 }
 
-// kep-plot(1) and the README name every kind of finding, in the order the check lists them.
-TEST(ArchiveCheck, TheManualAndTheReadmeNameEveryKindInItsOrder)
+// kep-plot(1) lists every kind of finding under CHECK, Findings, in the order
+// the check lists them, and no other.
+TEST(ArchiveCheck, TheManualListsEveryKindInItsOrder)
 {
     QStringList kinds;
     for (const FindingKind kind : findingKinds)
         kinds.append(QString::fromLatin1(kindName(kind)));
 
-    QFile readme(QStringLiteral(KEP_README));
-    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(readme.readAll());
-    const qsizetype section = text.indexOf("## Checking an archive");
-    ASSERT_GE(section, 0);
-    QStringList table;
-    static const QRegularExpression row(QStringLiteral("^\\| `([a-z-]+)` \\|"), QRegularExpression::MultilineOption);
-    const QString checkSection = text.mid(section, text.indexOf("\n## ", section + 1) - section);
-    for (const QRegularExpressionMatch& match : row.globalMatch(checkSection))
-        table.append(match.captured(1));
-    EXPECT_EQ(table, kinds);
-
     const QString manual = test::manPageWords(QStringLiteral(KEP_PLOT_MAN_PAGE));
-    const qsizetype check = manual.indexOf(".B check\n");
-    ASSERT_GE(check, 0);
-    const QString paragraph = manual.mid(check, manual.indexOf(".B watch\n") - check);
-    qsizetype at = 0;
-    for (const QString& kind : kinds) {
-        const qsizetype found = paragraph.indexOf(QRegularExpression("\\b" + kind + "\\b(?!-)"), at);
-        EXPECT_GE(found, at) << kind.toStdString() << " is not named, or out of order, in kep-plot(1)";
-        at = std::max(at, found);
-    }
+    const qsizetype findings = manual.indexOf(".SS Findings\n");
+    ASSERT_GE(findings, 0) << "kep-plot(1) has no Findings under CHECK";
+    static const QRegularExpression nextHeading(QStringLiteral("^\\.S[HS] "), QRegularExpression::MultilineOption);
+    const qsizetype end = manual.indexOf(nextHeading, findings + 1);
+    const QString list = manual.mid(findings, end < 0 ? -1 : end - findings);
+    // Each kind is the tag of a .TP paragraph.
+    static const QRegularExpression tag(QStringLiteral("^\\.TP\n\\.B ([a-z-]+)$"), QRegularExpression::MultilineOption);
+    QStringList listed;
+    for (const QRegularExpressionMatch& match : tag.globalMatch(list))
+        listed.append(match.captured(1));
+    EXPECT_EQ(listed.join(' ').toStdString(), kinds.join(' ').toStdString());
 }
 
 TEST(ArchiveCheck, AFolderThatCannotBeListedIsAFailure)

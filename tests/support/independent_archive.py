@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """An independent reading of an archive folder in plain Python, straight from
-the rules as the README states them: which files a window reads, its
+the rules as kep-plot(1) states them: which files a window reads, its
 readings, the storm report's rows and the safety log's episodes and periods.
 Every reading is kept on its own and the holds are counted second by second.
 Shared by the storm report's and the safety log's checks against kep-plot,

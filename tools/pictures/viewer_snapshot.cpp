@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Opens the storm viewer on the storm of 6 March 2014 in the README's sample
+// Opens the storm viewer on the storm of 6 March 2014 in the sample
 // archive and saves two pictures of it: the whole day, then zoomed in on the
 // storm with the pointer resting on its closest flash.
 //   kep-viewer-snapshot <archive folder> <whole.png> <zoomed.png>
