@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <functional>
-#include <thread>
 
 namespace kep {
 
@@ -181,7 +179,8 @@ void ChartView::drawAtOnce(const std::vector<ChartView*>& views)
     std::vector<Drawing> drawings;
     for (ChartView* view : views)
         drawings.push_back({view, view->size(), view->devicePixelRatioF(), nullptr});
-    const auto draw = [](Drawing& drawing) {
+    work_->atOnce(drawings.size(), [&drawings](std::size_t i) {
+        Drawing& drawing = drawings[i];
         try {
             PlotChart& chart = *drawing.view->chart_;
             chart.setPlotLeft(drawing.view->plotLeft_);
@@ -189,13 +188,7 @@ void ChartView::drawAtOnce(const std::vector<ChartView*>& views)
         } catch (...) {
             drawing.failure = std::current_exception();
         }
-    };
-    {
-        std::vector<std::jthread> others;
-        for (std::size_t i = 1; i < drawings.size(); ++i)
-            others.emplace_back(draw, std::ref(drawings[i]));
-        draw(drawings.front());
-    }
+    });
     for (const Drawing& drawing : drawings) {
         if (drawing.failure)
             std::rethrow_exception(drawing.failure);

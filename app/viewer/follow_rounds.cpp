@@ -3,7 +3,6 @@
 
 #include "actions/local_clock.h"
 
-#include <QMetaObject>
 #include <QTimer>
 
 #include <exception>
@@ -52,24 +51,29 @@ std::unique_ptr<FollowPacer> timerPacer()
     return std::make_unique<TimerPacer>();
 }
 
-FollowRounds::FollowRounds(QObject* parent)
+FollowRounds::FollowRounds(BackgroundWork& work, QObject* parent)
     : QObject(parent),
+      work_(work),
       pacer_(timerPacer()),
       clock_([] { return instantOf(localNow()).value_or(Instant{}); })
 {
-    looks_.setMaxThreadCount(1);
 }
 
 FollowRounds::~FollowRounds()
 {
     stop();
-    looks_.waitForDone();
+    waitForLook();
+}
+
+void FollowRounds::waitForLook()
+{
+    if (lookEnded_.valid())
+        lookEnded_.wait();
 }
 
 void FollowRounds::setPacer(std::unique_ptr<FollowPacer> pacer)
 {
-    // A look still running may be settling with the pacer.
-    looks_.waitForDone();
+    waitForLook();
     pacer_->stop();
     pacer_ = std::move(pacer);
     if (running())
@@ -101,27 +105,26 @@ bool FollowRounds::round()
     if (!follow_ || lookRunning_)
         return false;
     lookRunning_ = true;
-    const std::shared_ptr<ViewerFollow> follow = follow_;
-    const Instant now = clock_();
-    FollowPacer* pacer = pacer_.get();
-    looks_.start([this, follow, now, pacer] {
-        FollowRound ended;
+    std::promise<void> ended;
+    lookEnded_ = ended.get_future();
+    work_.start([&work = work_, self = QPointer<FollowRounds>(this), follow = follow_, now = clock_(),
+                 pacer = pacer_.get(), ended = std::make_shared<std::promise<void>>(std::move(ended))] {
+        FollowRound round;
         try {
-            ended.look = follow->look(now, [pacer] { pacer->settle(); });
+            round.look = follow->look(now, [pacer] { pacer->settle(); });
         } catch (const std::exception& error) {
-            ended = {{}, QString::fromStdString(error.what())};
+            round = {{}, QString::fromStdString(error.what())};
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, follow, ended = std::move(ended)] {
-                lookRunning_ = false;
-                if (follow == follow_)
-                    emit roundEnded(ended);
-                // Started again on another window meanwhile: its first look, which waited for this one.
-                else if (follow_)
-                    round();
-            },
-            Qt::QueuedConnection);
+        work.post(self, [self, follow, round = std::move(round)] {
+            self->lookRunning_ = false;
+            if (follow == self->follow_)
+                emit self->roundEnded(round);
+            // Started again on another window meanwhile: its first look, which waited for this one.
+            else if (self->follow_)
+                self->round();
+        });
+        // The pacer and this object may go once the look has ended.
+        ended->set_value();
     });
     return true;
 }

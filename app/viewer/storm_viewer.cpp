@@ -128,7 +128,6 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     setObjectName(QStringLiteral("stormViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(viewerTitle);
-    counting_.setMaxThreadCount(1);
     if (!setup_.settingsPath.isEmpty())
         kept_ = loadViewerSettings(setup_.settingsPath);
     rule_ = setup_.rule.over(kept_.rule);
@@ -182,7 +181,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     viewsRow->addLayout(timeColumn, 4);
     viewsRow->addWidget(map_, 3);
     for (ChartView* view : {warnings_, flashes_, map_})
-        view->drawTogetherWith({warnings_, flashes_, map_});
+        view->drawTogetherWith({warnings_, flashes_, map_}, work_);
     // The two time views keep their plot areas one above the other.
     for (ChartView* view : {warnings_, flashes_})
         connect(view, &ChartView::plotLeftNeeded, this, &StormViewer::alignPlots);
@@ -250,7 +249,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     present_->hide();
     followRow->addWidget(present_, 1);
     right->addLayout(followRow);
-    rounds_ = new FollowRounds(this);
+    rounds_ = new FollowRounds(work_, this);
     rounds_->setClock(clock_);
     connect(rounds_, &FollowRounds::roundEnded, this, &StormViewer::followRoundEnded);
     connect(rounds_, &FollowRounds::ticked, this, &StormViewer::showPresent);
@@ -293,8 +292,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
 
 StormViewer::~StormViewer()
 {
-    counting_.clear();
-    counting_.waitForDone();
+    // The read stops before its next file, sooner than the end waits for it.
     delete read_;
 }
 
@@ -398,7 +396,7 @@ void StormViewer::startRead(const PlotRequest& request)
 {
     // A new read replaces one still running, which is cancelled and dropped.
     delete read_;
-    read_ = new WindowRead(request, setup_.encoding, this);
+    read_ = new WindowRead(work_, request, setup_.encoding, this);
     connect(read_, &WindowRead::statusChanged, this, &StormViewer::tell);
     connect(read_, &WindowRead::progressed, chooser_, &WindowChooser::setProgress);
     connect(read_, &WindowRead::finished, this, &StormViewer::readEnded);
@@ -601,7 +599,7 @@ void StormViewer::countTables()
     const SharedSeries counted = shown_->counted;
     const TimeRange range = range_.shown();
     const SafetyRule rule = rule_;
-    counting_.start([this, asked, series, counted, range, rule] {
+    work_.start([&work = work_, self = QPointer<StormViewer>(this), asked, series, counted, range, rule] {
         std::optional<RangeTables> tables;
         SharedSeries ofTables = counted;
         QString failure;
@@ -613,31 +611,34 @@ void StormViewer::countTables()
         } catch (const std::exception& error) {
             failure = QString::fromStdString(error.what());
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, asked, tables = std::move(tables), ofTables, failure] {
-                // A later range has been asked for meanwhile: its count follows.
-                if (asked != tablesAsked_ || !shown_)
-                    return;
-                shown_->counted = ofTables;
-                if (!tables) {
-                    tables_->clearTables({QStringLiteral("The tables could not be counted: ") + failure});
-                    return;
-                }
-                tables_->showTables(*tables, shown_->notes + followNotes_);
-                std::vector<TimeWindow> stops;
-                for (const StopEpisode& episode : tables->safety.episodes)
-                    stops.push_back({episode.start, episode.allClear.value_or(tables->range.to)});
-                for (ChartView* view : {warnings_, flashes_}) {
-                    if (view->chart()) {
-                        view->chart()->shadeTimes(stops);
-                        view->chartChanged();
-                    }
-                }
-                emit tablesShown();
-            },
-            Qt::QueuedConnection);
+        work.post(self, [self, asked, tables = std::move(tables), ofTables, failure] {
+            self->tablesCounted(asked, tables, ofTables, failure);
+        });
     });
+}
+
+void StormViewer::tablesCounted(std::uint64_t asked, const std::optional<RangeTables>& tables, SharedSeries counted,
+                                const QString& failure)
+{
+    // A later range has been asked for meanwhile: its count follows.
+    if (asked != tablesAsked_ || !shown_)
+        return;
+    shown_->counted = std::move(counted);
+    if (!tables) {
+        tables_->clearTables({QStringLiteral("The tables could not be counted: ") + failure});
+        return;
+    }
+    tables_->showTables(*tables, shown_->notes + followNotes_);
+    std::vector<TimeWindow> stops;
+    for (const StopEpisode& episode : tables->safety.episodes)
+        stops.push_back({episode.start, episode.allClear.value_or(tables->range.to)});
+    for (ChartView* view : {warnings_, flashes_}) {
+        if (view->chart()) {
+            view->chart()->shadeTimes(stops);
+            view->chartChanged();
+        }
+    }
+    emit tablesShown();
 }
 
 void StormViewer::showReadout()

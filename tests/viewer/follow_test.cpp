@@ -495,7 +495,8 @@ TEST_F(FollowTest, TheViewerAndTheWatchAgreeAtEveryRoundByTheSitesRule)
 TEST_F(FollowTest, RoundsRunWithoutAWindowOneAtATime)
 {
     readingsEveryMinute(at(2014, 3, 10, 12, 0), at(2014, 3, 10, 14, 0));
-    FollowRounds rounds;
+    BackgroundWork work;
+    FollowRounds rounds(work);
     auto pacer = std::make_unique<ManualPacer>();
     ManualPacer& paced = *pacer;
     rounds.setPacer(std::move(pacer));

@@ -6,6 +6,7 @@
 // same while the view has the focus, and the pointer tells the readings
 // under it.
 
+#include "viewer/background_work.h"
 #include "viewer/visible_range.h"
 
 #include "charts/plot_chart.h"
@@ -64,8 +65,12 @@ public:
     void renderIfStale();
     // Views whose charts change together (all of them, this one among them):
     // whichever is drawn first draws the others that are stale too, each on
-    // a thread of its own, as every chart is a plot of its own.
-    void drawTogetherWith(std::vector<ChartView*> views) { drawnTogether_ = std::move(views); }
+    // a thread of `work` of its own, as every chart is a plot of its own.
+    void drawTogetherWith(std::vector<ChartView*> views, BackgroundWork& work)
+    {
+        drawnTogether_ = std::move(views);
+        work_ = &work;
+    }
     // The chart was changed from outside (its shading): it is drawn again.
     void chartChanged() { invalidate(); }
 
@@ -95,7 +100,7 @@ private:
     bool needsDrawing() const;
     std::vector<ChartView*> staleViews();
     void askForPlotLeft();
-    static void drawAtOnce(const std::vector<ChartView*>& views);
+    void drawAtOnce(const std::vector<ChartView*>& views);
 
     VisibleRange& range_;
     ChartKind kind_;
@@ -107,6 +112,7 @@ private:
     QImage image_;         // the chart as last drawn, at the view's device pixels
     bool stale_ = true;
     std::vector<ChartView*> drawnTogether_;
+    BackgroundWork* work_ = nullptr;  // of the views drawn together
     std::optional<QPointF> dragFrom_;  // where a drag started, in view pixels
     TimeRange dragStart_;
 };

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Follow's rounds, without a window: a pacer starts each round, whose look
-// (viewer/viewer_follow.h) runs off the caller's thread, one at a time, and
-// whose result comes back on the caller's thread. The pacer and the clock
-// are given, so that a test turns both.
+// (viewer/viewer_follow.h) runs off the caller's thread as a step of the
+// viewer's background work, one at a time, and whose result comes back on
+// the caller's thread. The pacer and the clock are given, so that a test
+// turns both.
 
+#include "viewer/background_work.h"
 #include "viewer/viewer_follow.h"
 
 #include "archive/instant.h"
@@ -13,9 +15,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace kep {
@@ -48,11 +50,13 @@ class FollowRounds : public QObject {
     Q_OBJECT
 
 public:
-    explicit FollowRounds(QObject* parent = nullptr);
-    // Waits for a look still running; its result is dropped.
+    // Looks as steps of `work`.
+    explicit FollowRounds(BackgroundWork& work, QObject* parent = nullptr);
+    // Stops, and waits for a look still running; its result is dropped.
     ~FollowRounds() override;
 
-    // Replaces the timers (timerPacer() until then), also while following.
+    // Replaces the timers (timerPacer() until then), also while following;
+    // waits for a look still running, which may be settling with the pacer.
     void setPacer(std::unique_ptr<FollowPacer> pacer);
     void setClock(std::function<Instant()> clock) { clock_ = std::move(clock); }
 
@@ -75,14 +79,16 @@ signals:
 
 private:
     void startPacer();
+    void waitForLook();
 
+    BackgroundWork& work_;
     std::unique_ptr<FollowPacer> pacer_;
     int roundSeconds_ = 5;
     std::function<Instant()> clock_;
     // Shared with the look running, which may end after stop() or another start().
     std::shared_ptr<ViewerFollow> follow_;
     bool lookRunning_ = false;
-    QThreadPool looks_;
+    std::future<void> lookEnded_;  // of the last look started
 };
 
 } // namespace kep

@@ -8,6 +8,7 @@
 // them. A window that ends at the present grows as the detector writes
 // (Follow), with the present in a status strip.
 
+#include "viewer/background_work.h"
 #include "viewer/chart_view.h"
 #include "viewer/follow_rounds.h"
 #include "viewer/help_overlay.h"
@@ -26,7 +27,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
@@ -152,6 +152,9 @@ private:
     void redrawFlashes();
     void countTablesSoon();
     void countTables();
+    // A count of the tables ended: what it counted, or why it failed.
+    void tablesCounted(std::uint64_t asked, const std::optional<RangeTables>& tables, SharedSeries counted,
+                       const QString& failure);
     void showReadout();
     // After a read: Follow is offered, and on, when the window ends at the present minute.
     void offerFollow();
@@ -170,6 +173,8 @@ private:
     void tell(const QString& text);
 
     ViewerSetup setup_;
+    // First: the last member to go, once every step it runs has ended.
+    BackgroundWork work_;
     VisibleRange range_;
     std::unique_ptr<Shown> shown_;
     WindowChooser* chooser_ = nullptr;
@@ -198,7 +203,6 @@ private:
     QString lastShowing_;     // the last "Showing ..." line told
     QString saveFolder_;      // where views were saved last
     std::uint64_t tablesAsked_ = 0;  // the latest count asked for; older results are dropped
-    QThreadPool counting_;           // counts the tables off the window's thread, one count at a time
 };
 
 } // namespace kep
