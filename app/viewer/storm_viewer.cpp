@@ -26,7 +26,6 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kep {
@@ -35,8 +34,6 @@ namespace {
 
 const QString viewerTitle = QStringLiteral("KEP-5XX Storm Viewer");
 const QString readingForView = QStringLiteral("Reading the archive with every column for this view...");
-// After the last zoom or pan step, the tables wait this long before counting again.
-constexpr int tablesDelayMs = 150;
 // How far either side of the pointer the line under the views looks for flashes, in screen pixels.
 constexpr double readoutReachPixels = 3;
 
@@ -116,14 +113,14 @@ struct StormViewer::Shown {
     TimeRange window;
     QStringList notes;
     std::unique_ptr<ReadingsByTime> byTime;
-    // What the tables count, of readings with every column: the level runs
-    // and the readings with a flash, without those kept for a warning alone.
-    // Made by the first count of the tables.
-    SharedSeries counted;
 };
 
 StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
-    : QWidget(parent, Qt::Window), setup_(std::move(setup)), clock_(localInstant), chooseView_(chooseViewToSave)
+    : QWidget(parent, Qt::Window),
+      setup_(std::move(setup)),
+      counter_(work_),
+      clock_(localInstant),
+      chooseView_(chooseViewToSave)
 {
     setObjectName(QStringLiteral("stormViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -270,11 +267,11 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     right->addLayout(bottom);
 
     help_ = new HelpOverlay(this);
-    tablesTimer_ = new QTimer(this);
-    tablesTimer_->setSingleShot(true);
-    tablesTimer_->setInterval(tablesDelayMs);
-    connect(tablesTimer_, &QTimer::timeout, this, &StormViewer::countTables);
-    connect(&range_, &VisibleRange::changed, this, &StormViewer::countTablesSoon);
+    connect(&counter_, &TableCounter::counted, this, &StormViewer::tablesCounted);
+    connect(&counter_, &TableCounter::failed, this, [this](const QString& reason) {
+        tables_->clearTables({QStringLiteral("The tables could not be counted: ") + reason});
+    });
+    connect(&range_, &VisibleRange::changed, this, [this](TimeRange shown) { counter_.countSoon(shown, rule_); });
     connect(&range_, &VisibleRange::pointerChanged, this, &StormViewer::showReadout);
 
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, qOverload<>(&StormViewer::saveView));
@@ -532,6 +529,7 @@ void StormViewer::showReadings(SharedSeries series, ColumnSet columns, TimeRange
     shown_->window = window;
     shown_->notes = std::move(notes);
     shown_->byTime = std::make_unique<ReadingsByTime>(*shown_->series, columns, rule_.gapMinutes);
+    counter_.setReadings(columns == ColumnSet::All ? shown_->series : nullptr);
     for (ChartView* view : {warnings_, flashes_, map_})
         view->clearChart(readingForView);
     range_.setWindow(window);
@@ -583,55 +581,16 @@ void StormViewer::alignPlots(int left)
         view->setPlotLeft(std::max(left, view->plotLeft()));
 }
 
-void StormViewer::countTablesSoon()
-{
-    if (shown_ && shown_->columns == ColumnSet::All)
-        tablesTimer_->start();
-}
-
 void StormViewer::countTables()
 {
-    tablesTimer_->stop();
-    if (!shown_ || shown_->columns != ColumnSet::All)
-        return;
-    const std::uint64_t asked = ++tablesAsked_;
-    const SharedSeries series = shown_->series;
-    const SharedSeries counted = shown_->counted;
-    const TimeRange range = range_.shown();
-    const SafetyRule rule = rule_;
-    work_.start([&work = work_, self = QPointer<StormViewer>(this), asked, series, counted, range, rule] {
-        std::optional<RangeTables> tables;
-        SharedSeries ofTables = counted;
-        QString failure;
-        try {
-            // Taken from the readings at the first count, and kept.
-            if (!ofTables)
-                ofTables = std::make_shared<const ArchiveSeries>(bothColumnSetsOf(*series));
-            tables = countRangeTables(*ofTables, range, rule);
-        } catch (const std::exception& error) {
-            failure = QString::fromStdString(error.what());
-        }
-        work.post(self, [self, asked, tables = std::move(tables), ofTables, failure] {
-            self->tablesCounted(asked, tables, ofTables, failure);
-        });
-    });
+    if (shown_ && shown_->columns == ColumnSet::All)
+        counter_.count(range_.shown(), rule_);
 }
 
-void StormViewer::tablesCounted(std::uint64_t asked, const std::optional<RangeTables>& tables, SharedSeries counted,
-                                const QString& failure)
+void StormViewer::tablesCounted(const RangeTables& tables)
 {
-    // A later range has been asked for meanwhile: its count follows.
-    if (asked != tablesAsked_ || !shown_)
-        return;
-    shown_->counted = std::move(counted);
-    if (!tables) {
-        tables_->clearTables({QStringLiteral("The tables could not be counted: ") + failure});
-        return;
-    }
-    tables_->showTables(*tables, shown_->notes + followNotes_);
-    std::vector<TimeWindow> stops;
-    for (const StopEpisode& episode : tables->safety.episodes)
-        stops.push_back({episode.start, episode.allClear.value_or(tables->range.to)});
+    tables_->showTables(tables, shown_->notes + followNotes_);
+    const std::vector<TimeWindow> stops = stopSpans(tables);
     for (ChartView* view : {warnings_, flashes_}) {
         if (view->chart()) {
             view->chart()->shadeTimes(stops);

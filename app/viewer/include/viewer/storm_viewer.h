@@ -13,6 +13,7 @@
 #include "viewer/follow_rounds.h"
 #include "viewer/help_overlay.h"
 #include "viewer/rule_fields.h"
+#include "viewer/table_counter.h"
 #include "viewer/view_tables.h"
 #include "viewer/viewer_follow.h"
 #include "viewer/viewer_settings.h"
@@ -36,7 +37,6 @@
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
-class QTimer;
 
 namespace kep {
 
@@ -150,11 +150,8 @@ private:
     // The chart of `kind` over the readings and the window shown.
     DrawnChart chartOf(ChartKind kind, const FlashChartOptions& options = {}) const;
     void redrawFlashes();
-    void countTablesSoon();
     void countTables();
-    // A count of the tables ended: what it counted, or why it failed.
-    void tablesCounted(std::uint64_t asked, const std::optional<RangeTables>& tables, SharedSeries counted,
-                       const QString& failure);
+    void tablesCounted(const RangeTables& tables);
     void showReadout();
     // After a read: Follow is offered, and on, when the window ends at the present minute.
     void offerFollow();
@@ -176,6 +173,7 @@ private:
     // First: the last member to go, once every step it runs has ended.
     BackgroundWork work_;
     VisibleRange range_;
+    TableCounter counter_;
     std::unique_ptr<Shown> shown_;
     WindowChooser* chooser_ = nullptr;
     ChartView* warnings_ = nullptr;
@@ -195,14 +193,12 @@ private:
     QStringList followNotes_;  // of Follow's last round
     std::function<Instant()> clock_;
     HelpOverlay* help_ = nullptr;
-    QTimer* tablesTimer_ = nullptr;
     WindowRead* read_ = nullptr;
     ViewSaveChooser chooseView_;
     ViewerSettings kept_;     // what the settings file holds, and is given at the end
     QString titleFromChart_;  // the chart file's name while the viewer shows what an action drew
     QString lastShowing_;     // the last "Showing ..." line told
     QString saveFolder_;      // where views were saved last
-    std::uint64_t tablesAsked_ = 0;  // the latest count asked for; older results are dropped
 };
 
 } // namespace kep
