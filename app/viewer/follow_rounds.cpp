@@ -5,8 +5,9 @@
 
 #include <QTimer>
 
+#include <condition_variable>
 #include <exception>
-#include <thread>
+#include <mutex>
 
 namespace kep {
 
@@ -14,7 +15,7 @@ namespace {
 
 class TimerPacer : public FollowPacer {
 public:
-    TimerPacer()
+    explicit TimerPacer(std::chrono::milliseconds settle) : settle_(settle)
     {
         tick_.setInterval(1000);
     }
@@ -22,6 +23,10 @@ public:
     void start(int roundSeconds, std::function<void()> round, std::function<void()> tick) override
     {
         stop();
+        {
+            const std::lock_guard lock(pause_);
+            stopped_ = false;
+        }
         rounds_.setInterval(roundSeconds * 1000);
         QObject::connect(&rounds_, &QTimer::timeout, std::move(round));
         QObject::connect(&tick_, &QTimer::timeout, std::move(tick));
@@ -35,20 +40,34 @@ public:
             timer->stop();
             QObject::disconnect(timer, nullptr, nullptr, nullptr);
         }
+        {
+            const std::lock_guard lock(pause_);
+            stopped_ = true;
+        }
+        stopping_.notify_all();
     }
 
-    void settle() override { std::this_thread::sleep_for(rewriteSettle); }
+    // A pause on the look's thread, never the window's; cut short by stop().
+    void settle() override
+    {
+        std::unique_lock lock(pause_);
+        stopping_.wait_for(lock, settle_, [this] { return stopped_; });
+    }
 
 private:
     QTimer rounds_;
     QTimer tick_;
+    const std::chrono::milliseconds settle_;
+    std::mutex pause_;
+    std::condition_variable stopping_;
+    bool stopped_ = true;
 };
 
 } // namespace
 
-std::unique_ptr<FollowPacer> timerPacer()
+std::unique_ptr<FollowPacer> timerPacer(std::chrono::milliseconds settle)
 {
-    return std::make_unique<TimerPacer>();
+    return std::make_unique<TimerPacer>(settle);
 }
 
 FollowRounds::FollowRounds(BackgroundWork& work, QObject* parent)

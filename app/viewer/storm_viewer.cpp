@@ -3,11 +3,9 @@
 
 #include "viewer/reading_text.h"
 
-#include "actions/local_clock.h"
 #include "archive/counted.h"
 #include "chart_interface/chart_format.h"
 #include "charts/chart_factory.h"
-#include "live/present_text.h"
 #include "output/output_guard.h"
 #include "output/output_names.h"
 
@@ -85,11 +83,6 @@ QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const char* name, cons
     return button;
 }
 
-Instant localInstant()
-{
-    return instantOf(localNow()).value_or(Instant{});
-}
-
 // The strip's colours: the present at a glance.
 QString presentStyle(StopState state)
 {
@@ -119,7 +112,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Window),
       setup_(std::move(setup)),
       counter_(work_),
-      clock_(localInstant),
+      follow_(work_),
       chooseView_(chooseViewToSave)
 {
     setObjectName(QStringLiteral("stormViewer"));
@@ -228,14 +221,14 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     splitter->setStretchFactor(1, 2);
 
     auto* followRow = new QHBoxLayout;
-    follow_ = new QCheckBox(QStringLiteral("&Follow"), this);
-    follow_->setObjectName(QStringLiteral("follow"));
-    follow_->setAccessibleName(QStringLiteral("Follow"));
-    follow_->setEnabled(false);
-    follow_->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
-                                       "now (Alt+F, or Space)"));
-    connect(follow_, &QCheckBox::toggled, this, &StormViewer::setFollowing);
-    followRow->addWidget(follow_);
+    followBox_ = new QCheckBox(QStringLiteral("&Follow"), this);
+    followBox_->setObjectName(QStringLiteral("follow"));
+    followBox_->setAccessibleName(QStringLiteral("Follow"));
+    followBox_->setEnabled(false);
+    followBox_->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
+                                          "now (Alt+F, or Space)"));
+    connect(followBox_, &QCheckBox::toggled, this, &StormViewer::setFollowing);
+    followRow->addWidget(followBox_);
     present_ = new QLabel(this);
     present_->setObjectName(QStringLiteral("present"));
     present_->setAccessibleName(QStringLiteral("Present"));
@@ -246,10 +239,11 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     present_->hide();
     followRow->addWidget(present_, 1);
     right->addLayout(followRow);
-    rounds_ = new FollowRounds(work_, this);
-    rounds_->setClock(clock_);
-    connect(rounds_, &FollowRounds::roundEnded, this, &StormViewer::followRoundEnded);
-    connect(rounds_, &FollowRounds::ticked, this, &StormViewer::showPresent);
+    connect(&follow_, &FollowController::presentChanged, this, &StormViewer::showPresent);
+    connect(&follow_, &FollowController::notesChanged, this, &StormViewer::showAllNotes);
+    connect(&follow_, &FollowController::grown, this, &StormViewer::growWindow);
+    connect(&follow_, &FollowController::failed, this, &StormViewer::tell);
+    connect(&follow_, &FollowController::roundShown, this, &StormViewer::followRoundShown);
 
     auto* bottom = new QHBoxLayout;
     QPushButton* save = addButton(bottom, this, "saveView", QStringLiteral("Save &view..."), QStringLiteral("Save view"),
@@ -291,12 +285,6 @@ StormViewer::~StormViewer()
 {
     // The read stops before its next file, sooner than the end waits for it.
     delete read_;
-}
-
-void StormViewer::setClock(std::function<Instant()> clock)
-{
-    clock_ = std::move(clock);
-    rounds_->setClock(clock_);
 }
 
 void StormViewer::setRule(const SafetyRule& rule)
@@ -398,6 +386,8 @@ void StormViewer::startRead(const PlotRequest& request)
     connect(read_, &WindowRead::progressed, chooser_, &WindowChooser::setProgress);
     connect(read_, &WindowRead::finished, this, &StormViewer::readEnded);
     chooser_->setReading(true);
+    // What Follow's rounds bring meanwhile is dropped: the read shows another window once done.
+    follow_.setHeld(true);
 }
 
 void StormViewer::readEnded(const ActionResult& result)
@@ -407,6 +397,7 @@ void StormViewer::readEnded(const ActionResult& result)
     const PlotRequest request = done->request();
     done->deleteLater();
     chooser_->setReading(false);
+    follow_.setHeld(false);
 
     QStringList lines;
     if (result.cancelled)
@@ -436,69 +427,40 @@ void StormViewer::readEnded(const ActionResult& result)
 
 void StormViewer::offerFollow()
 {
-    const bool atPresent = shown_ && shown_->columns == ColumnSet::All && endsAtPresent(shown_->window.to, clock_());
-    follow_->setEnabled(atPresent);
+    const bool atPresent = shown_ && shown_->columns == ColumnSet::All && follow_.endsNow(shown_->window.to);
+    followBox_->setEnabled(atPresent);
     {
-        const QSignalBlocker quiet(follow_);
-        follow_->setChecked(atPresent);
+        const QSignalBlocker quiet(followBox_);
+        followBox_->setChecked(atPresent);
     }
     setFollowing(atPresent);
 }
 
 void StormViewer::setFollowing(bool on)
 {
-    rounds_->stop();
-    presentState_.reset();
+    follow_.stop();
     present_->setVisible(on && shown_);
-    if (!followNotes_.isEmpty()) {
-        followNotes_.clear();
-        showAllNotes();
-    }
-    if (!on || !shown_)
-        return;
-    // The first round reads the whole window again, off the window's thread.
-    rounds_->start(kept_.folder, setup_.encoding, rule_, shown_->window.from, kept_.followSeconds);
-}
-
-void StormViewer::followRoundEnded(const FollowRound& round)
-{
-    // A read running shows another window once done.
-    if (!shown_ || read_)
-        return;
-    if (!round.failure.isEmpty()) {
-        tell(round.failure);
-        return;
-    }
-    const FollowLook& look = round.look;
-    if (look.notes != followNotes_) {
-        followNotes_ = look.notes;
-        showAllNotes();
-    }
-    presentState_ = look.present;
-    showPresent();
-    // The views follow the files as they are, and the time passing at least a minute at a time.
-    if (look.changed)
-        growWindow(look.readings, look.end);
-    else if (look.end.seconds - shown_->window.to.seconds >= 60)
-        growWindow(nullptr, look.end);
-    emit followRoundShown();
+    if (on && shown_)
+        follow_.start(kept_.folder, setup_.encoding, rule_, shown_->window, kept_.followSeconds);
 }
 
 void StormViewer::showPresent()
 {
-    if (!presentState_)
-        return;
-    QString text = presentText(*presentState_, clock_());
-    for (const QString& note : followNotes_)
-        text += QStringLiteral("\nnote: ") + note;
-    present_->setText(text);
-    present_->setStyleSheet(presentStyle(presentState_->state));
+    if (const std::optional<StopState> state = follow_.presentState()) {
+        present_->setText(follow_.presentLine());
+        present_->setStyleSheet(presentStyle(*state));
+    }
+}
+
+QStringList StormViewer::allNotes() const
+{
+    return shown_ ? shown_->notes + follow_.notes() : follow_.notes();
 }
 
 void StormViewer::showAllNotes()
 {
     if (shown_)
-        showNotes(tables_->notes(), shown_->notes + followNotes_);
+        showNotes(tables_->notes(), allNotes());
     showPresent();
 }
 
@@ -506,12 +468,11 @@ void StormViewer::tellShown()
 {
     const TimeRange window = shown_->window;
     const char* endPattern = window.to.seconds % 60 == 0 ? "%d/%m/%Y %H:%M" : "%d/%m/%Y %H:%M:%S";
-    const bool notes = !shown_->notes.isEmpty() || !followNotes_.isEmpty();
     lastShowing_ = QStringLiteral("Showing ") + formatInstant(window.from, "%d/%m/%Y %H:%M") + QStringLiteral(" to ")
                    + formatInstant(window.to, endPattern) + QStringLiteral(": ")
                    + counted(readingsBetween(*shown_->series, window.from, window.to), QLatin1String("reading"),
                              QLatin1String("readings"))
-                   + (notes ? QStringLiteral("; see Data notes") : QString());
+                   + (allNotes().isEmpty() ? QString() : QStringLiteral("; see Data notes"));
     tell(lastShowing_);
 }
 
@@ -589,7 +550,7 @@ void StormViewer::countTables()
 
 void StormViewer::tablesCounted(const RangeTables& tables)
 {
-    tables_->showTables(tables, shown_->notes + followNotes_);
+    tables_->showTables(tables, allNotes());
     const std::vector<TimeWindow> stops = stopSpans(tables);
     for (ChartView* view : {warnings_, flashes_}) {
         if (view->chart()) {

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -31,14 +32,16 @@ public:
     // From now on `round` every `roundSeconds` and `tick` every second, on
     // the caller's thread, until stop().
     virtual void start(int roundSeconds, std::function<void()> round, std::function<void()> tick) = 0;
+    // No more rounds or ticks; a settle() under way returns at once, since
+    // what its look finds is dropped.
     virtual void stop() = 0;
     // Called off the caller's thread, by a look that read a file again from
     // its start: returns once the file has had time to show that it still grows.
     virtual void settle() = 0;
 };
 
-// Two QTimers, and a pause of rewriteSettle (live/live_follow.h).
-std::unique_ptr<FollowPacer> timerPacer();
+// Two QTimers, and a pause of `settle` (rewriteSettle, live/live_follow.h).
+std::unique_ptr<FollowPacer> timerPacer(std::chrono::milliseconds settle = rewriteSettle);
 
 // What a round found, or why it found nothing.
 struct FollowRound {

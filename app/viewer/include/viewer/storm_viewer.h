@@ -10,12 +10,11 @@
 
 #include "viewer/background_work.h"
 #include "viewer/chart_view.h"
-#include "viewer/follow_rounds.h"
+#include "viewer/follow_controller.h"
 #include "viewer/help_overlay.h"
 #include "viewer/rule_fields.h"
 #include "viewer/table_counter.h"
 #include "viewer/view_tables.h"
-#include "viewer/viewer_follow.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/visible_range.h"
 #include "viewer/window_chooser.h"
@@ -89,11 +88,11 @@ public:
 
     // The clock Follow reads and the present's line counts down by; this
     // computer's local clock unless a test sets another.
-    void setClock(std::function<Instant()> clock);
+    void setClock(std::function<Instant()> clock) { follow_.setClock(std::move(clock)); }
     // What paces Follow's rounds (follow_rounds.h): timers unless a test sets another.
-    void setFollowPacer(std::unique_ptr<FollowPacer> pacer) { rounds_->setPacer(std::move(pacer)); }
+    void setFollowPacer(std::unique_ptr<FollowPacer> pacer) { follow_.setPacer(std::move(pacer)); }
     // Whether Follow reads what the detector appends, and the present's line it keeps.
-    bool following() const { return rounds_->running(); }
+    bool following() const { return follow_.running(); }
     QString presentLine() const;
 
     // The stop rule the tables, the shading and Follow's present count by,
@@ -156,11 +155,10 @@ private:
     // After a read: Follow is offered, and on, when the window ends at the present minute.
     void offerFollow();
     void setFollowing(bool on);
-    // What a round of Follow found, on the window's thread.
-    void followRoundEnded(const FollowRound& round);
     void showPresent();
     // The notes of the read and of Follow's last round, in the notes' tab.
     void showAllNotes();
+    QStringList allNotes() const;
     // "Showing ... to ...: N readings" of the window shown, its own readings counted.
     void tellShown();
     void alignPlots(int left);
@@ -174,6 +172,7 @@ private:
     BackgroundWork work_;
     VisibleRange range_;
     TableCounter counter_;
+    FollowController follow_;
     std::unique_ptr<Shown> shown_;
     WindowChooser* chooser_ = nullptr;
     ChartView* warnings_ = nullptr;
@@ -184,14 +183,10 @@ private:
     ViewTables* tables_ = nullptr;
     QLabel* readout_ = nullptr;
     QLabel* message_ = nullptr;
-    QCheckBox* follow_ = nullptr;
+    QCheckBox* followBox_ = nullptr;
     QLabel* present_ = nullptr;
     RuleFields* ruleFields_ = nullptr;
-    FollowRounds* rounds_ = nullptr;
     SafetyRule rule_;
-    std::optional<PresentState> presentState_;
-    QStringList followNotes_;  // of Follow's last round
-    std::function<Instant()> clock_;
     HelpOverlay* help_ = nullptr;
     WindowRead* read_ = nullptr;
     ViewSaveChooser chooseView_;
