@@ -4,10 +4,7 @@
 #include "viewer/reading_text.h"
 
 #include "archive/counted.h"
-#include "chart_interface/chart_format.h"
 #include "charts/chart_factory.h"
-#include "output/output_guard.h"
-#include "output/output_names.h"
 
 #include <qcustomplot.h>
 
@@ -15,10 +12,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -34,42 +29,6 @@ const QString viewerTitle = QStringLiteral("KEP-5XX Storm Viewer");
 const QString readingForView = QStringLiteral("Reading the archive with every column for this view...");
 // How far either side of the pointer the line under the views looks for flashes, in screen pixels.
 constexpr double readoutReachPixels = 3;
-
-const struct {
-    SavedView view;
-    const char* name;
-} savedViews[] = {
-    {SavedView::Warnings, "Warning levels and flags"},
-    {SavedView::Flashes, "Flash distances"},
-    {SavedView::Map, "Storm map"},
-    {SavedView::AllThree, "All three on one page"},
-};
-
-// The platform's dialogs: which view, then where, one filter per chart format.
-std::optional<ViewSaveChoice> chooseViewToSave(QWidget* parent, const std::function<QString(SavedView)>& proposed)
-{
-    QStringList names;
-    for (const auto& saved : savedViews)
-        names.append(QLatin1String(saved.name));
-    bool chosen = false;
-    const QString name = QInputDialog::getItem(parent, QStringLiteral("Save view"), QStringLiteral("Save"), names,
-                                               1, false, &chosen);
-    if (!chosen)
-        return std::nullopt;
-    const SavedView view = savedViews[names.indexOf(name)].view;
-    QStringList filters;
-    for (const ChartFormatName& format : chartFormats)
-        filters.append(format.buttonText + QLatin1String(" (*.") + format.extension + u')');
-    QString selected = filters.first();
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save view"), proposed(view),
-                                                filters.join(QLatin1String(";;")), &selected);
-    if (path.isEmpty())
-        return std::nullopt;
-    // A name typed without a format's extension gets the chosen filter's.
-    if (!chartFormatOfExtension(QFileInfo(path).suffix()))
-        path += u'.' + chartFormats[std::size_t(std::max<qsizetype>(filters.indexOf(selected), 0))].extension;
-    return ViewSaveChoice{view, path};
-}
 
 QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const char* name, const QString& text,
                        const QString& accessibleName, const QString& tip)
@@ -112,8 +71,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Window),
       setup_(std::move(setup)),
       counter_(work_),
-      follow_(work_),
-      chooseView_(chooseViewToSave)
+      follow_(work_)
 {
     setObjectName(QStringLiteral("stormViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -122,7 +80,6 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
         kept_ = loadViewerSettings(setup_.settingsPath);
     rule_ = setup_.rule.over(kept_.rule);
     kept_.rule = rule_;
-    saveFolder_ = QDir::homePath();
 
     auto* columns = new QHBoxLayout(this);
     chooser_ = new WindowChooser(this);
@@ -207,8 +164,11 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     lowerColumn->addLayout(flashOptions);
 
     tables_ = new ViewTables(lower);
-    tables_->setArchiveFolders([this] { return archiveFolders(); });
     connect(tables_, &ViewTables::told, this, &StormViewer::tell);
+    connect(tables_, &ViewTables::saveReportAsked, this, [this] {
+        if (const QString text = saveReport(); !text.isEmpty())
+            tell(text);
+    });
     ruleFields_ = new RuleFields(tables_);
     ruleFields_->setObjectName(QStringLiteral("rule"));
     ruleFields_->setRule(rule_);
@@ -358,7 +318,7 @@ void StormViewer::showDrawn(const DrawnChart& drawn)
 {
     titleFromChart_ = QFileInfo(drawn.path).fileName();
     setWindowTitle(titleFromChart_);
-    saveFolder_ = QFileInfo(drawn.path).absolutePath();
+    saving_.offerIn(QFileInfo(drawn.path).absolutePath());
     {
         // The action's options, without drawing what is shown now again.
         const QSignalBlocker quietThresholds(thresholds_);
@@ -573,48 +533,24 @@ void StormViewer::showReadout()
     readout_->setText(shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1)));
 }
 
-QString StormViewer::proposedViewPath(SavedView view) const
-{
-    const Instant from = range_.shown().from;
-    const OutputFile file = view == SavedView::Warnings  ? OutputFile::WarningsChart
-                            : view == SavedView::Flashes ? OutputFile::FlashesChart
-                            : view == SavedView::Map     ? OutputFile::FlashMap
-                                                         : OutputFile::StormView;
-    return saveFolder_ + u'/' + outputStem(file, from) + formatInstant(from, "_%H%M%S") + QStringLiteral(".png");
-}
-
 void StormViewer::saveView()
 {
-    const std::optional<ViewSaveChoice> choice =
-        chooseView_(this, [this](SavedView view) { return proposedViewPath(view); });
-    if (choice)
+    if (const std::optional<ViewSaveChoice> choice = saving_.askView(this, range_.shown().from))
         tell(saveView(*choice));
 }
 
 QString StormViewer::saveView(const ViewSaveChoice& choice)
 {
-    std::vector<std::vector<PlotChart*>> page;
-    switch (choice.view) {
-    case SavedView::Warnings: page = {{warnings_->chart()}}; break;
-    case SavedView::Flashes: page = {{flashes_->chart()}}; break;
-    case SavedView::Map: page = {{map_->chart()}}; break;
-    case SavedView::AllThree: page = {{warnings_->chart(), flashes_->chart()}, {map_->chart()}}; break;
-    }
-    for (const auto& column : page)
-        for (const PlotChart* chart : column)
-            if (!chart)
-                return QStringLiteral("Nothing to save yet: the view is still empty");
-    if (const auto clash = archiveClash(choice.path, archiveFolders()))
-        return *clash;
-    const SaveReport report = page.size() == 1 && page[0].size() == 1 ? page[0][0]->save(choice.path)
-                                                                      : PlotChart::savePage(page, choice.path);
+    const QString told = saving_.saveView(choice, {warnings_->chart(), flashes_->chart(), map_->chart()}, archiveFolders());
     // Drawing the file laid the charts out at its page: the views lay them out at their size again.
     for (ChartView* view : {warnings_, flashes_, map_})
         view->update();
-    if (report.failure)
-        return *report.failure + (report.note ? u'\n' + *report.note : QString());
-    saveFolder_ = QFileInfo(choice.path).absolutePath();
-    return QStringLiteral("Saved ") + choice.path + (report.note ? u'\n' + *report.note : QString());
+    return told;
+}
+
+QString StormViewer::saveReport()
+{
+    return saving_.saveReport(this, tables_->tables(), archiveFolders());
 }
 
 QStringList StormViewer::archiveFolders() const

@@ -14,6 +14,7 @@
 #include "viewer/help_overlay.h"
 #include "viewer/rule_fields.h"
 #include "viewer/table_counter.h"
+#include "viewer/view_saving.h"
 #include "viewer/view_tables.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/visible_range.h"
@@ -49,18 +50,6 @@ struct ViewerSetup {
     // others are those of the settings file, or the defaults.
     RuleOptions rule;
 };
-
-// What "Save view..." saves: one view, or the three on one page.
-enum class SavedView { Warnings, Flashes, Map, AllThree };
-struct ViewSaveChoice {
-    SavedView view;
-    QString path;  // its extension names the format
-};
-// Asks which view to save and where, offering `proposed` of each view (a
-// path in the folder saved to last, named after the view and the visible
-// range's start); nothing when the user cancels.
-using ViewSaveChooser = std::function<std::optional<ViewSaveChoice>(
-    QWidget* parent, const std::function<QString(SavedView)>& proposed)>;
 
 class StormViewer : public QWidget {
     Q_OBJECT
@@ -110,6 +99,7 @@ public:
     ChartView& view(ChartKind kind);
     ViewTables& tables() { return *tables_; }
     WindowChooser& chooser() { return *chooser_; }
+    ViewSaving& saving() { return saving_; }
     // The read running now; none between reads.
     WindowRead* reading() const { return read_; }
     QString message() const;
@@ -117,12 +107,11 @@ public:
 
     // "Save view...": asks what and where, then writes it through the charts' saving.
     void saveView();
-    // Where `view` is offered to be saved: the folder saved to last, the
-    // view's kind of file and the visible range's start to the second, PNG.
-    QString proposedViewPath(SavedView view) const;
     // Writes `choice`; returns the message it leaves.
     QString saveView(const ViewSaveChoice& choice);
-    void setViewSaveChooser(ViewSaveChooser chooser) { chooseView_ = std::move(chooser); }
+    // "Save report...": the three CSV files of the tables shown; returns the
+    // message it leaves, empty when cancelled.
+    QString saveReport();
     void setHelpShown(bool shown);
     bool helpShown() const;
 
@@ -173,6 +162,7 @@ private:
     VisibleRange range_;
     TableCounter counter_;
     FollowController follow_;
+    ViewSaving saving_;
     std::unique_ptr<Shown> shown_;
     WindowChooser* chooser_ = nullptr;
     ChartView* warnings_ = nullptr;
@@ -189,11 +179,9 @@ private:
     SafetyRule rule_;
     HelpOverlay* help_ = nullptr;
     WindowRead* read_ = nullptr;
-    ViewSaveChooser chooseView_;
     ViewerSettings kept_;     // what the settings file holds, and is given at the end
     QString titleFromChart_;  // the chart file's name while the viewer shows what an action drew
     QString lastShowing_;     // the last "Showing ..." line told
-    QString saveFolder_;      // where views were saved last
 };
 
 } // namespace kep
