@@ -70,6 +70,7 @@ struct StormViewer::Shown {
 StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Window),
       setup_(std::move(setup)),
+      group_(work_),
       counter_(work_),
       follow_(work_)
 {
@@ -117,8 +118,8 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
                         "the whole window")},
     };
     for (const auto& view : made) {
-        *view.view = new ChartView(range_, view.kind, QStringLiteral("Choose a folder and a window, then Show (F1: help)"),
-                                   views);
+        *view.view = new ChartView(range_, group_, view.kind,
+                                   QStringLiteral("Choose a folder and a window, then Show (F1: help)"), views);
         (*view.view)->setObjectName(QLatin1String(view.name));
         (*view.view)->setAccessibleName(QLatin1String(view.accessible));
         (*view.view)->setToolTip(view.keys);
@@ -127,11 +128,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     timeColumn->addWidget(flashes_, 1);
     viewsRow->addLayout(timeColumn, 4);
     viewsRow->addWidget(map_, 3);
-    for (ChartView* view : {warnings_, flashes_, map_})
-        view->drawTogetherWith({warnings_, flashes_, map_}, work_);
-    // The two time views keep their plot areas one above the other.
-    for (ChartView* view : {warnings_, flashes_})
-        connect(view, &ChartView::plotLeftNeeded, this, &StormViewer::alignPlots);
+    connect(&group_, &ViewGroup::drawingFailed, this, &StormViewer::tell);
 
     auto* lower = new QWidget(splitter);
     auto* lowerColumn = new QVBoxLayout(lower);
@@ -496,12 +493,6 @@ void StormViewer::redrawFlashes()
         countTables();
 }
 
-void StormViewer::alignPlots(int left)
-{
-    for (ChartView* view : {warnings_, flashes_})
-        view->setPlotLeft(std::max(left, view->plotLeft()));
-}
-
 void StormViewer::countTables()
 {
     if (shown_ && shown_->columns == ColumnSet::All)
@@ -512,12 +503,8 @@ void StormViewer::tablesCounted(const RangeTables& tables)
 {
     tables_->showTables(tables, allNotes());
     const std::vector<TimeWindow> stops = stopSpans(tables);
-    for (ChartView* view : {warnings_, flashes_}) {
-        if (view->chart()) {
-            view->chart()->shadeTimes(stops);
-            view->chartChanged();
-        }
-    }
+    for (ChartView* view : {warnings_, flashes_})
+        view->shadeTimes(stops);
     emit tablesShown();
 }
 

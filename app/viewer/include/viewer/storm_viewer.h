@@ -14,6 +14,7 @@
 #include "viewer/help_overlay.h"
 #include "viewer/rule_fields.h"
 #include "viewer/table_counter.h"
+#include "viewer/view_group.h"
 #include "viewer/view_saving.h"
 #include "viewer/view_tables.h"
 #include "viewer/viewer_settings.h"
@@ -150,7 +151,6 @@ private:
     QStringList allNotes() const;
     // "Showing ... to ...: N readings" of the window shown, its own readings counted.
     void tellShown();
-    void alignPlots(int left);
     // The archive folders no saved file may land on (output/output_guard.h).
     QStringList archiveFolders() const;
     void keepSettings();
@@ -160,6 +160,7 @@ private:
     // First: the last member to go, once every step it runs has ended.
     BackgroundWork work_;
     VisibleRange range_;
+    ViewGroup group_;
     TableCounter counter_;
     FollowController follow_;
     ViewSaving saving_;
