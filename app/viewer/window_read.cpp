@@ -54,4 +54,20 @@ void WindowRead::cancel()
     watch_->cancel = true;
 }
 
+std::optional<QString> unshownReadMessage(const ActionResult& result, const QString& told)
+{
+    if (result.outcome == Outcome::Succeeded && !result.cancelled)
+        return std::nullopt;
+    QStringList lines;
+    if (result.cancelled)
+        lines.append(QStringLiteral("Reading cancelled: the views show what they showed before"));
+    else if (result.outcome == Outcome::Failed)
+        lines.append(failureLine(ActionKind::View, result.reason));
+    else
+        lines.append(told);
+    for (const QString& note : result.notes)
+        lines.append(QStringLiteral("note: ") + note);
+    return lines.join(u'\n');
+}
+
 } // namespace kep

@@ -6,20 +6,22 @@
 // flags, the flash distances, the storm map), with the stop episodes shaded
 // and the tables of the visible range beneath, by the stop rule shown beside
 // them. A window that ends at the present grows as the detector writes
-// (Follow), with the present in a status strip.
+// (Follow), with the present in a status strip. The window holds the
+// widgets and wires them to its parts: the views drawn together
+// (view_group.h), the table counter (table_counter.h), Follow
+// (follow_controller.h) and saving (view_saving.h), whose steps off the
+// window's thread all go through one BackgroundWork.
 
 #include "viewer/background_work.h"
 #include "viewer/chart_view.h"
 #include "viewer/follow_controller.h"
-#include "viewer/help_overlay.h"
-#include "viewer/rule_fields.h"
 #include "viewer/table_counter.h"
 #include "viewer/view_group.h"
 #include "viewer/view_saving.h"
 #include "viewer/view_tables.h"
+#include "viewer/viewer_form.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/visible_range.h"
-#include "viewer/window_chooser.h"
 #include "viewer/window_read.h"
 
 #include "actions/rule_options.h"
@@ -34,10 +36,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QCheckBox;
-class QDoubleSpinBox;
-class QLabel;
 
 namespace kep {
 
@@ -97,9 +95,9 @@ public:
     SharedSeries readings() const;
 
     VisibleRange& range() { return range_; }
-    ChartView& view(ChartKind kind);
-    ViewTables& tables() { return *tables_; }
-    WindowChooser& chooser() { return *chooser_; }
+    ChartView& view(ChartKind kind) { return form_.view(kind); }
+    ViewTables& tables() { return *form_.tables; }
+    WindowChooser& chooser() { return *form_.chooser; }
     ViewSaving& saving() { return saving_; }
     // The read running now; none between reads.
     WindowRead* reading() const { return read_; }
@@ -113,8 +111,8 @@ public:
     // "Save report...": the three CSV files of the tables shown; returns the
     // message it leaves, empty when cancelled.
     QString saveReport();
-    void setHelpShown(bool shown);
-    bool helpShown() const;
+    void setHelpShown(bool shown) { form_.help->setShown(shown); }
+    bool helpShown() const { return form_.help->isVisible(); }
 
 signals:
     // New readings are shown in every view they fill.
@@ -130,7 +128,10 @@ protected:
 private:
     struct Shown;
 
-    void startRead(const PlotRequest& request);
+    void connectParts();
+
+    // Reads `folder` over `window` with every column, by the rule shown.
+    void startRead(const QString& folder, TimeWindow window);
     void readEnded(const ActionResult& result);
     // Shows new readings over `window`, the range `keep` shown when given.
     void showReadings(SharedSeries series, ColumnSet columns, TimeRange window, QStringList notes,
@@ -164,21 +165,9 @@ private:
     TableCounter counter_;
     FollowController follow_;
     ViewSaving saving_;
+    ViewerForm form_;
     std::unique_ptr<Shown> shown_;
-    WindowChooser* chooser_ = nullptr;
-    ChartView* warnings_ = nullptr;
-    ChartView* flashes_ = nullptr;
-    ChartView* map_ = nullptr;
-    QCheckBox* thresholds_ = nullptr;
-    QDoubleSpinBox* maxRange_ = nullptr;
-    ViewTables* tables_ = nullptr;
-    QLabel* readout_ = nullptr;
-    QLabel* message_ = nullptr;
-    QCheckBox* followBox_ = nullptr;
-    QLabel* present_ = nullptr;
-    RuleFields* ruleFields_ = nullptr;
     SafetyRule rule_;
-    HelpOverlay* help_ = nullptr;
     WindowRead* read_ = nullptr;
     ViewerSettings kept_;     // what the settings file holds, and is given at the end
     QString titleFromChart_;  // the chart file's name while the viewer shows what an action drew

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace kep {
 
@@ -45,5 +46,10 @@ private:
     PlotRequest request_;
     std::shared_ptr<Watch> watch_;  // shared with the read, which may end after this object
 };
+
+// The message line after a read that shows nothing new: cancelled, or
+// refused with `told` (the read's last status message) or failed with its
+// reason, the read's notes beneath; nothing after a read that succeeded.
+std::optional<QString> unshownReadMessage(const ActionResult& result, const QString& told);
 
 } // namespace kep
