@@ -2,6 +2,7 @@
 #include "viewer/chart_view.h"
 
 #include "viewer/reading_text.h"
+#include "viewer/view_group.h"
 
 #include <qcustomplot.h>
 
@@ -14,9 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <functional>
-#include <thread>
 
 namespace kep {
 
@@ -36,8 +34,9 @@ const QColor crosshairColour(0x20, 0x20, 0x20, 0xA0);
 
 } // namespace
 
-ChartView::ChartView(VisibleRange& range, ChartKind kind, const QString& placeholder, QWidget* parent)
-    : QWidget(parent), range_(range), kind_(kind), placeholder_(placeholder)
+ChartView::ChartView(VisibleRange& range, ViewGroup& group, ChartKind kind, const QString& placeholder,
+                     QWidget* parent)
+    : QWidget(parent), range_(range), group_(group), kind_(kind), placeholder_(placeholder)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -46,6 +45,7 @@ ChartView::ChartView(VisibleRange& range, ChartKind kind, const QString& placeho
     connect(&range_, &VisibleRange::changed, this, &ChartView::showRange);
     if (timeView())
         connect(&range_, &VisibleRange::pointerChanged, this, qOverload<>(&QWidget::update));
+    group_.add(this);
 }
 
 ChartView::~ChartView() = default;
@@ -109,6 +109,7 @@ void ChartView::showRange(TimeRange range)
 void ChartView::invalidate()
 {
     stale_ = true;
+    notice_.clear();
     update();
 }
 
@@ -120,86 +121,67 @@ void ChartView::setPlotLeft(int left)
     invalidate();
 }
 
+void ChartView::shadeTimes(const std::vector<TimeWindow>& spans)
+{
+    if (!chart_)
+        return;
+    chart_->shadeTimes(spans);
+    invalidate();
+}
+
 PlotChart::ScreenFit ChartView::fit() const
 {
     return chart_ ? chart_->screenFit(size()) : PlotChart::ScreenFit{size(), 1, {}};
 }
 
+QSize ChartView::deviceSize() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
 bool ChartView::needsDrawing() const
 {
-    return chart_ && (stale_ || image_.size() != (QSizeF(size()) * devicePixelRatioF()).toSize());
+    return chart_ && (stale_ || drawnAt_ != deviceSize());
 }
 
-std::vector<ChartView*> ChartView::staleViews()
+std::optional<int> ChartView::layOut()
 {
-    std::vector<ChartView*> stale;
-    if (needsDrawing())
-        stale.push_back(this);
-    for (ChartView* view : drawnTogether_) {
-        if (view != this && view->needsDrawing())
-            stale.push_back(view);
-    }
-    return stale;
+    chart_->setPlotLeft(plotLeft_);
+    chart_->layOut(size());
+    return leftNeeded();
 }
 
-void ChartView::askForPlotLeft()
+std::optional<int> ChartView::leftNeeded() const
 {
-    const int needed = chart_->plotArea().left();
-    if (timeView() && needed > plotLeft_)
-        emit plotLeftNeeded(needed);
+    if (!chart_ || !timeView())
+        return std::nullopt;
+    return chart_->plotArea().left();
+}
+
+ChartView::Canvas ChartView::canvas() const
+{
+    return {chart_.get(), size(), devicePixelRatioF(), plotLeft_};
+}
+
+void ChartView::showPicture(QImage picture)
+{
+    picture_ = std::move(picture);
+    notice_.clear();
+    drawnAt_ = deviceSize();
+    stale_ = false;
+}
+
+void ChartView::showNotice(const QString& notice)
+{
+    picture_ = QImage();
+    notice_ = notice;
+    drawnAt_ = deviceSize();
+    stale_ = false;
 }
 
 void ChartView::renderIfStale()
 {
-    // The time views line up their plot areas before they are drawn: laid
-    // out (which draws nothing), each asks for the left edge its labels
-    // need, which may leave the other one to be drawn too.
-    for (ChartView* view : staleViews()) {
-        view->chart_->setPlotLeft(view->plotLeft_);
-        view->chart_->layOut(view->size());
-        view->askForPlotLeft();
-    }
-    const std::vector<ChartView*> stale = staleViews();
-    if (stale.empty())
-        return;
-    drawAtOnce(stale);
-    for (ChartView* view : stale)
-        view->stale_ = false;
-    for (ChartView* view : stale)
-        view->askForPlotLeft();
-}
-
-void ChartView::drawAtOnce(const std::vector<ChartView*>& views)
-{
-    // Read on this thread: the widgets' geometry belongs to it.
-    struct Drawing {
-        ChartView* view;
-        QSize size;
-        qreal ratio;
-        std::exception_ptr failure;
-    };
-    std::vector<Drawing> drawings;
-    for (ChartView* view : views)
-        drawings.push_back({view, view->size(), view->devicePixelRatioF(), nullptr});
-    const auto draw = [](Drawing& drawing) {
-        try {
-            PlotChart& chart = *drawing.view->chart_;
-            chart.setPlotLeft(drawing.view->plotLeft_);
-            chart.paint(drawing.view->image_, drawing.size, drawing.ratio);
-        } catch (...) {
-            drawing.failure = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> others;
-        for (std::size_t i = 1; i < drawings.size(); ++i)
-            others.emplace_back(draw, std::ref(drawings[i]));
-        draw(drawings.front());
-    }
-    for (const Drawing& drawing : drawings) {
-        if (drawing.failure)
-            std::rethrow_exception(drawing.failure);
-    }
+    group_.drawStale();
 }
 
 std::optional<double> ChartView::xOfTime(Instant t)
@@ -246,14 +228,15 @@ void ChartView::paintEvent(QPaintEvent*)
 {
     renderIfStale();
     QPainter painter(this);
-    if (!chart_) {
+    const bool drawn = chart_ && notice_.isEmpty();
+    if (!drawn) {
         painter.fillRect(rect(), Qt::white);
         painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, placeholder_);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, chart_ ? notice_ : placeholder_);
     } else {
-        painter.drawImage(QPointF(0, 0), image_);
+        painter.drawImage(QPointF(0, 0), picture_);
     }
-    if (chart_ && timeView() && range_.pointer()) {
+    if (drawn && timeView() && range_.pointer()) {
         const PlotChart::ScreenFit where = fit();
         const QRect area = chart_->plotArea();
         const double x = *xOfTime(*range_.pointer());

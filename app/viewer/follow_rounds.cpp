@@ -3,11 +3,11 @@
 
 #include "actions/local_clock.h"
 
-#include <QMetaObject>
 #include <QTimer>
 
+#include <condition_variable>
 #include <exception>
-#include <thread>
+#include <mutex>
 
 namespace kep {
 
@@ -15,7 +15,7 @@ namespace {
 
 class TimerPacer : public FollowPacer {
 public:
-    TimerPacer()
+    explicit TimerPacer(std::chrono::milliseconds settle) : settle_(settle)
     {
         tick_.setInterval(1000);
     }
@@ -23,6 +23,10 @@ public:
     void start(int roundSeconds, std::function<void()> round, std::function<void()> tick) override
     {
         stop();
+        {
+            const std::lock_guard lock(pause_);
+            stopped_ = false;
+        }
         rounds_.setInterval(roundSeconds * 1000);
         QObject::connect(&rounds_, &QTimer::timeout, std::move(round));
         QObject::connect(&tick_, &QTimer::timeout, std::move(tick));
@@ -36,40 +40,59 @@ public:
             timer->stop();
             QObject::disconnect(timer, nullptr, nullptr, nullptr);
         }
+        {
+            const std::lock_guard lock(pause_);
+            stopped_ = true;
+        }
+        stopping_.notify_all();
     }
 
-    void settle() override { std::this_thread::sleep_for(rewriteSettle); }
+    // A pause on the look's thread, never the window's; cut short by stop().
+    void settle() override
+    {
+        std::unique_lock lock(pause_);
+        stopping_.wait_for(lock, settle_, [this] { return stopped_; });
+    }
 
 private:
     QTimer rounds_;
     QTimer tick_;
+    const std::chrono::milliseconds settle_;
+    std::mutex pause_;
+    std::condition_variable stopping_;
+    bool stopped_ = true;
 };
 
 } // namespace
 
-std::unique_ptr<FollowPacer> timerPacer()
+std::unique_ptr<FollowPacer> timerPacer(std::chrono::milliseconds settle)
 {
-    return std::make_unique<TimerPacer>();
+    return std::make_unique<TimerPacer>(settle);
 }
 
-FollowRounds::FollowRounds(QObject* parent)
+FollowRounds::FollowRounds(BackgroundWork& work, QObject* parent)
     : QObject(parent),
+      work_(work),
       pacer_(timerPacer()),
       clock_([] { return instantOf(localNow()).value_or(Instant{}); })
 {
-    looks_.setMaxThreadCount(1);
 }
 
 FollowRounds::~FollowRounds()
 {
     stop();
-    looks_.waitForDone();
+    waitForLook();
+}
+
+void FollowRounds::waitForLook()
+{
+    if (lookEnded_.valid())
+        lookEnded_.wait();
 }
 
 void FollowRounds::setPacer(std::unique_ptr<FollowPacer> pacer)
 {
-    // A look still running may be settling with the pacer.
-    looks_.waitForDone();
+    waitForLook();
     pacer_->stop();
     pacer_ = std::move(pacer);
     if (running())
@@ -101,27 +124,26 @@ bool FollowRounds::round()
     if (!follow_ || lookRunning_)
         return false;
     lookRunning_ = true;
-    const std::shared_ptr<ViewerFollow> follow = follow_;
-    const Instant now = clock_();
-    FollowPacer* pacer = pacer_.get();
-    looks_.start([this, follow, now, pacer] {
-        FollowRound ended;
+    std::promise<void> ended;
+    lookEnded_ = ended.get_future();
+    work_.start([&work = work_, self = QPointer<FollowRounds>(this), follow = follow_, now = clock_(),
+                 pacer = pacer_.get(), ended = std::make_shared<std::promise<void>>(std::move(ended))] {
+        FollowRound round;
         try {
-            ended.look = follow->look(now, [pacer] { pacer->settle(); });
+            round.look = follow->look(now, [pacer] { pacer->settle(); });
         } catch (const std::exception& error) {
-            ended = {{}, QString::fromStdString(error.what())};
+            round = {{}, QString::fromStdString(error.what())};
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, follow, ended = std::move(ended)] {
-                lookRunning_ = false;
-                if (follow == follow_)
-                    emit roundEnded(ended);
-                // Started again on another window meanwhile: its first look, which waited for this one.
-                else if (follow_)
-                    round();
-            },
-            Qt::QueuedConnection);
+        work.post(self, [self, follow, round = std::move(round)] {
+            self->lookRunning_ = false;
+            if (follow == self->follow_)
+                emit self->roundEnded(round);
+            // Started again on another window meanwhile: its first look, which waited for this one.
+            else if (self->follow_)
+                self->round();
+        });
+        // The pacer and this object may go once the look has ended.
+        ended->set_value();
     });
     return true;
 }

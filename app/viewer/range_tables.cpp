@@ -73,6 +73,14 @@ RangeTables countRangeTables(const ArchiveSeries& readings, TimeRange range, con
     return tables;
 }
 
+std::vector<TimeWindow> stopSpans(const RangeTables& tables)
+{
+    std::vector<TimeWindow> spans;
+    for (const StopEpisode& episode : tables.safety.episodes)
+        spans.push_back({episode.start, episode.allClear.value_or(tables.range.to)});
+    return spans;
+}
+
 RowsTableModel::RowsTableModel(std::vector<Column> columns, std::vector<std::string> csvHeader, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)), csvHeader_(std::move(csvHeader))
 {

@@ -42,6 +42,16 @@ QString directionText(double direction)
 
 } // namespace
 
+QString showingLine(const ArchiveSeries& series, TimeRange window, bool notes)
+{
+    const char* endPattern = window.to.seconds % 60 == 0 ? "%d/%m/%Y %H:%M" : "%d/%m/%Y %H:%M:%S";
+    return QStringLiteral("Showing ") + formatInstant(window.from, "%d/%m/%Y %H:%M") + QStringLiteral(" to ")
+           + formatInstant(window.to, endPattern) + QStringLiteral(": ")
+           + counted(readingsBetween(series, window.from, window.to), QLatin1String("reading"),
+                     QLatin1String("readings"))
+           + (notes ? QStringLiteral("; see Data notes") : QString());
+}
+
 QString readingText(const ArchiveSeries& series, ChartKind kind, const MarkHit& hit)
 {
     const std::size_t i = hit.reading;

@@ -3,31 +3,19 @@
 
 #include "viewer/reading_text.h"
 
-#include "actions/local_clock.h"
-#include "archive/counted.h"
-#include "chart_interface/chart_format.h"
 #include "charts/chart_factory.h"
-#include "live/present_text.h"
-#include "output/output_guard.h"
-#include "output/output_names.h"
-
-#include <qcustomplot.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QSplitter>
-#include <QTimer>
-#include <QVBoxLayout>
+
+#include <cmath>
 
 namespace kep {
 
@@ -35,77 +23,8 @@ namespace {
 
 const QString viewerTitle = QStringLiteral("KEP-5XX Storm Viewer");
 const QString readingForView = QStringLiteral("Reading the archive with every column for this view...");
-// After the last zoom or pan step, the tables wait this long before counting again.
-constexpr int tablesDelayMs = 150;
 // How far either side of the pointer the line under the views looks for flashes, in screen pixels.
 constexpr double readoutReachPixels = 3;
-
-const struct {
-    SavedView view;
-    const char* name;
-} savedViews[] = {
-    {SavedView::Warnings, "Warning levels and flags"},
-    {SavedView::Flashes, "Flash distances"},
-    {SavedView::Map, "Storm map"},
-    {SavedView::AllThree, "All three on one page"},
-};
-
-// The platform's dialogs: which view, then where, one filter per chart format.
-std::optional<ViewSaveChoice> chooseViewToSave(QWidget* parent, const std::function<QString(SavedView)>& proposed)
-{
-    QStringList names;
-    for (const auto& saved : savedViews)
-        names.append(QLatin1String(saved.name));
-    bool chosen = false;
-    const QString name = QInputDialog::getItem(parent, QStringLiteral("Save view"), QStringLiteral("Save"), names,
-                                               1, false, &chosen);
-    if (!chosen)
-        return std::nullopt;
-    const SavedView view = savedViews[names.indexOf(name)].view;
-    QStringList filters;
-    for (const ChartFormatName& format : chartFormats)
-        filters.append(format.buttonText + QLatin1String(" (*.") + format.extension + u')');
-    QString selected = filters.first();
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save view"), proposed(view),
-                                                filters.join(QLatin1String(";;")), &selected);
-    if (path.isEmpty())
-        return std::nullopt;
-    // A name typed without a format's extension gets the chosen filter's.
-    if (!chartFormatOfExtension(QFileInfo(path).suffix()))
-        path += u'.' + chartFormats[std::size_t(std::max<qsizetype>(filters.indexOf(selected), 0))].extension;
-    return ViewSaveChoice{view, path};
-}
-
-QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const char* name, const QString& text,
-                       const QString& accessibleName, const QString& tip)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(accessibleName);
-    button->setToolTip(tip);
-    button->setAutoDefault(false);
-    row->addWidget(button);
-    return button;
-}
-
-Instant localInstant()
-{
-    return instantOf(localNow()).value_or(Instant{});
-}
-
-// The strip's colours: the present at a glance.
-QString presentStyle(StopState state)
-{
-    switch (state) {
-    case StopState::Stop: return QStringLiteral("background: #b00020; color: white;");
-    case StopState::Clear: return QStringLiteral("background: #1b5e20; color: white;");
-    case StopState::Unverified: return QStringLiteral("background: #f9a825; color: black;");
-    }
-    return {};
-}
-
-const QString viewKeys = QStringLiteral("Wheel or + and -: zoom; drag or Left and Right: pan; Home or a "
-                                        "double-click: the whole window");
 
 } // namespace
 
@@ -116,197 +35,78 @@ struct StormViewer::Shown {
     TimeRange window;
     QStringList notes;
     std::unique_ptr<ReadingsByTime> byTime;
-    // What the tables count, of readings with every column: the level runs
-    // and the readings with a flash, without those kept for a warning alone.
-    // Made by the first count of the tables.
-    SharedSeries counted;
 };
 
 StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
-    : QWidget(parent, Qt::Window), setup_(std::move(setup)), clock_(localInstant), chooseView_(chooseViewToSave)
+    : QWidget(parent, Qt::Window), setup_(std::move(setup)), group_(work_), counter_(work_), follow_(work_)
 {
     setObjectName(QStringLiteral("stormViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(viewerTitle);
-    counting_.setMaxThreadCount(1);
     if (!setup_.settingsPath.isEmpty())
         kept_ = loadViewerSettings(setup_.settingsPath);
     rule_ = setup_.rule.over(kept_.rule);
     kept_.rule = rule_;
-    saveFolder_ = QDir::homePath();
 
-    auto* columns = new QHBoxLayout(this);
-    chooser_ = new WindowChooser(this);
-    chooser_->setObjectName(QStringLiteral("chooser"));
-    chooser_->setFixedWidth(chooser_->sizeHint().width() + 20);
-    connect(chooser_, &WindowChooser::showRequested, this, &StormViewer::open);
-    connect(chooser_, &WindowChooser::cancelRequested, this, [this] {
-        if (read_)
-            read_->cancel();
-    });
-    columns->addWidget(chooser_);
-
-    auto* right = new QVBoxLayout;
-    columns->addLayout(right, 1);
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setChildrenCollapsible(false);
-    right->addWidget(splitter, 1);
-
-    auto* views = new QWidget(splitter);
-    auto* viewsRow = new QHBoxLayout(views);
-    viewsRow->setContentsMargins(0, 0, 0, 0);
-    auto* timeColumn = new QVBoxLayout;
-    const struct {
-        ChartView** view;
-        ChartKind kind;
-        const char* name;
-        const char* accessible;
-        QString keys;
-    } made[] = {
-        {&warnings_, ChartKind::Warnings, "warningsView", "Warning levels and flags", viewKeys},
-        {&flashes_, ChartKind::Flashes, "flashesView", "Flash distances",
-         viewKeys + QStringLiteral("; Ctrl+wheel or Up and Down: the distance axis")},
-        {&map_, ChartKind::FlashMap, "mapView", "Storm map",
-         QStringLiteral("Wheel or + and -: zoom the time shown; Left and Right: move it; Home or a double-click: "
-                        "the whole window")},
-    };
-    for (const auto& view : made) {
-        *view.view = new ChartView(range_, view.kind, QStringLiteral("Choose a folder and a window, then Show (F1: help)"),
-                                   views);
-        (*view.view)->setObjectName(QLatin1String(view.name));
-        (*view.view)->setAccessibleName(QLatin1String(view.accessible));
-        (*view.view)->setToolTip(view.keys);
-    }
-    timeColumn->addWidget(warnings_, 1);
-    timeColumn->addWidget(flashes_, 1);
-    viewsRow->addLayout(timeColumn, 4);
-    viewsRow->addWidget(map_, 3);
-    for (ChartView* view : {warnings_, flashes_, map_})
-        view->drawTogetherWith({warnings_, flashes_, map_});
-    // The two time views keep their plot areas one above the other.
-    for (ChartView* view : {warnings_, flashes_})
-        connect(view, &ChartView::plotLeftNeeded, this, &StormViewer::alignPlots);
-
-    auto* lower = new QWidget(splitter);
-    auto* lowerColumn = new QVBoxLayout(lower);
-    lowerColumn->setContentsMargins(0, 0, 0, 0);
-    readout_ = new QLabel(lower);
-    readout_->setObjectName(QStringLiteral("readout"));
-    readout_->setAccessibleName(QStringLiteral("Readings under the pointer"));
-    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lowerColumn->addWidget(readout_);
-
-    auto* flashOptions = new QHBoxLayout;
-    thresholds_ = new QCheckBox(QStringLiteral("Distance thres&holds"), lower);
-    thresholds_->setObjectName(QStringLiteral("thresholds"));
-    thresholds_->setChecked(true);
-    thresholds_->setToolTip(QStringLiteral("The standard distance thresholds on the flash distances (Alt+H, or Space)"));
-    flashOptions->addWidget(thresholds_);
-    flashOptions->addWidget(new QLabel(QStringLiteral("Distance axis up to"), lower));
-    maxRange_ = new QDoubleSpinBox(lower);
-    maxRange_->setObjectName(QStringLiteral("maxRange"));
-    maxRange_->setAccessibleName(QStringLiteral("Distance axis up to"));
-    maxRange_->setRange(0, 100000);
-    maxRange_->setDecimals(2);
-    maxRange_->setSuffix(QStringLiteral(" km"));
-    maxRange_->setSpecialValueText(QStringLiteral("automatic"));
-    maxRange_->setToolTip(QStringLiteral("A fixed top of the flash distances' axis; 0 is automatic (Up and Down, or type it)"));
-    flashOptions->addWidget(maxRange_);
-    flashOptions->addStretch(1);
-    connect(thresholds_, &QCheckBox::toggled, this, &StormViewer::redrawFlashes);
-    connect(maxRange_, &QDoubleSpinBox::editingFinished, this, &StormViewer::redrawFlashes);
-    lowerColumn->addLayout(flashOptions);
-
-    tables_ = new ViewTables(lower);
-    tables_->setArchiveFolders([this] { return archiveFolders(); });
-    connect(tables_, &ViewTables::told, this, &StormViewer::tell);
-    ruleFields_ = new RuleFields(tables_);
-    ruleFields_->setObjectName(QStringLiteral("rule"));
-    ruleFields_->setRule(rule_);
-    tables_->tabs()->setCornerWidget(ruleFields_, Qt::TopRightCorner);
-    connect(ruleFields_, &RuleFields::ruleEdited, this, &StormViewer::setRule);
-    lowerColumn->addWidget(tables_, 1);
-    splitter->addWidget(views);
-    splitter->addWidget(lower);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-
-    auto* followRow = new QHBoxLayout;
-    follow_ = new QCheckBox(QStringLiteral("&Follow"), this);
-    follow_->setObjectName(QStringLiteral("follow"));
-    follow_->setAccessibleName(QStringLiteral("Follow"));
-    follow_->setEnabled(false);
-    follow_->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
-                                       "now (Alt+F, or Space)"));
-    connect(follow_, &QCheckBox::toggled, this, &StormViewer::setFollowing);
-    followRow->addWidget(follow_);
-    present_ = new QLabel(this);
-    present_->setObjectName(QStringLiteral("present"));
-    present_->setAccessibleName(QStringLiteral("Present"));
-    present_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    present_->setMargin(4);
-    present_->setToolTip(QStringLiteral("The present: clear, or stopped with the last close flash and the all clear; "
-                                        "Unverified while no reading comes"));
-    present_->hide();
-    followRow->addWidget(present_, 1);
-    right->addLayout(followRow);
-    rounds_ = new FollowRounds(this);
-    rounds_->setClock(clock_);
-    connect(rounds_, &FollowRounds::roundEnded, this, &StormViewer::followRoundEnded);
-    connect(rounds_, &FollowRounds::ticked, this, &StormViewer::showPresent);
-
-    auto* bottom = new QHBoxLayout;
-    QPushButton* save = addButton(bottom, this, "saveView", QStringLiteral("Save &view..."), QStringLiteral("Save view"),
-                                  QStringLiteral("Save one view, or all three on one page, as PNG or PDF (Ctrl+S)"));
-    connect(save, &QPushButton::clicked, this, qOverload<>(&StormViewer::saveView));
-    QPushButton* helpButton = addButton(bottom, this, "helpButton", QStringLiteral("Help"), QStringLiteral("Help"),
-                                        QStringLiteral("The mouse and the keys of the viewer (F1)"));
-    connect(helpButton, &QPushButton::clicked, this, [this] { setHelpShown(true); });
-    message_ = new QLabel(this);
-    message_->setObjectName(QStringLiteral("message"));
-    message_->setAccessibleName(QStringLiteral("Message"));
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->setWordWrap(true);
-    bottom->addWidget(message_, 1);
-    right->addLayout(bottom);
-
-    help_ = new HelpOverlay(this);
-    tablesTimer_ = new QTimer(this);
-    tablesTimer_->setSingleShot(true);
-    tablesTimer_->setInterval(tablesDelayMs);
-    connect(tablesTimer_, &QTimer::timeout, this, &StormViewer::countTables);
-    connect(&range_, &VisibleRange::changed, this, &StormViewer::countTablesSoon);
-    connect(&range_, &VisibleRange::pointerChanged, this, &StormViewer::showReadout);
-
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, qOverload<>(&StormViewer::saveView));
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [this] { setHelpShown(!helpShown()); });
+    form_.setUp(this, range_, group_, rule_);
+    connectParts();
 
     if (!kept_.folder.isEmpty())
-        chooser_->setFolder(kept_.folder);
+        form_.chooser->setFolder(kept_.folder);
     if (kept_.window)
-        chooser_->setWindow(*kept_.window);
-    tables_->clearTables({});
+        form_.chooser->setWindow(*kept_.window);
+    form_.tables->clearTables({});
     showReadout();
     resize(kept_.size);
 }
 
-StormViewer::~StormViewer()
+void StormViewer::connectParts()
 {
-    counting_.clear();
-    counting_.waitForDone();
-    delete read_;
+    connect(form_.chooser, &WindowChooser::showRequested, this, &StormViewer::open);
+    connect(form_.chooser, &WindowChooser::cancelRequested, this, [this] {
+        if (read_)
+            read_->cancel();
+    });
+    connect(form_.saveView, &QPushButton::clicked, this, qOverload<>(&StormViewer::saveView));
+    connect(form_.helpButton, &QPushButton::clicked, this, [this] { setHelpShown(true); });
+    connect(&group_, &ViewGroup::drawingFailed, this, &StormViewer::tell);
+    connect(form_.thresholds, &QCheckBox::toggled, this, &StormViewer::redrawFlashes);
+    connect(form_.maxRange, &QDoubleSpinBox::editingFinished, this, &StormViewer::redrawFlashes);
+    connect(form_.tables, &ViewTables::told, this, &StormViewer::tell);
+    connect(form_.tables, &ViewTables::saveReportAsked, this, [this] {
+        if (const QString text = saveReport(); !text.isEmpty())
+            tell(text);
+    });
+    connect(form_.ruleFields, &RuleFields::ruleEdited, this, &StormViewer::setRule);
+
+    connect(&counter_, &TableCounter::counted, this, &StormViewer::tablesCounted);
+    connect(&counter_, &TableCounter::failed, this, [this](const QString& reason) {
+        form_.tables->clearTables({QStringLiteral("The tables could not be counted: ") + reason});
+    });
+    connect(&range_, &VisibleRange::changed, this, [this](TimeRange shown) { counter_.countSoon(shown, rule_); });
+    connect(&range_, &VisibleRange::pointerChanged, this, &StormViewer::showReadout);
+
+    connect(form_.follow, &QCheckBox::toggled, this, &StormViewer::setFollowing);
+    connect(&follow_, &FollowController::presentChanged, this, &StormViewer::showPresent);
+    connect(&follow_, &FollowController::notesChanged, this, &StormViewer::showAllNotes);
+    connect(&follow_, &FollowController::grown, this, &StormViewer::growWindow);
+    connect(&follow_, &FollowController::failed, this, &StormViewer::tell);
+    connect(&follow_, &FollowController::roundShown, this, &StormViewer::followRoundShown);
+
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, qOverload<>(&StormViewer::saveView));
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { setHelpShown(!helpShown()); });
 }
 
-void StormViewer::setClock(std::function<Instant()> clock)
+StormViewer::~StormViewer()
 {
-    clock_ = std::move(clock);
-    rounds_->setClock(clock_);
+    // The read stops before its next file, sooner than the end waits for it.
+    delete read_;
 }
 
 void StormViewer::setRule(const SafetyRule& rule)
 {
-    ruleFields_->setRule(rule);
+    form_.ruleFields->setRule(rule);
     if (rule == rule_)
         return;
     rule_ = rule;
@@ -314,23 +114,12 @@ void StormViewer::setRule(const SafetyRule& rule)
     keepSettings();
     // The tables, the shading and the present count by it, and W is read before the window.
     if (read_) {
-        PlotRequest request = read_->request();
-        request.options.safety = rule_;
-        startRead(request);
+        const PlotRequest& reading = read_->request();
+        startRead(reading.Ilocval, {reading.t_start, reading.t_end});
     } else if (shown_ && shown_->columns == ColumnSet::All) {
         // What a read showed, from the folder kept.
         open(kept_.folder, {shown_->window.from, Instant{shown_->window.to.seconds - shown_->window.to.seconds % 60}});
     }
-}
-
-ChartView& StormViewer::view(ChartKind kind)
-{
-    switch (kind) {
-    case ChartKind::Warnings: return *warnings_;
-    case ChartKind::Flashes: return *flashes_;
-    case ChartKind::FlashMap: return *map_;
-    }
-    return *flashes_;
 }
 
 SharedSeries StormViewer::readings() const
@@ -340,27 +129,25 @@ SharedSeries StormViewer::readings() const
 
 QString StormViewer::message() const
 {
-    return message_->text();
+    return form_.message->text();
 }
 
 QString StormViewer::readout() const
 {
-    return readout_->text();
+    return form_.readout->text();
 }
 
 void StormViewer::tell(const QString& text)
 {
-    message_->setText(text);
+    form_.message->setText(text);
 }
 
 void StormViewer::open(const QString& folder, TimeWindow window)
 {
     titleFromChart_.clear();
-    chooser_->setFolder(folder);
-    chooser_->setWindow(window);
-    PlotRequest request{folder, QString(), window.t_start, window.t_end, {}};
-    request.options.safety = rule_;
-    startRead(request);
+    form_.chooser->setFolder(folder);
+    form_.chooser->setWindow(window);
+    startRead(folder, window);
 }
 
 bool StormViewer::openLast()
@@ -375,34 +162,35 @@ void StormViewer::showDrawn(const DrawnChart& drawn)
 {
     titleFromChart_ = QFileInfo(drawn.path).fileName();
     setWindowTitle(titleFromChart_);
-    saveFolder_ = QFileInfo(drawn.path).absolutePath();
+    saving_.offerIn(QFileInfo(drawn.path).absolutePath());
     {
         // The action's options, without drawing what is shown now again.
-        const QSignalBlocker quietThresholds(thresholds_);
-        thresholds_->setChecked(drawn.flashOptions.thresholds);
-        maxRange_->setValue(drawn.flashOptions.fixedTop.value_or(0));
+        const QSignalBlocker quietThresholds(form_.thresholds);
+        form_.thresholds->setChecked(drawn.flashOptions.thresholds);
+        form_.maxRange->setValue(drawn.flashOptions.fixedTop.value_or(0));
     }
     const TimeRange window{drawn.t_start, drawn.t_end};
-    chooser_->setFolder(drawn.Ilocval);
-    chooser_->setWindow({drawn.t_start, drawn.t_end});
+    form_.chooser->setFolder(drawn.Ilocval);
+    form_.chooser->setWindow({drawn.t_start, drawn.t_end});
     showReadings(drawn.series, drawn.kind == ChartKind::Warnings ? ColumnSet::Warnings : ColumnSet::Flashes, window,
                  {});
-    if (drawn.Ilocval.isEmpty())
-        return;
-    PlotRequest request{drawn.Ilocval, QString(), drawn.t_start, drawn.t_end, {}};
-    request.options.safety = rule_;
-    startRead(request);
+    if (!drawn.Ilocval.isEmpty())
+        startRead(drawn.Ilocval, {drawn.t_start, drawn.t_end});
 }
 
-void StormViewer::startRead(const PlotRequest& request)
+void StormViewer::startRead(const QString& folder, TimeWindow window)
 {
+    PlotRequest request{folder, QString(), window.t_start, window.t_end, {}};
+    request.options.safety = rule_;
     // A new read replaces one still running, which is cancelled and dropped.
     delete read_;
-    read_ = new WindowRead(request, setup_.encoding, this);
+    read_ = new WindowRead(work_, request, setup_.encoding, this);
     connect(read_, &WindowRead::statusChanged, this, &StormViewer::tell);
-    connect(read_, &WindowRead::progressed, chooser_, &WindowChooser::setProgress);
+    connect(read_, &WindowRead::progressed, form_.chooser, &WindowChooser::setProgress);
     connect(read_, &WindowRead::finished, this, &StormViewer::readEnded);
-    chooser_->setReading(true);
+    form_.chooser->setReading(true);
+    // What Follow's rounds bring meanwhile is dropped: the read shows another window once done.
+    follow_.setHeld(true);
 }
 
 void StormViewer::readEnded(const ActionResult& result)
@@ -411,19 +199,11 @@ void StormViewer::readEnded(const ActionResult& result)
     read_ = nullptr;
     const PlotRequest request = done->request();
     done->deleteLater();
-    chooser_->setReading(false);
+    form_.chooser->setReading(false);
+    follow_.setHeld(false);
 
-    QStringList lines;
-    if (result.cancelled)
-        lines.append(QStringLiteral("Reading cancelled: the views show what they showed before"));
-    else if (result.outcome == Outcome::Failed)
-        lines.append(failureLine(ActionKind::View, result.reason));
-    else
-        lines.append(message());
-    if (result.outcome != Outcome::Succeeded || result.cancelled) {
-        for (const QString& note : result.notes)
-            lines.append(QStringLiteral("note: ") + note);
-        tell(lines.join(u'\n'));
+    if (const std::optional<QString> unshown = unshownReadMessage(result, message())) {
+        tell(*unshown);
         return;
     }
     const TimeRange window{request.t_start, request.t_end};
@@ -441,88 +221,50 @@ void StormViewer::readEnded(const ActionResult& result)
 
 void StormViewer::offerFollow()
 {
-    const bool atPresent = shown_ && shown_->columns == ColumnSet::All && endsAtPresent(shown_->window.to, clock_());
-    follow_->setEnabled(atPresent);
+    const bool atPresent = shown_ && shown_->columns == ColumnSet::All && follow_.endsNow(shown_->window.to);
+    form_.follow->setEnabled(atPresent);
     {
-        const QSignalBlocker quiet(follow_);
-        follow_->setChecked(atPresent);
+        const QSignalBlocker quiet(form_.follow);
+        form_.follow->setChecked(atPresent);
     }
     setFollowing(atPresent);
 }
 
 void StormViewer::setFollowing(bool on)
 {
-    rounds_->stop();
-    presentState_.reset();
-    present_->setVisible(on && shown_);
-    if (!followNotes_.isEmpty()) {
-        followNotes_.clear();
-        showAllNotes();
-    }
-    if (!on || !shown_)
-        return;
-    // The first round reads the whole window again, off the window's thread.
-    rounds_->start(kept_.folder, setup_.encoding, rule_, shown_->window.from, kept_.followSeconds);
-}
-
-void StormViewer::followRoundEnded(const FollowRound& round)
-{
-    // A read running shows another window once done.
-    if (!shown_ || read_)
-        return;
-    if (!round.failure.isEmpty()) {
-        tell(round.failure);
-        return;
-    }
-    const FollowLook& look = round.look;
-    if (look.notes != followNotes_) {
-        followNotes_ = look.notes;
-        showAllNotes();
-    }
-    presentState_ = look.present;
-    showPresent();
-    // The views follow the files as they are, and the time passing at least a minute at a time.
-    if (look.changed)
-        growWindow(look.readings, look.end);
-    else if (look.end.seconds - shown_->window.to.seconds >= 60)
-        growWindow(nullptr, look.end);
-    emit followRoundShown();
+    follow_.stop();
+    form_.present->setVisible(on && shown_);
+    if (on && shown_)
+        follow_.start(kept_.folder, setup_.encoding, rule_, shown_->window, kept_.followSeconds);
 }
 
 void StormViewer::showPresent()
 {
-    if (!presentState_)
-        return;
-    QString text = presentText(*presentState_, clock_());
-    for (const QString& note : followNotes_)
-        text += QStringLiteral("\nnote: ") + note;
-    present_->setText(text);
-    present_->setStyleSheet(presentStyle(presentState_->state));
+    if (const std::optional<StopState> state = follow_.presentState())
+        form_.showPresent(follow_.presentLine(), *state);
+}
+
+QStringList StormViewer::allNotes() const
+{
+    return shown_ ? shown_->notes + follow_.notes() : follow_.notes();
 }
 
 void StormViewer::showAllNotes()
 {
     if (shown_)
-        showNotes(tables_->notes(), shown_->notes + followNotes_);
+        showNotes(form_.tables->notes(), allNotes());
     showPresent();
 }
 
 void StormViewer::tellShown()
 {
-    const TimeRange window = shown_->window;
-    const char* endPattern = window.to.seconds % 60 == 0 ? "%d/%m/%Y %H:%M" : "%d/%m/%Y %H:%M:%S";
-    const bool notes = !shown_->notes.isEmpty() || !followNotes_.isEmpty();
-    lastShowing_ = QStringLiteral("Showing ") + formatInstant(window.from, "%d/%m/%Y %H:%M") + QStringLiteral(" to ")
-                   + formatInstant(window.to, endPattern) + QStringLiteral(": ")
-                   + counted(readingsBetween(*shown_->series, window.from, window.to), QLatin1String("reading"),
-                             QLatin1String("readings"))
-                   + (notes ? QStringLiteral("; see Data notes") : QString());
+    lastShowing_ = showingLine(*shown_->series, shown_->window, !allNotes().isEmpty());
     tell(lastShowing_);
 }
 
 QString StormViewer::presentLine() const
 {
-    return present_->isVisible() || following() ? present_->text() : QString();
+    return form_.present->isVisible() || following() ? form_.present->text() : QString();
 }
 
 void StormViewer::showReadings(SharedSeries series, ColumnSet columns, TimeRange window, QStringList notes,
@@ -534,7 +276,8 @@ void StormViewer::showReadings(SharedSeries series, ColumnSet columns, TimeRange
     shown_->window = window;
     shown_->notes = std::move(notes);
     shown_->byTime = std::make_unique<ReadingsByTime>(*shown_->series, columns, rule_.gapMinutes);
-    for (ChartView* view : {warnings_, flashes_, map_})
+    counter_.setReadings(columns == ColumnSet::All ? shown_->series : nullptr);
+    for (ChartView* view : {form_.warnings, form_.flashes, form_.map})
         view->clearChart(readingForView);
     range_.setWindow(window);
     if (keep)
@@ -543,7 +286,7 @@ void StormViewer::showReadings(SharedSeries series, ColumnSet columns, TimeRange
     if (columns == ColumnSet::All)
         countTables();
     else
-        tables_->clearTables({QStringLiteral("The tables follow once the archive is read with every column.")});
+        form_.tables->clearTables({QStringLiteral("The tables follow once the archive is read with every column.")});
     showReadout();
     emit readingsShown();
 }
@@ -553,10 +296,10 @@ void StormViewer::drawViews()
     const bool warnings = shown_->columns != ColumnSet::Flashes;
     const bool flashes = shown_->columns != ColumnSet::Warnings;
     if (warnings)
-        warnings_->setChart(drawAgain(chartOf(ChartKind::Warnings)), shown_->series);
+        form_.warnings->setChart(drawAgain(chartOf(ChartKind::Warnings)), shown_->series);
     if (flashes) {
         redrawFlashes();
-        map_->setChart(drawAgain(chartOf(ChartKind::FlashMap)), shown_->series);
+        form_.map->setChart(drawAgain(chartOf(ChartKind::FlashMap)), shown_->series);
     }
 }
 
@@ -570,146 +313,67 @@ void StormViewer::redrawFlashes()
     if (!shown_ || shown_->columns == ColumnSet::Warnings)
         return;
     FlashChartOptions options;
-    options.thresholds = thresholds_->isChecked();
-    if (maxRange_->value() > 0)
-        options.fixedTop = maxRange_->value();
-    flashes_->setChart(drawAgain(chartOf(ChartKind::Flashes, options)), shown_->series);
+    options.thresholds = form_.thresholds->isChecked();
+    if (form_.maxRange->value() > 0)
+        options.fixedTop = form_.maxRange->value();
+    form_.flashes->setChart(drawAgain(chartOf(ChartKind::Flashes, options)), shown_->series);
     // The stops shaded on it are those of the tables shown.
-    if (tables_->tables())
+    if (form_.tables->tables())
         countTables();
-}
-
-void StormViewer::alignPlots(int left)
-{
-    for (ChartView* view : {warnings_, flashes_})
-        view->setPlotLeft(std::max(left, view->plotLeft()));
-}
-
-void StormViewer::countTablesSoon()
-{
-    if (shown_ && shown_->columns == ColumnSet::All)
-        tablesTimer_->start();
 }
 
 void StormViewer::countTables()
 {
-    tablesTimer_->stop();
-    if (!shown_ || shown_->columns != ColumnSet::All)
-        return;
-    const std::uint64_t asked = ++tablesAsked_;
-    const SharedSeries series = shown_->series;
-    const SharedSeries counted = shown_->counted;
-    const TimeRange range = range_.shown();
-    const SafetyRule rule = rule_;
-    counting_.start([this, asked, series, counted, range, rule] {
-        std::optional<RangeTables> tables;
-        SharedSeries ofTables = counted;
-        QString failure;
-        try {
-            // Taken from the readings at the first count, and kept.
-            if (!ofTables)
-                ofTables = std::make_shared<const ArchiveSeries>(bothColumnSetsOf(*series));
-            tables = countRangeTables(*ofTables, range, rule);
-        } catch (const std::exception& error) {
-            failure = QString::fromStdString(error.what());
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, asked, tables = std::move(tables), ofTables, failure] {
-                // A later range has been asked for meanwhile: its count follows.
-                if (asked != tablesAsked_ || !shown_)
-                    return;
-                shown_->counted = ofTables;
-                if (!tables) {
-                    tables_->clearTables({QStringLiteral("The tables could not be counted: ") + failure});
-                    return;
-                }
-                tables_->showTables(*tables, shown_->notes + followNotes_);
-                std::vector<TimeWindow> stops;
-                for (const StopEpisode& episode : tables->safety.episodes)
-                    stops.push_back({episode.start, episode.allClear.value_or(tables->range.to)});
-                for (ChartView* view : {warnings_, flashes_}) {
-                    if (view->chart()) {
-                        view->chart()->shadeTimes(stops);
-                        view->chartChanged();
-                    }
-                }
-                emit tablesShown();
-            },
-            Qt::QueuedConnection);
-    });
+    if (shown_ && shown_->columns == ColumnSet::All)
+        counter_.count(range_.shown(), rule_);
+}
+
+void StormViewer::tablesCounted(const RangeTables& tables)
+{
+    form_.tables->showTables(tables, allNotes());
+    const std::vector<TimeWindow> stops = stopSpans(tables);
+    for (ChartView* view : {form_.warnings, form_.flashes})
+        view->shadeTimes(stops);
+    emit tablesShown();
 }
 
 void StormViewer::showReadout()
 {
     const std::optional<Instant> t = range_.pointer();
     if (!t || !shown_) {
-        readout_->setText(QStringLiteral("Rest the pointer on a time view for the readings there."));
+        form_.readout->setText(QStringLiteral("Rest the pointer on a time view for the readings there."));
         return;
     }
-    ChartView& measured = flashes_->hasChart() ? *flashes_ : *warnings_;
+    ChartView& measured = form_.flashes->hasChart() ? *form_.flashes : *form_.warnings;
     const auto reach = static_cast<std::int64_t>(std::ceil(measured.secondsPerPixel() * readoutReachPixels));
-    readout_->setText(shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1)));
-}
-
-QString StormViewer::proposedViewPath(SavedView view) const
-{
-    const Instant from = range_.shown().from;
-    const OutputFile file = view == SavedView::Warnings  ? OutputFile::WarningsChart
-                            : view == SavedView::Flashes ? OutputFile::FlashesChart
-                            : view == SavedView::Map     ? OutputFile::FlashMap
-                                                         : OutputFile::StormView;
-    return saveFolder_ + u'/' + outputStem(file, from) + formatInstant(from, "_%H%M%S") + QStringLiteral(".png");
+    form_.readout->setText(shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1)));
 }
 
 void StormViewer::saveView()
 {
-    const std::optional<ViewSaveChoice> choice =
-        chooseView_(this, [this](SavedView view) { return proposedViewPath(view); });
-    if (choice)
+    if (const std::optional<ViewSaveChoice> choice = saving_.askView(this, range_.shown().from))
         tell(saveView(*choice));
 }
 
 QString StormViewer::saveView(const ViewSaveChoice& choice)
 {
-    std::vector<std::vector<PlotChart*>> page;
-    switch (choice.view) {
-    case SavedView::Warnings: page = {{warnings_->chart()}}; break;
-    case SavedView::Flashes: page = {{flashes_->chart()}}; break;
-    case SavedView::Map: page = {{map_->chart()}}; break;
-    case SavedView::AllThree: page = {{warnings_->chart(), flashes_->chart()}, {map_->chart()}}; break;
-    }
-    for (const auto& column : page)
-        for (const PlotChart* chart : column)
-            if (!chart)
-                return QStringLiteral("Nothing to save yet: the view is still empty");
-    if (const auto clash = archiveClash(choice.path, archiveFolders()))
-        return *clash;
-    const SaveReport report = page.size() == 1 && page[0].size() == 1 ? page[0][0]->save(choice.path)
-                                                                      : PlotChart::savePage(page, choice.path);
+    const ViewCharts charts{form_.warnings->chart(), form_.flashes->chart(), form_.map->chart()};
+    const QString told = saving_.saveView(choice, charts, archiveFolders());
     // Drawing the file laid the charts out at its page: the views lay them out at their size again.
-    for (ChartView* view : {warnings_, flashes_, map_})
+    for (ChartView* view : {form_.warnings, form_.flashes, form_.map})
         view->update();
-    if (report.failure)
-        return *report.failure + (report.note ? u'\n' + *report.note : QString());
-    saveFolder_ = QFileInfo(choice.path).absolutePath();
-    return QStringLiteral("Saved ") + choice.path + (report.note ? u'\n' + *report.note : QString());
+    return told;
+}
+
+QString StormViewer::saveReport()
+{
+    return saving_.saveReport(this, form_.tables->tables(), archiveFolders());
 }
 
 QStringList StormViewer::archiveFolders() const
 {
     // The folder shown, and the one about to be.
-    return {kept_.folder, chooser_->folder()};
-}
-
-void StormViewer::setHelpShown(bool shown)
-{
-    help_->setShown(shown);
-}
-
-bool StormViewer::helpShown() const
-{
-    return help_->isVisible();
+    return {kept_.folder, form_.chooser->folder()};
 }
 
 void StormViewer::growWindow(SharedSeries readings, Instant newEnd)
@@ -719,16 +383,13 @@ void StormViewer::growWindow(SharedSeries readings, Instant newEnd)
     const TimeRange window{shown_->window.from, std::max(newEnd, shown_->window.to)};
     if (!readings && window == shown_->window)
         return;
-    const TimeRange before = range_.shown();
-    const std::int64_t grown = window.to.seconds - shown_->window.to.seconds;
-    const bool atEnd = before.to == shown_->window.to;
     const bool newMinute = window.to.seconds / 60 != shown_->window.to.seconds / 60;
     // The status line follows the window while it tells what is shown.
     const bool telling = message() == lastShowing_;
-    const TimeRange keep = atEnd ? TimeRange{Instant{before.from.seconds + grown}, window.to} : before;
+    const TimeRange keep = shownAfterGrowth(range_.shown(), shown_->window, window);
     showReadings(readings ? std::move(readings) : shown_->series, ColumnSet::All, window, shown_->notes, keep);
     if (newMinute) {
-        chooser_->setWindow({window.from, window.to});
+        form_.chooser->setWindow({window.from, window.to});
         kept_.window = TimeWindow{window.from, Instant{window.to.seconds - window.to.seconds % 60}};
     }
     if (telling)

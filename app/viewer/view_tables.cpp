@@ -2,15 +2,10 @@
 #include "viewer/view_tables.h"
 
 #include "archive/counted.h"
-#include "output/output_guard.h"
-#include "report/storm_report_file.h"
-#include "safety/safety_log_files.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -30,10 +25,7 @@ ViewTables::ViewTables(QWidget* parent)
       stops_(stopsTable(nullptr)),
       periods_(periodsTable(nullptr)),
       days_(daysTable(nullptr)),
-      notes_(notesTable(nullptr)),
-      chooseFolder_([](QWidget* owner) {
-          return QFileDialog::getExistingDirectory(owner, QStringLiteral("Save the report of the visible range in"));
-      })
+      notes_(notesTable(nullptr))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -66,11 +58,7 @@ ViewTables::ViewTables(QWidget* parent)
     save->setAccessibleName(QStringLiteral("Save report"));
     save->setToolTip(QStringLiteral("Write the storm report, the stop episodes and the warning periods of the "
                                     "visible range as CSV files (Alt+R)"));
-    connect(save, &QPushButton::clicked, this, [this] {
-        const QString text = saveReport();
-        if (!text.isEmpty())
-            emit told(text);
-    });
+    connect(save, &QPushButton::clicked, this, &ViewTables::saveReportAsked);
     buttons->addWidget(copy);
     buttons->addWidget(save);
     buttons->addStretch(1);
@@ -147,30 +135,6 @@ QString ViewTables::copyAsCsv()
     emit told(QStringLiteral("Copied ") + counted(copied, QLatin1String("row"), QLatin1String("rows"))
               + QStringLiteral(" of ") + tabs_->tabText(tabs_->currentIndex()) + QStringLiteral(" as CSV"));
     return text;
-}
-
-QString ViewTables::saveReport()
-{
-    if (!tables_ || !tables_->report)
-        return QStringLiteral("Nothing to save: no range is shown");
-    const QString folder = chooseFolder_(this);
-    if (folder.isEmpty())
-        return {};
-    const Instant from = tables_->range.from;
-    const QStringList archives = archiveFolders_ ? archiveFolders_() : QStringList();
-    for (const QString& path :
-         {stormReportPath(folder, from), stopEpisodesPath(folder, from), warningPeriodsPath(folder, from)})
-        if (const auto clash = archiveClash(path, archives))
-            return *clash;
-    try {
-        writeStormReportFile(*tables_->report, stormReportPath(folder, from));
-        writeSafetyLogFiles(tables_->safety, folder, from);
-    } catch (const std::exception& failure) {
-        return QString::fromStdString(failure.what());
-    }
-    return QStringLiteral("Saved ") + stormReportPath(folder, from) + QStringLiteral(", ")
-           + QFileInfo(stopEpisodesPath(folder, from)).fileName() + QStringLiteral(" and ")
-           + QFileInfo(warningPeriodsPath(folder, from)).fileName();
 }
 
 } // namespace kep

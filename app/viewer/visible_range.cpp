@@ -43,6 +43,13 @@ TimeRange pannedRange(TimeRange view, double seconds, TimeRange window)
     return placedWithin(view.from.seconds + shift, view.seconds(), window);
 }
 
+TimeRange shownAfterGrowth(TimeRange shown, TimeRange window, TimeRange grown)
+{
+    if (shown.to != window.to)
+        return shown;
+    return {Instant{shown.from.seconds + grown.to.seconds - window.to.seconds}, grown.to};
+}
+
 double zoomedTop(double top, double factor, double fullTop)
 {
     if (!(fullTop > 0))

@@ -6,6 +6,7 @@
 
 #include "viewer_fixture.h"
 
+#include "archive/failure.h"
 #include "charts/plot_chart.h"
 
 #include <qcustomplot.h>
@@ -425,6 +426,61 @@ TEST_F(ViewsTest, StopsAreShadedOnTheTimeViews)
         const QColor c = colourAt(outside);
         EXPECT_NEAR(c.red(), c.blue(), 8) << formatInstant(outside, "%H:%M").toStdString();
     }
+}
+
+// A chart whose layout throws from its `fitsBeforeFailing`-th fit on: laid
+// out on the window's thread, or drawn with the others, on a thread of its own.
+class UndrawableChart : public PlotChart {
+public:
+    explicit UndrawableChart(int fitsBeforeFailing) : PlotChart(QSize(480, 440)), fitsLeft_(fitsBeforeFailing) {}
+
+    QCPAxis& timeAxis() override { return *plot().xAxis; }
+    std::optional<MarkHit> markNear(QPointF, double) const override { return std::nullopt; }
+    ScreenFit screenFit(QSize size) const override
+    {
+        if (fitsLeft_-- <= 0)
+            throw Failure("the chart cannot be laid out");
+        return PlotChart::screenFit(size);
+    }
+
+protected:
+    void applyTime(Instant, Instant) override {}
+
+private:
+    mutable int fitsLeft_;
+};
+
+// A chart that cannot be drawn, whether its layout or its drawing fails:
+// its view shows why, the message line tells which, the other views are
+// drawn as ever, and no exception leaves the paint. The next chart is drawn.
+TEST_F(ViewsTest, AChartThatCannotBeDrawnLeavesANoticeAndAMessage)
+{
+    const auto inkIn = [](QWidget& view) {
+        const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 200 ? 1 : 0;
+        return dark;
+    };
+    ChartView& map = view(ChartKind::FlashMap);
+    const int drawnInk = inkIn(map);
+    for (const int fits : {0, 1}) {
+        SCOPED_TRACE(fits == 0 ? "its layout" : "its drawing");
+        map.setChart(std::make_unique<UndrawableChart>(fits), viewer_->readings());
+        viewer_->range().show({at(2014, 3, 4, 22, 0), at(2014, 3, 5, 1, 0)});
+        const int noticeInk = inkIn(map);
+        EXPECT_EQ(viewer_->message(), QStringLiteral("Storm map could not be drawn: the chart cannot be laid out"));
+        // The notice's line of text, far less ink than the map.
+        EXPECT_GT(noticeInk, 0);
+        EXPECT_LT(noticeInk, drawnInk / 4);
+        for (const ChartKind kind : {ChartKind::Warnings, ChartKind::Flashes})
+            EXPECT_GT(inkIn(view(kind)), drawnInk / 4) << int(kind);
+        viewer_->range().showAll();
+    }
+    show();
+    EXPECT_GT(inkIn(map), drawnInk / 2);
+    EXPECT_TRUE(viewer_->message().startsWith(QStringLiteral("Showing "))) << viewer_->message().toStdString();
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include "viewer_fixture.h"
 
+#include "viewer/follow_controller.h"
+
 #include "batch/live_watch.h"
 #include "charts/chart_factory.h"
 
@@ -29,8 +31,11 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <semaphore>
 #include <vector>
 
 namespace kep::test {
@@ -495,7 +500,8 @@ TEST_F(FollowTest, TheViewerAndTheWatchAgreeAtEveryRoundByTheSitesRule)
 TEST_F(FollowTest, RoundsRunWithoutAWindowOneAtATime)
 {
     readingsEveryMinute(at(2014, 3, 10, 12, 0), at(2014, 3, 10, 14, 0));
-    FollowRounds rounds;
+    BackgroundWork work;
+    FollowRounds rounds(work);
     auto pacer = std::make_unique<ManualPacer>();
     ManualPacer& paced = *pacer;
     rounds.setPacer(std::move(pacer));
@@ -541,6 +547,182 @@ TEST_F(FollowTest, AWindowThatEndsBeforeThePresentIsNotFollowed)
     EXPECT_FALSE(follow->isChecked());
     EXPECT_FALSE(viewer_->following());
     EXPECT_EQ(viewer_->presentLine(), QString());
+}
+
+// What the Follow controller tells, without a window.
+struct Told {
+    int presents = 0;
+    int notes = 0;
+    int rounds = 0;
+    std::vector<std::pair<SharedSeries, Instant>> grown;
+    QStringList failures;
+};
+
+class FollowControllerTest : public FollowTest {
+protected:
+    void SetUp() override
+    {
+        FollowTest::SetUp();
+        auto pacer = std::make_unique<ManualPacer>();
+        pacer_ = pacer.get();
+        follow_.setPacer(std::move(pacer));
+        follow_.setClock([this] { return now_; });
+        QObject::connect(&follow_, &FollowController::presentChanged, [this] { ++told_.presents; });
+        QObject::connect(&follow_, &FollowController::notesChanged, [this] { ++told_.notes; });
+        QObject::connect(&follow_, &FollowController::roundShown, [this] { ++told_.rounds; });
+        QObject::connect(&follow_, &FollowController::grown,
+                         [this](SharedSeries readings, Instant end) { told_.grown.emplace_back(readings, end); });
+        QObject::connect(&follow_, &FollowController::failed,
+                         [this](const QString& why) { told_.failures.append(why); });
+    }
+
+    // Asks for a round at the clock's time and waits until what it brought is told.
+    bool roundTold()
+    {
+        const int before = told_.rounds;
+        return pacer_->round() && QTest::qWaitFor([&] { return told_.rounds > before; }, 10000);
+    }
+
+    BackgroundWork work_;
+    FollowController follow_{work_};
+    Told told_;
+};
+
+const TimeRange followed{at(2014, 3, 10, 12, 0), at(2014, 3, 10, 14, 0)};
+
+TEST_F(FollowControllerTest, EachRoundTellsThePresentItsNotesAndHowTheWindowGrows)
+{
+    readingsEveryMinute(followed.from, followed.to);
+    EXPECT_TRUE(follow_.endsNow(at(2014, 3, 10, 14, 0)));
+    EXPECT_FALSE(follow_.endsNow(at(2014, 3, 10, 13, 59)));
+    EXPECT_EQ(follow_.presentLine(), QString());
+    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{}, followed, 5);
+    ASSERT_TRUE(follow_.running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told_.rounds == 1; }, 10000)) << "no first round";
+    // The first round reads the whole window again, from W before its start.
+    ASSERT_EQ(told_.grown.size(), 1u);
+    ASSERT_NE(told_.grown[0].first, nullptr);
+    EXPECT_EQ(told_.grown[0].first->readingCount, 121);
+    EXPECT_EQ(told_.grown[0].second, now_);
+    EXPECT_EQ(follow_.presentLine(), QStringLiteral("Clear since 12:00:00"));
+    EXPECT_EQ(follow_.presentState(), StopState::Clear);
+    EXPECT_EQ(told_.presents, 1);
+    EXPECT_EQ(told_.notes, 0);
+
+    // Nothing new, and less than a minute on: the window stays; a second ticks.
+    now_ = at(2014, 3, 10, 14, 0, 35);
+    ASSERT_TRUE(roundTold());
+    EXPECT_EQ(told_.grown.size(), 1u);
+    pacer_->tick();
+    EXPECT_EQ(told_.presents, 3);
+    // A minute on: the window grows with the time alone.
+    now_ = at(2014, 3, 10, 14, 1, 6);
+    ASSERT_TRUE(roundTold());
+    ASSERT_EQ(told_.grown.size(), 2u);
+    EXPECT_EQ(told_.grown[1].first, nullptr);
+    EXPECT_EQ(told_.grown[1].second, now_);
+
+    // A line refused: its note, in the present's line too, while it lasts.
+    Reading refused;
+    refused.date = "10/03/14";
+    refused.time = "14:01:20";
+    refused.level = "x";
+    QFile day(folder_ + u'/' + dayFileName(now_));
+    ASSERT_TRUE(day.open(QIODevice::Append));
+    day.write(QByteArray::fromStdString(dataLine(refused)));
+    day.close();
+    now_ = at(2014, 3, 10, 14, 1, 30);
+    ASSERT_TRUE(roundTold());
+    EXPECT_EQ(told_.notes, 1);
+    ASSERT_EQ(follow_.notes().size(), 1);
+    EXPECT_TRUE(follow_.notes()[0].startsWith(QStringLiteral("KEP_DATA_100314.CSV, line ")))
+        << follow_.notes()[0].toStdString();
+    EXPECT_EQ(follow_.presentLine(), QStringLiteral("Clear since 12:00:00\nnote: ") + follow_.notes()[0]);
+
+    // Held while another window is read: what a round brings is dropped.
+    log_->add(at(2014, 3, 10, 14, 2));
+    log_->writeAll();
+    now_ = at(2014, 3, 10, 14, 2, 5);
+    follow_.setHeld(true);
+    const int presents = told_.presents;
+    ASSERT_TRUE(pacer_->round());
+    work_.waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told_.rounds, 4);
+    EXPECT_EQ(told_.presents, presents);
+    follow_.setHeld(false);
+    now_ = at(2014, 3, 10, 14, 2, 10);
+    ASSERT_TRUE(roundTold());
+    EXPECT_EQ(told_.presents, presents + 1);
+
+    // Stopped: the notes and the present go.
+    follow_.stop();
+    EXPECT_FALSE(follow_.running());
+    EXPECT_EQ(told_.notes, 2);
+    EXPECT_TRUE(follow_.notes().isEmpty());
+    EXPECT_EQ(follow_.presentLine(), QString());
+    EXPECT_FALSE(pacer_->round());
+    EXPECT_TRUE(told_.failures.isEmpty()) << told_.failures.join(u' ').toStdString();
+}
+
+TEST_F(FollowControllerTest, ARoundThatFailsTellsWhy)
+{
+    readingsEveryMinute(followed.from, followed.to);
+    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{defaultStopRadiusKm, 30, 0}, followed, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told_.failures.isEmpty(); }, 10000));
+    EXPECT_TRUE(told_.failures[0].startsWith(QStringLiteral("the safety log needs a gap of 1 to 1440 minutes")))
+        << told_.failures[0].toStdString();
+    EXPECT_EQ(told_.rounds, 0);
+    EXPECT_EQ(follow_.presentLine(), QString());
+}
+
+// A day file written anew makes the round's look pause before it reads the
+// file once more: the pause runs off this thread (the window's), which goes
+// on meanwhile, and the round ends once it is over.
+TEST_F(FollowControllerTest, ThePauseForAFileWrittenAnewRunsOffThisThread)
+{
+    readingsEveryMinute(followed.from, followed.to);
+    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{}, followed, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told_.rounds == 1; }, 10000)) << "no first round";
+    EXPECT_EQ(pacer_->settles, 0);
+
+    const QString day = folder_ + u'/' + dayFileName(now_);
+    QFile file(day);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    writeFile(day, whole.left(whole.size() / 2));
+    std::binary_semaphore pausing(0);
+    std::binary_semaphore release(0);
+    pacer_->onSettle = [&] {
+        pausing.release();
+        // Long enough for any machine; on this thread it would end the test, not hang it.
+        release.try_acquire_for(std::chrono::seconds(30));
+    };
+    now_ = at(2014, 3, 10, 14, 0, 15);
+    ASSERT_TRUE(pacer_->round());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pausing.try_acquire(); }, 10000)) << "no pause";
+    // This thread goes on while the look pauses: the countdown ticks, the round is still under way.
+    const int presents = told_.presents;
+    pacer_->tick();
+    EXPECT_EQ(told_.presents, presents + 1);
+    EXPECT_EQ(told_.rounds, 1);
+    release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told_.rounds == 2; }, 10000));
+    EXPECT_EQ(pacer_->settles, 1);
+    EXPECT_EQ(pacer_->settlesOnItsThread, 0);
+    pacer_->onSettle = {};
+}
+
+// The program's pacer: a pause that stop() cuts short, since what its look
+// finds is dropped, so that closing the window waits for no pause.
+TEST(FollowPacerTimers, StopEndsAPause)
+{
+    const std::unique_ptr<FollowPacer> pacer = timerPacer(std::chrono::minutes(2));
+    pacer->start(5, [] {}, [] {});
+    std::future<void> paused = std::async(std::launch::async, [&pacer] { pacer->settle(); });
+    pacer->stop();
+    EXPECT_EQ(paused.wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }
 
 TEST(FollowWindow, EndsAtThePresentMinute)

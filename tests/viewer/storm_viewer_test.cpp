@@ -193,7 +193,7 @@ TEST_F(ViewerTest, CopyAndSaveReportGiveTheLibrariesFilesOfTheVisibleRange)
     const QString saved = dir_.filePath(QStringLiteral("saved"));
     const QString written = dir_.filePath(QStringLiteral("written"));
     ASSERT_TRUE(QDir().mkpath(saved) && QDir().mkpath(written));
-    viewer_->tables().setReportFolderChooser([&saved](QWidget*) { return saved; });
+    viewer_->saving().setReportFolderChooser([&saved](QWidget*) { return saved; });
     QTest::mouseClick(viewer_->findChild<QPushButton*>("saveReport"), Qt::LeftButton);
     EXPECT_TRUE(viewer_->message().startsWith(QStringLiteral("Saved "))) << viewer_->message().toStdString();
     const ArchiveSeries readings = readingsOf(archive_, nightWindow);
@@ -209,8 +209,8 @@ TEST_F(ViewerTest, CopyAndSaveReportGiveTheLibrariesFilesOfTheVisibleRange)
         EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
     }
     // Cancelled: nothing more.
-    viewer_->tables().setReportFolderChooser([](QWidget*) { return QString(); });
-    EXPECT_EQ(viewer_->tables().saveReport(), QString());
+    viewer_->saving().setReportFolderChooser([](QWidget*) { return QString(); });
+    EXPECT_EQ(viewer_->saveReport(), QString());
 }
 
 // Every view, and the three on one page, through the charts' saving.
@@ -219,7 +219,7 @@ TEST_F(ViewerTest, SaveViewWritesEachViewOrTheThreeOnOnePage)
     start();
     show();
     viewer_->range().show({at(2014, 3, 4, 22, 0), at(2014, 3, 5, 1, 0)});
-    EXPECT_EQ(viewer_->proposedViewPath(SavedView::AllThree),
+    EXPECT_EQ(viewer_->saving().proposedViewPath(SavedView::AllThree, viewer_->range().shown().from),
               QDir::homePath() + QStringLiteral("/KEP5XX_storm_view_04-03-2014_220000.png"));
     QSize pageSize;
     for (const SavedView saved : {SavedView::Warnings, SavedView::Flashes, SavedView::Map, SavedView::AllThree}) {
@@ -302,8 +302,8 @@ TEST_F(ViewerTest, SavesKeepOffTheArchiveShown)
 
     const QString view = archive_ + QStringLiteral("/storm.png");
     EXPECT_EQ(viewer_->saveView({SavedView::Warnings, view}), QStringLiteral("Saved ") + view);
-    viewer_->tables().setReportFolderChooser([this](QWidget*) { return dir_.filePath("linked"); });
-    EXPECT_TRUE(viewer_->tables().saveReport().startsWith(QStringLiteral("Saved ")));
+    viewer_->saving().setReportFolderChooser([this](QWidget*) { return dir_.filePath("linked"); });
+    EXPECT_TRUE(viewer_->saveReport().startsWith(QStringLiteral("Saved ")));
     for (const QString& name : {QStringLiteral("storm.png"), QStringLiteral("KEP5XX_storm_report_04-03-2014.csv"),
                                 QStringLiteral("KEP5XX_stop_episodes_04-03-2014.csv"),
                                 QStringLiteral("KEP5XX_warning_periods_04-03-2014.csv")})
@@ -313,8 +313,8 @@ TEST_F(ViewerTest, SavesKeepOffTheArchiveShown)
     // A report file that is a day file under another name stops the report before any file is written.
     const QString report = out + QStringLiteral("/KEP5XX_stop_episodes_04-03-2014.csv");
     fs::create_hard_link(fs::path(day.toStdString()), fs::path(report.toStdString()));
-    viewer_->tables().setReportFolderChooser([&out](QWidget*) { return out; });
-    const QString message = viewer_->tables().saveReport();
+    viewer_->saving().setReportFolderChooser([&out](QWidget*) { return out; });
+    const QString message = viewer_->saveReport();
     EXPECT_TRUE(message.startsWith(u'"' + report + QStringLiteral("\" is the day file \"")))
         << message.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files),
@@ -387,7 +387,7 @@ TEST_F(ViewerTest, TheKeyboardAloneFromTheStartToASavedView)
     // Ctrl+S: the chooser stands for the platform's dialogs.
     const QString path = dir_.filePath(QStringLiteral("storm.pdf"));
     QString offered;
-    viewer_->setViewSaveChooser([&](QWidget*, const std::function<QString(SavedView)>& proposed) {
+    viewer_->saving().setViewSaveChooser([&](QWidget*, const std::function<QString(SavedView)>& proposed) {
         offered = proposed(SavedView::AllThree);
         return std::optional(ViewSaveChoice{SavedView::AllThree, path});
     });

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 namespace kep::test {
 
@@ -27,7 +29,8 @@ extern const TimeRange nightWindow;  // 4 March 20:00 to 5 March 04:00
 
 // Follow's rounds when the test says: a round, a tick of the countdown, and
 // what a look's pause for a file written anew does (nothing unless set;
-// called off the window's thread).
+// called off the window's thread), counting the pauses and those that ran
+// on the thread that made the pacer, the window's.
 class ManualPacer : public FollowPacer {
 public:
     void start(int, std::function<void()> round, std::function<void()> tick) override
@@ -42,6 +45,9 @@ public:
     }
     void settle() override
     {
+        ++settles;
+        if (std::this_thread::get_id() == madeOn_)
+            ++settlesOnItsThread;
         if (onSettle)
             onSettle();
     }
@@ -60,8 +66,11 @@ public:
     }
 
     std::function<void()> onSettle;
+    std::atomic<int> settles{0};
+    std::atomic<int> settlesOnItsThread{0};
 
 private:
+    const std::thread::id madeOn_ = std::this_thread::get_id();
     std::function<void()> round_;
     std::function<void()> tick_;
 };

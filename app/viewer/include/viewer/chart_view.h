@@ -2,9 +2,9 @@
 #pragma once
 // One view of the storm viewer: a chart of the charts library drawn at the
 // view's size and pixel ratio every time it changes, over the visible
-// range that all views share. The wheel zooms, a drag pans, the keys do the
-// same while the view has the focus, and the pointer tells the readings
-// under it.
+// range that all views share, by the group of views it is drawn with
+// (view_group.h). The wheel zooms, a drag pans, the keys do the same while
+// the view has the focus, and the pointer tells the readings under it.
 
 #include "viewer/visible_range.h"
 
@@ -22,15 +22,21 @@
 
 namespace kep {
 
+class ViewGroup;
+
 class ChartView : public QWidget {
     Q_OBJECT
 
 public:
-    // Follows `range`, which outlives the view; shows `placeholder` while it has no chart.
-    ChartView(VisibleRange& range, ChartKind kind, const QString& placeholder, QWidget* parent = nullptr);
+    // Follows `range` and joins `group`, which both outlive the view; shows
+    // `placeholder` while it has no chart.
+    ChartView(VisibleRange& range, ViewGroup& group, ChartKind kind, const QString& placeholder,
+              QWidget* parent = nullptr);
     ~ChartView() override;
 
     ChartKind kind() const { return kind_; }
+    // A view along the time axis: the warnings and the flash distances, not the map.
+    bool timeView() const { return kind_ != ChartKind::FlashMap; }
 
     // Shows `chart` of `series`, which it draws, over the visible range, in
     // the screen look; nothing shows the placeholder, with `placeholder` when given.
@@ -58,23 +64,39 @@ public:
     // stacked with this one over the same time axis.
     void setPlotLeft(int left);
     int plotLeft() const { return plotLeft_; }
+    // Shades `spans` (the stops) on the chart, which is drawn again.
+    void shadeTimes(const std::vector<TimeWindow>& spans);
 
     // Draws the chart now if anything changed since it was last drawn, and
-    // so the stale charts of the views drawn together with this one.
+    // with it the stale charts of its group.
     void renderIfStale();
-    // Views whose charts change together (all of them, this one among them):
-    // whichever is drawn first draws the others that are stale too, each on
-    // a thread of its own, as every chart is a plot of its own.
-    void drawTogetherWith(std::vector<ChartView*> views) { drawnTogether_ = std::move(views); }
-    // The chart was changed from outside (its shading): it is drawn again.
-    void chartChanged() { invalidate(); }
+
+    // What the group draws the view with. Whether the chart has to be drawn
+    // again: it changed, or the view's size or pixel ratio did.
+    bool needsDrawing() const;
+    // Lays the chart out at the view's size from its plot left, drawing
+    // nothing; then the left edge its labels need, in chart pixels, as leftNeeded().
+    std::optional<int> layOut();
+    // The left edge the chart's labels need as last laid out or drawn; nothing on the map.
+    std::optional<int> leftNeeded() const;
+    // How the picture is drawn, read on the window's thread: the chart, at
+    // the view's size and pixel ratio, from its plot left.
+    struct Canvas {
+        PlotChart* chart = nullptr;
+        QSize size;
+        qreal pixelRatio = 1;
+        int plotLeft = 0;
+    };
+    Canvas canvas() const;
+    // The picture last drawn, given up to be drawn into again (its memory reused).
+    QImage takePicture() { return std::move(picture_); }
+    // The chart as drawn: shown until it changes.
+    void showPicture(QImage picture);
+    // The chart could not be drawn: `notice` is shown in its place until it changes.
+    void showNotice(const QString& notice);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-signals:
-    // After drawing, the left edge the chart's own labels need, in chart pixels.
-    void plotLeftNeeded(int left);
 
 protected:
     bool event(QEvent* event) override;
@@ -91,22 +113,20 @@ private:
     void showRange(TimeRange range);
     void invalidate();
     void showTop(double top);
-    bool timeView() const { return kind_ != ChartKind::FlashMap; }
-    bool needsDrawing() const;
-    std::vector<ChartView*> staleViews();
-    void askForPlotLeft();
-    static void drawAtOnce(const std::vector<ChartView*>& views);
+    QSize deviceSize() const;
 
     VisibleRange& range_;
+    ViewGroup& group_;
     ChartKind kind_;
     QString placeholder_;
     std::unique_ptr<PlotChart> chart_;
     SharedSeries series_;  // what the chart draws, for the text under the pointer
     double fullTop_ = 0;   // km, the distance axis's top as the chart was drawn
     int plotLeft_ = 0;
-    QImage image_;         // the chart as last drawn, at the view's device pixels
+    QImage picture_;       // the chart as last drawn, at the view's device pixels
+    QString notice_;       // why the chart could not be drawn; empty when it was
+    QSize drawnAt_;        // the device pixels of the last drawing, or of the last try
     bool stale_ = true;
-    std::vector<ChartView*> drawnTogether_;
     std::optional<QPointF> dragFrom_;  // where a drag started, in view pixels
     TimeRange dragStart_;
 };

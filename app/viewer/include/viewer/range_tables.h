@@ -33,6 +33,10 @@ struct RangeTables {
 // libraries do.
 RangeTables countRangeTables(const ArchiveSeries& readings, TimeRange range, const SafetyRule& rule);
 
+// The stop episodes of `tables` as the time views shade them: from each
+// start to its all-clear, or to the range's end while it runs.
+std::vector<TimeWindow> stopSpans(const RangeTables& tables);
+
 // A table of library rows: each row shown in readable units (times
 // hh:mm:ss, durations h:mm:ss, km with two decimals) and written as its CSV
 // file writes it, for copying.

@@ -4,6 +4,8 @@
 // reading in a tooltip, and the readings at the pointer's time on the line
 // under the views.
 
+#include "viewer/visible_range.h"
+
 #include "charts/plot_chart.h"
 
 #include "archive/archive_series.h"
@@ -21,6 +23,11 @@ namespace kep {
 // name and its flag, on the flash chart and the map the distance in km, the
 // slot and the direction of the flash under the pointer. One line each.
 QString readingText(const ArchiveSeries& series, ChartKind kind, const MarkHit& hit);
+
+// "Showing 04/03/2014 20:00 to 05/03/2014 04:00: 73 readings" of `window`
+// (its end to the second when it is not a whole minute), its own readings
+// of `series` counted; "; see Data notes" after it when there are `notes`.
+QString showingLine(const ArchiveSeries& series, TimeRange window, bool notes);
 
 // The readings of a window looked up by time.
 class ReadingsByTime {

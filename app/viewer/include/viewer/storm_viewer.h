@@ -6,17 +6,22 @@
 // flags, the flash distances, the storm map), with the stop episodes shaded
 // and the tables of the visible range beneath, by the stop rule shown beside
 // them. A window that ends at the present grows as the detector writes
-// (Follow), with the present in a status strip.
+// (Follow), with the present in a status strip. The window holds the
+// widgets and wires them to its parts: the views drawn together
+// (view_group.h), the table counter (table_counter.h), Follow
+// (follow_controller.h) and saving (view_saving.h), whose steps off the
+// window's thread all go through one BackgroundWork.
 
+#include "viewer/background_work.h"
 #include "viewer/chart_view.h"
-#include "viewer/follow_rounds.h"
-#include "viewer/help_overlay.h"
-#include "viewer/rule_fields.h"
+#include "viewer/follow_controller.h"
+#include "viewer/table_counter.h"
+#include "viewer/view_group.h"
+#include "viewer/view_saving.h"
 #include "viewer/view_tables.h"
-#include "viewer/viewer_follow.h"
+#include "viewer/viewer_form.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/visible_range.h"
-#include "viewer/window_chooser.h"
 #include "viewer/window_read.h"
 
 #include "actions/rule_options.h"
@@ -26,17 +31,11 @@
 
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QCheckBox;
-class QDoubleSpinBox;
-class QLabel;
-class QTimer;
 
 namespace kep {
 
@@ -50,18 +49,6 @@ struct ViewerSetup {
     // others are those of the settings file, or the defaults.
     RuleOptions rule;
 };
-
-// What "Save view..." saves: one view, or the three on one page.
-enum class SavedView { Warnings, Flashes, Map, AllThree };
-struct ViewSaveChoice {
-    SavedView view;
-    QString path;  // its extension names the format
-};
-// Asks which view to save and where, offering `proposed` of each view (a
-// path in the folder saved to last, named after the view and the visible
-// range's start); nothing when the user cancels.
-using ViewSaveChooser = std::function<std::optional<ViewSaveChoice>(
-    QWidget* parent, const std::function<QString(SavedView)>& proposed)>;
 
 class StormViewer : public QWidget {
     Q_OBJECT
@@ -89,11 +76,11 @@ public:
 
     // The clock Follow reads and the present's line counts down by; this
     // computer's local clock unless a test sets another.
-    void setClock(std::function<Instant()> clock);
+    void setClock(std::function<Instant()> clock) { follow_.setClock(std::move(clock)); }
     // What paces Follow's rounds (follow_rounds.h): timers unless a test sets another.
-    void setFollowPacer(std::unique_ptr<FollowPacer> pacer) { rounds_->setPacer(std::move(pacer)); }
+    void setFollowPacer(std::unique_ptr<FollowPacer> pacer) { follow_.setPacer(std::move(pacer)); }
     // Whether Follow reads what the detector appends, and the present's line it keeps.
-    bool following() const { return rounds_->running(); }
+    bool following() const { return follow_.running(); }
     QString presentLine() const;
 
     // The stop rule the tables, the shading and Follow's present count by,
@@ -108,9 +95,10 @@ public:
     SharedSeries readings() const;
 
     VisibleRange& range() { return range_; }
-    ChartView& view(ChartKind kind);
-    ViewTables& tables() { return *tables_; }
-    WindowChooser& chooser() { return *chooser_; }
+    ChartView& view(ChartKind kind) { return form_.view(kind); }
+    ViewTables& tables() { return *form_.tables; }
+    WindowChooser& chooser() { return *form_.chooser; }
+    ViewSaving& saving() { return saving_; }
     // The read running now; none between reads.
     WindowRead* reading() const { return read_; }
     QString message() const;
@@ -118,14 +106,13 @@ public:
 
     // "Save view...": asks what and where, then writes it through the charts' saving.
     void saveView();
-    // Where `view` is offered to be saved: the folder saved to last, the
-    // view's kind of file and the visible range's start to the second, PNG.
-    QString proposedViewPath(SavedView view) const;
     // Writes `choice`; returns the message it leaves.
     QString saveView(const ViewSaveChoice& choice);
-    void setViewSaveChooser(ViewSaveChooser chooser) { chooseView_ = std::move(chooser); }
-    void setHelpShown(bool shown);
-    bool helpShown() const;
+    // "Save report...": the three CSV files of the tables shown; returns the
+    // message it leaves, empty when cancelled.
+    QString saveReport();
+    void setHelpShown(bool shown) { form_.help->setShown(shown); }
+    bool helpShown() const { return form_.help->isVisible(); }
 
 signals:
     // New readings are shown in every view they fill.
@@ -141,7 +128,10 @@ protected:
 private:
     struct Shown;
 
-    void startRead(const PlotRequest& request);
+    void connectParts();
+
+    // Reads `folder` over `window` with every column, by the rule shown.
+    void startRead(const QString& folder, TimeWindow window);
     void readEnded(const ActionResult& result);
     // Shows new readings over `window`, the range `keep` shown when given.
     void showReadings(SharedSeries series, ColumnSet columns, TimeRange window, QStringList notes,
@@ -150,55 +140,38 @@ private:
     // The chart of `kind` over the readings and the window shown.
     DrawnChart chartOf(ChartKind kind, const FlashChartOptions& options = {}) const;
     void redrawFlashes();
-    void countTablesSoon();
     void countTables();
+    void tablesCounted(const RangeTables& tables);
     void showReadout();
     // After a read: Follow is offered, and on, when the window ends at the present minute.
     void offerFollow();
     void setFollowing(bool on);
-    // What a round of Follow found, on the window's thread.
-    void followRoundEnded(const FollowRound& round);
     void showPresent();
     // The notes of the read and of Follow's last round, in the notes' tab.
     void showAllNotes();
+    QStringList allNotes() const;
     // "Showing ... to ...: N readings" of the window shown, its own readings counted.
     void tellShown();
-    void alignPlots(int left);
     // The archive folders no saved file may land on (output/output_guard.h).
     QStringList archiveFolders() const;
     void keepSettings();
     void tell(const QString& text);
 
     ViewerSetup setup_;
+    // First: the last member to go, once every step it runs has ended.
+    BackgroundWork work_;
     VisibleRange range_;
+    ViewGroup group_;
+    TableCounter counter_;
+    FollowController follow_;
+    ViewSaving saving_;
+    ViewerForm form_;
     std::unique_ptr<Shown> shown_;
-    WindowChooser* chooser_ = nullptr;
-    ChartView* warnings_ = nullptr;
-    ChartView* flashes_ = nullptr;
-    ChartView* map_ = nullptr;
-    QCheckBox* thresholds_ = nullptr;
-    QDoubleSpinBox* maxRange_ = nullptr;
-    ViewTables* tables_ = nullptr;
-    QLabel* readout_ = nullptr;
-    QLabel* message_ = nullptr;
-    QCheckBox* follow_ = nullptr;
-    QLabel* present_ = nullptr;
-    RuleFields* ruleFields_ = nullptr;
-    FollowRounds* rounds_ = nullptr;
     SafetyRule rule_;
-    std::optional<PresentState> presentState_;
-    QStringList followNotes_;  // of Follow's last round
-    std::function<Instant()> clock_;
-    HelpOverlay* help_ = nullptr;
-    QTimer* tablesTimer_ = nullptr;
     WindowRead* read_ = nullptr;
-    ViewSaveChooser chooseView_;
     ViewerSettings kept_;     // what the settings file holds, and is given at the end
     QString titleFromChart_;  // the chart file's name while the viewer shows what an action drew
     QString lastShowing_;     // the last "Showing ..." line told
-    QString saveFolder_;      // where views were saved last
-    std::uint64_t tablesAsked_ = 0;  // the latest count asked for; older results are dropped
-    QThreadPool counting_;           // counts the tables off the window's thread, one count at a time
 };
 
 } // namespace kep

@@ -2,15 +2,14 @@
 #pragma once
 // The tables under the storm viewer's charts: the stop episodes, the warning
 // periods, the report's days and the data notes of the visible range, each
-// in a tab; the row under the keyboard in full beneath them; copying as CSV
-// and saving the three CSV files.
+// in a tab; the row under the keyboard in full beneath them; copying as CSV,
+// and the button that asks for the three CSV files (view_saving.h).
 
 #include "viewer/range_tables.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,11 +18,6 @@ class QTabWidget;
 class QTableView;
 
 namespace kep {
-
-// Asks the user for the folder the report's files go to; empty text when cancelled.
-using ReportFolderChooser = std::function<QString(QWidget* parent)>;
-// The archive folders the tables' readings come from, which no report file may land on.
-using ArchiveFolders = std::function<QStringList()>;
 
 class ViewTables : public QWidget {
     Q_OBJECT
@@ -47,16 +41,12 @@ public:
     // The selected rows of the tab shown (all when none is selected) as CSV,
     // onto the clipboard; the text is returned too.
     QString copyAsCsv();
-    // Writes the storm report, the stop episodes and the warning periods of
-    // the range shown into a folder the user chooses; returns what became
-    // of it, for the window's message line, empty when cancelled.
-    QString saveReport();
-    void setReportFolderChooser(ReportFolderChooser chooser) { chooseFolder_ = std::move(chooser); }
-    void setArchiveFolders(ArchiveFolders folders) { archiveFolders_ = std::move(folders); }
 
 signals:
     // What a button came to, for the window's message line.
     void told(const QString& text);
+    // "Save report..." was pressed.
+    void saveReportAsked();
 
 private:
     QTableView* addTable(RowsTableModel& model, const char* name, const QString& title);
@@ -70,8 +60,6 @@ private:
     QTabWidget* tabs_ = nullptr;
     QLabel* detail_ = nullptr;
     std::optional<RangeTables> tables_;
-    ReportFolderChooser chooseFolder_;
-    ArchiveFolders archiveFolders_;
 };
 
 } // namespace kep

@@ -32,6 +32,11 @@ TimeRange zoomedRange(TimeRange view, double anchor, double factor, TimeRange wi
 // `view` moved by `seconds` (positive: later), stopping at the window's ends.
 TimeRange pannedRange(TimeRange view, double seconds, TimeRange window);
 
+// The part shown once the window grows from `window` to `grown` (the same
+// start, a later end): a part that reached the window's end moves with it,
+// by as much; any other stays where it is.
+TimeRange shownAfterGrowth(TimeRange shown, TimeRange window, TimeRange grown);
+
 // The distance axis's top (km) zoomed by `factor`, from a hundredth of
 // `fullTop` up to `fullTop`, the chart's own top; the axis keeps starting
 // at 0. An axis without room (a top of 0 or below) stays as it is.

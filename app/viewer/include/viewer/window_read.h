@@ -5,35 +5,35 @@
 // between files, and its result is handed back by value on the window's
 // thread.
 
+#include "viewer/background_work.h"
+
 #include "actions/plot_actions.h"
 #include "actions/plot_request.h"
-#include "archive/record_reader.h"
 #include "archive/text_encoding.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <memory>
-#include <thread>
+#include <optional>
 
 namespace kep {
 
-class WindowRead : public QObject, private ReadWatch {
+class WindowRead : public QObject {
     Q_OBJECT
 
 public:
     // Reads `request`'s archive folder over its window with every column
-    // (ActionKind::View), starting at once.
-    WindowRead(const PlotRequest& request, TextEncoding encoding, QObject* parent = nullptr);
-    // Cancels a read still running and waits for its thread.
+    // (ActionKind::View) as a step of `work`, starting at once.
+    WindowRead(BackgroundWork& work, const PlotRequest& request, TextEncoding encoding, QObject* parent = nullptr);
+    // Cancels a read still running, which ends off the window's thread
+    // before its next file and whose result is dropped.
     ~WindowRead() override;
 
     const PlotRequest& request() const { return request_; }
-    bool running() const { return running_; }
     // Stops the read before its next file; it then ends as cancelled, as
     // does a read that ended but whose result has not reached the window yet.
-    void cancel() { cancelled_ = true; }
+    void cancel();
 
 signals:
     void statusChanged(const QString& text);
@@ -41,13 +41,15 @@ signals:
     void finished(const kep::ActionResult& result);
 
 private:
-    void filesRead(std::size_t done, std::size_t total) override;
-    bool cancelled() const override { return cancelled_; }
+    struct Watch;
 
     PlotRequest request_;
-    std::atomic<bool> cancelled_{false};
-    bool running_ = true;
-    std::thread thread_;
+    std::shared_ptr<Watch> watch_;  // shared with the read, which may end after this object
 };
+
+// The message line after a read that shows nothing new: cancelled, or
+// refused with `told` (the read's last status message) or failed with its
+// reason, the read's notes beneath; nothing after a read that succeeded.
+std::optional<QString> unshownReadMessage(const ActionResult& result, const QString& told);
 
 } // namespace kep

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "viewer/viewer_form.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kep {
+
+namespace {
+
+QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const char* name, const QString& text,
+                       const QString& accessibleName, const QString& tip)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(accessibleName);
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
+}
+
+// The strip's colours: the present at a glance.
+QString presentStyle(StopState state)
+{
+    switch (state) {
+    case StopState::Stop: return QStringLiteral("background: #b00020; color: white;");
+    case StopState::Clear: return QStringLiteral("background: #1b5e20; color: white;");
+    case StopState::Unverified: return QStringLiteral("background: #f9a825; color: black;");
+    }
+    return {};
+}
+
+const QString viewKeys = QStringLiteral("Wheel or + and -: zoom; drag or Left and Right: pan; Home or a "
+                                        "double-click: the whole window");
+
+} // namespace
+
+void ViewerForm::setUp(QWidget* window, VisibleRange& range, ViewGroup& group, const SafetyRule& rule)
+{
+    auto* columns = new QHBoxLayout(window);
+    chooser = new WindowChooser(window);
+    chooser->setObjectName(QStringLiteral("chooser"));
+    chooser->setFixedWidth(chooser->sizeHint().width() + 20);
+    columns->addWidget(chooser);
+
+    auto* right = new QVBoxLayout;
+    columns->addLayout(right, 1);
+    auto* splitter = new QSplitter(Qt::Vertical, window);
+    splitter->setChildrenCollapsible(false);
+    right->addWidget(splitter, 1);
+    splitter->addWidget(makeViews(splitter, range, group));
+    splitter->addWidget(makeLower(splitter, rule));
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    right->addLayout(makeFollowRow(window));
+    right->addLayout(makeBottomRow(window));
+    help = new HelpOverlay(window);
+}
+
+QWidget* ViewerForm::makeViews(QSplitter* splitter, VisibleRange& range, ViewGroup& group)
+{
+    auto* views = new QWidget(splitter);
+    auto* viewsRow = new QHBoxLayout(views);
+    viewsRow->setContentsMargins(0, 0, 0, 0);
+    auto* timeColumn = new QVBoxLayout;
+    const struct {
+        ChartView** view;
+        ChartKind kind;
+        const char* name;
+        const char* accessible;
+        QString keys;
+    } made[] = {
+        {&warnings, ChartKind::Warnings, "warningsView", "Warning levels and flags", viewKeys},
+        {&flashes, ChartKind::Flashes, "flashesView", "Flash distances",
+         viewKeys + QStringLiteral("; Ctrl+wheel or Up and Down: the distance axis")},
+        {&map, ChartKind::FlashMap, "mapView", "Storm map",
+         QStringLiteral("Wheel or + and -: zoom the time shown; Left and Right: move it; Home or a double-click: "
+                        "the whole window")},
+    };
+    for (const auto& view : made) {
+        *view.view = new ChartView(range, group, view.kind,
+                                   QStringLiteral("Choose a folder and a window, then Show (F1: help)"), views);
+        (*view.view)->setObjectName(QLatin1String(view.name));
+        (*view.view)->setAccessibleName(QLatin1String(view.accessible));
+        (*view.view)->setToolTip(view.keys);
+    }
+    timeColumn->addWidget(warnings, 1);
+    timeColumn->addWidget(flashes, 1);
+    viewsRow->addLayout(timeColumn, 4);
+    viewsRow->addWidget(map, 3);
+    return views;
+}
+
+QWidget* ViewerForm::makeLower(QSplitter* splitter, const SafetyRule& rule)
+{
+    auto* lower = new QWidget(splitter);
+    auto* lowerColumn = new QVBoxLayout(lower);
+    lowerColumn->setContentsMargins(0, 0, 0, 0);
+    readout = new QLabel(lower);
+    readout->setObjectName(QStringLiteral("readout"));
+    readout->setAccessibleName(QStringLiteral("Readings under the pointer"));
+    readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lowerColumn->addWidget(readout);
+
+    auto* flashOptions = new QHBoxLayout;
+    thresholds = new QCheckBox(QStringLiteral("Distance thres&holds"), lower);
+    thresholds->setObjectName(QStringLiteral("thresholds"));
+    thresholds->setChecked(true);
+    thresholds->setToolTip(QStringLiteral("The standard distance thresholds on the flash distances (Alt+H, or Space)"));
+    flashOptions->addWidget(thresholds);
+    flashOptions->addWidget(new QLabel(QStringLiteral("Distance axis up to"), lower));
+    maxRange = new QDoubleSpinBox(lower);
+    maxRange->setObjectName(QStringLiteral("maxRange"));
+    maxRange->setAccessibleName(QStringLiteral("Distance axis up to"));
+    maxRange->setRange(0, 100000);
+    maxRange->setDecimals(2);
+    maxRange->setSuffix(QStringLiteral(" km"));
+    maxRange->setSpecialValueText(QStringLiteral("automatic"));
+    maxRange->setToolTip(
+        QStringLiteral("A fixed top of the flash distances' axis; 0 is automatic (Up and Down, or type it)"));
+    flashOptions->addWidget(maxRange);
+    flashOptions->addStretch(1);
+    lowerColumn->addLayout(flashOptions);
+
+    tables = new ViewTables(lower);
+    ruleFields = new RuleFields(tables);
+    ruleFields->setObjectName(QStringLiteral("rule"));
+    ruleFields->setRule(rule);
+    tables->tabs()->setCornerWidget(ruleFields, Qt::TopRightCorner);
+    lowerColumn->addWidget(tables, 1);
+    return lower;
+}
+
+QLayout* ViewerForm::makeFollowRow(QWidget* window)
+{
+    auto* followRow = new QHBoxLayout;
+    follow = new QCheckBox(QStringLiteral("&Follow"), window);
+    follow->setObjectName(QStringLiteral("follow"));
+    follow->setAccessibleName(QStringLiteral("Follow"));
+    follow->setEnabled(false);
+    follow->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
+                                      "now (Alt+F, or Space)"));
+    followRow->addWidget(follow);
+    present = new QLabel(window);
+    present->setObjectName(QStringLiteral("present"));
+    present->setAccessibleName(QStringLiteral("Present"));
+    present->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    present->setMargin(4);
+    present->setToolTip(QStringLiteral("The present: clear, or stopped with the last close flash and the all clear; "
+                                       "Unverified while no reading comes"));
+    present->hide();
+    followRow->addWidget(present, 1);
+    return followRow;
+}
+
+QLayout* ViewerForm::makeBottomRow(QWidget* window)
+{
+    auto* bottom = new QHBoxLayout;
+    saveView = addButton(bottom, window, "saveView", QStringLiteral("Save &view..."), QStringLiteral("Save view"),
+                         QStringLiteral("Save one view, or all three on one page, as PNG or PDF (Ctrl+S)"));
+    helpButton = addButton(bottom, window, "helpButton", QStringLiteral("Help"), QStringLiteral("Help"),
+                           QStringLiteral("The mouse and the keys of the viewer (F1)"));
+    message = new QLabel(window);
+    message->setObjectName(QStringLiteral("message"));
+    message->setAccessibleName(QStringLiteral("Message"));
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message->setWordWrap(true);
+    bottom->addWidget(message, 1);
+    return bottom;
+}
+
+ChartView& ViewerForm::view(ChartKind kind) const
+{
+    switch (kind) {
+    case ChartKind::Warnings: return *warnings;
+    case ChartKind::Flashes: return *flashes;
+    case ChartKind::FlashMap: return *map;
+    }
+    return *flashes;
+}
+
+void ViewerForm::showPresent(const QString& text, StopState state)
+{
+    present->setText(text);
+    present->setStyleSheet(presentStyle(state));
+}
+
+} // namespace kep
