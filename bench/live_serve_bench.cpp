@@ -204,7 +204,7 @@ int main(int argc, char* argv[])
             ->save(kep::liveOutputPath(out, kep::LiveOutput::FlashesChart));
         charts->drawFlashMap(both, *from, to, kep::FlashMapOptions{})
             ->save(kep::liveOutputPath(out, kep::LiveOutput::FlashMap));
-        kep::writeLiveStatus(update.present, kep::liveOutputPath(out, kep::LiveOutput::Status));
+        kep::writeLiveStatus(kep::liveStatusJson(update.present), kep::liveOutputPath(out, kep::LiveOutput::Status));
         kep::RoundFacts facts;
         facts.chartsRedrawn = true;
         facts.durationSeconds = millisecondsSince(began) / 1000;
