@@ -104,17 +104,15 @@ QStringList unitLines(const QString& text, bool markdown)
     return lines;
 }
 
-// docs/network.md's unit is the shipped one with the network added: after
-// the network is up, and the watch's command with --serve and --mqtt.
+// docs/network.md's unit is the shipped one with --serve and --mqtt added
+// to the watch's command.
 TEST(WatchService, TheNetworkUnitIsTheShippedOneWithTheNetworkAdded)
 {
     const QStringList shipped = unitLines(textOf(KEP_WATCH_UNIT), false);
     QStringList network = unitLines(textOf(KEP_NETWORK_DOC), true);
-    ASSERT_GE(network.size(), shipped.size()) << "no unit in docs/network.md";
+    ASSERT_EQ(network.size(), shipped.size()) << "no unit of as many lines in docs/network.md";
     const QString execStart = "ExecStart=";
     QString networkCommand;
-    for (const QString& line : QStringList{"Wants=network-online.target", "After=network-online.target"})
-        EXPECT_TRUE(network.removeOne(line)) << line.toStdString();
     for (QString& line : network)
         if (line.startsWith(execStart)) {
             networkCommand = line;
