@@ -7,6 +7,7 @@
 #include "archive/text_encoding.h"
 #include "archive/text_numbers.h"
 #include "chart_interface/chart_format.h"
+#include "live_publish/published_formats.h"
 
 #include <QStringList>
 
@@ -29,6 +30,8 @@ const char* const batchUsage =
        kep-plot watch --archive DIR --output DIR [--every S] [--last DURATION]
                 [--charts warnings,flashes,map] [--safety yes|no]
                 [--radius KM] [--wait-minutes W] [--gap-minutes G]
+                [--serve [ADDR:]PORT] [--mqtt mqtt://HOST[:PORT]/PREFIX
+                [--mqtt-discovery [--mqtt-discovery-prefix P]]]
        kep-plot --help | --version
 WINDOW:  --start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
        | --day today|yesterday|YYYY-MM-DD | --last DURATION
@@ -64,7 +67,9 @@ day files and, when something was, draws the charts of the last DURATION again
 KEP5XX_live_flash_map.png) and the safety log (KEP5XX_live_stop_episodes.csv,
 KEP5XX_live_warning_periods.csv); each round it writes the present,
 KEP5XX_live_status.json: clear, stop or unverified, since when, the last
-close flash, the all-clear. A status line for each change.
+close flash, the all-clear. A status line for each change. With --serve it
+also serves the present over HTTP, read-only, and with --mqtt publishes it
+to an MQTT broker.
 
   --archive DIR       folder holding the KEP_DATA_DDMMYY.CSV files
   --output DIR        folder the files are written to
@@ -106,6 +111,20 @@ close flash, the all-clear. A status line for each change.
                       warnings,flashes)
   --safety yes|no     watch: also keep the safety log's files up to date
                       (default yes)
+  --serve [ADDR:]PORT watch: also serve the present on PORT: a page for a
+                      phone or a wall screen, /status.json, /health,
+                      /events, /metrics and the live charts; on 127.0.0.1,
+                      this computer alone, unless ADDR is given (0.0.0.0 for
+                      every IPv4 address, an IPv6 one in brackets); PORT 0
+                      takes a free port; the address is printed at start
+  --mqtt URL          watch: also publish the present, retained, to the MQTT
+                      broker of URL, mqtt://HOST[:PORT]/PREFIX (port 1883
+                      unless given): PREFIX/status, PREFIX/state and
+                      PREFIX/available (online; offline once the watch ends)
+  --mqtt-discovery    watch with --mqtt: also the discovery messages that
+                      home automation reads, under homeassistant/
+  --mqtt-discovery-prefix P
+                      watch with --mqtt-discovery: under P/ instead
   --timings           print the time of each phase (scan, read, draw, save)
                       to standard error, for benchmarks
   --help, -h          this text
@@ -126,10 +145,11 @@ action, 2 after an unexpected failure (the reason is on standard error),
 64 for a mistake on the command line. The settings file is neither read nor
 written. For check: 0 when nothing was found, 1 when something was, 2 when
 the folder cannot be read, 64 for a --csv FILE on the archive. Watch ends
-with 0 at SIGINT, SIGTERM or SIGHUP, once the file it writes is whole; a
-folder or file it cannot read or write is a note, and the next round tries
-again. Any other action ends at once, its earlier files as they were and no
-temporary file left.
+with 0 at SIGINT, SIGTERM or SIGHUP, once the file it writes is whole, and
+with 2 at start when it cannot listen on the --serve address or make its
+MQTT client (the reason is on standard error); a folder or file it cannot
+read or write is a note, and the next round tries again. Any other action
+ends at once, its earlier files as they were and no temporary file left.
 
 No file is written onto the archive: none of its day files is replaced,
 under any name or link, and no file takes a name in the archive folder that
@@ -178,7 +198,8 @@ const Verb verbs[] = {
      {"--output", "--radius", "--wait-minutes", "--gap-minutes", "--approach-minutes", "--track-minutes", "--pdf"}},
     {"check", BatchVerb::Check, ActionKind::Report, true, {"--gap-minutes", "--csv"}},
     {"watch", BatchVerb::Watch, ActionKind::Safety, false,
-     {"--output", "--every", "--last", "--charts", "--safety", "--radius", "--wait-minutes", "--gap-minutes"}},
+     {"--output", "--every", "--last", "--charts", "--safety", "--radius", "--wait-minutes", "--gap-minutes",
+      "--serve", "--mqtt", "--mqtt-discovery", "--mqtt-discovery-prefix"}},
 };
 
 const std::set<std::string> windowOptions{"--start", "--end", "--day", "--last", "--timings"};
@@ -261,6 +282,16 @@ std::string windowAndFolderError(const std::set<std::string>& given, BatchVerb v
     return {};
 }
 
+// The discovery options go with the option they add to.
+std::string mqttOptionsError(const std::set<std::string>& given)
+{
+    if (given.contains("--mqtt-discovery") && !given.contains("--mqtt"))
+        return "the option --mqtt-discovery needs --mqtt";
+    if (given.contains("--mqtt-discovery-prefix") && !given.contains("--mqtt-discovery"))
+        return "the option --mqtt-discovery-prefix needs --mqtt-discovery";
+    return {};
+}
+
 bool yesNo(const std::string& value, bool& flag)
 {
     if (value != "yes" && value != "no")
@@ -325,6 +356,8 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
                                             &fields.ed_hhval, &fields.ed_mnval};
     std::set<std::string> given;  // the options on the line
     RuleOptions rule;
+    MqttOptions mqtt;
+    std::string discoveryPrefix(published::discoveryPrefix);
 
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
@@ -334,8 +367,12 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
                                   : "unknown option \"" + option + "\"";
             return command;
         }
-        if (option == "--timings" || option == "--pdf") {
-            (option == "--timings" ? command.timings : options.printLog) = true;
+        if (option == "--timings" || option == "--pdf" || option == "--mqtt-discovery") {
+            if (option == "--timings")
+                command.timings = true;
+            else if (option == "--pdf")
+                options.printLog = true;
+            given.insert(option);
             --i;  // takes no value
             continue;
         }
@@ -426,6 +463,24 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             command.watch.charts = *charts;
         } else if (option == "--safety") {
             sound = yesNo(value, command.watch.safety);
+        } else if (option == "--serve") {
+            command.watch.serve = parseServeAddress(value);
+            if (!command.watch.serve) {
+                command.error = "\"" + value + "\" is no value for --serve: give a port, 0 to 65535, or an "
+                                "address and a port, as in 8080, 192.0.2.10:8080 or [::1]:8080";
+                return command;
+            }
+        } else if (option == "--mqtt") {
+            const std::optional<MqttTarget> target = parseMqttAddress(value);
+            if (!target) {
+                command.error = "\"" + value + "\" is no value for --mqtt: give mqtt://HOST[:PORT]/PREFIX, as in "
+                                "mqtt://broker.local/kep/site1, PREFIX one or more topic levels without + or #";
+                return command;
+            }
+            mqtt.target = *target;
+        } else if (option == "--mqtt-discovery-prefix") {
+            sound = soundTopicPrefix(value);
+            discoveryPrefix = value;
         }
         if (!sound) {
             command.error = "\"" + value + "\" is no value for " + option;
@@ -434,8 +489,15 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
     }
     options.safety = rule.over(options.safety);
     command.error = windowAndFolderError(given, command.verb);
+    if (command.error.empty())
+        command.error = mqttOptionsError(given);
     if (!command.error.empty())
         return command;
+    if (given.contains("--mqtt")) {
+        if (given.contains("--mqtt-discovery"))
+            mqtt.discoveryPrefix = discoveryPrefix;
+        command.watch.mqtt = mqtt;
+    }
     if (given.contains("--start")) {
         if (command.verb == BatchVerb::Check) {
             // The check has no form: its window is the two instants.

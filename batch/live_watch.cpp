@@ -11,11 +11,10 @@
 #include "output/output_guard.h"
 #include "output/output_names.h"
 
+#include <chrono>
 #include <memory>
 
 namespace kep {
-
-namespace {
 
 LiveOutput liveOutputOf(ChartKind kind)
 {
@@ -26,6 +25,8 @@ LiveOutput liveOutputOf(ChartKind kind)
     }
     return LiveOutput::WarningsChart;
 }
+
+namespace {
 
 // "2014-03-05 14:17:49: STOP since ...; last reading 14:17:40, level 1, flag 0; 3 flashes in the last hour".
 QString statusLineOf(const PresentState& present)
@@ -41,18 +42,20 @@ QString statusLineOf(const PresentState& present)
 } // namespace
 
 LiveWatch::LiveWatch(const QString& Ilocval, QString Olocval, const WatchOptions& options, const SafetyRule& rule,
-                     ChartMaker& charts, const TextEncoding& encoding)
+                     ChartMaker& charts, const TextEncoding& encoding, std::vector<PresentPublisher*> publishers)
     : Ilocval_(Ilocval),
       Olocval_(std::move(Olocval)),
       options_(options),
       rule_(rule),
       charts_(charts),
+      publishers_(std::move(publishers)),
       follow_(Ilocval + u'/', encoding, rule)
 {
 }
 
 WatchRound LiveWatch::round(Instant now, const std::function<bool()>& stopAsked, const std::function<void()>& settle)
 {
+    const auto began = std::chrono::steady_clock::now();
     WatchRound round;
     QStringList notes;
     const LiveUpdate update = follow_.update(Instant{now.seconds - options_.trailingSeconds}, now, settle);
@@ -67,13 +70,21 @@ WatchRound LiveWatch::round(Instant now, const std::function<bool()>& stopAsked,
         round.stopped = !redraw(t_start, t_end, stopAsked, notes);
     }
     if (!round.stopped && !update.held) {
+        const std::string statusJson = liveStatusJson(update.present);
         try {
             const QString path = liveOutputPath(Olocval_, LiveOutput::Status);
             keepOffArchive(path, Ilocval_);
-            writeLiveStatus(update.present, path);
+            writeLiveStatus(statusJson, path);
         } catch (const Failure& failure) {
             notes.append(QString::fromStdString(failure.what()));
         }
+        RoundFacts facts;
+        facts.everySeconds = options_.everySeconds;
+        facts.durationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        facts.archiveReadable = update.files.has_value();
+        facts.chartsRedrawn = round.redrawn;
+        for (PresentPublisher* publisher : publishers_)
+            publisher->publish(update.present, statusJson, facts);
     }
     round.stopped = round.stopped || stopAsked();
     if (update.changed || lastState_ != update.present.state)

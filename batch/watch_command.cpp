@@ -3,8 +3,10 @@
 
 #include "batch/live_watch.h"
 #include "stop_signals.h"
+#include "watch_publishers.h"
 
 #include "actions/local_clock.h"
+#include "archive/failure.h"
 #include "archive/text_encoding.h"
 
 #include <algorithm>
@@ -13,6 +15,17 @@
 
 namespace kep {
 
+namespace {
+
+// "http://HOST:PORT/", an IPv6 HOST in brackets.
+std::string serveUrl(const ServeAddress& address, int port)
+{
+    const bool ipv6 = address.host.find(':') != std::string::npos;
+    return "http://" + (ipv6 ? '[' + address.host + ']' : address.host) + ':' + std::to_string(port) + '/';
+}
+
+} // namespace
+
 int runWatchCommand(const BatchCommand& command, ChartMaker& charts, std::ostream& out, std::ostream& err)
 {
     using std::chrono::steady_clock;
@@ -20,8 +33,19 @@ int runWatchCommand(const BatchCommand& command, ChartMaker& charts, std::ostrea
     const auto print = [&encoding](std::ostream& stream, const QString& line) {
         stream << encoding.encodeLenient(line) << std::endl;
     };
+    // Before the first round, so that a watch that cannot serve writes nothing.
+    WatchPublishers publishers;
+    try {
+        publishers = makeWatchPublishers(command.request.Olocval, command.watch);
+    } catch (const Failure& failure) {
+        print(err, "kep-plot watch: " + QString::fromStdString(failure.what()));
+        return 2;
+    }
+    if (publishers.server)
+        print(out, "Serving the present at "
+                       + QString::fromStdString(serveUrl(*command.watch.serve, publishers.server->port())));
     LiveWatch watch(command.request.Ilocval, command.request.Olocval, command.watch, command.request.options.safety,
-                    charts, encoding);
+                    charts, encoding, publishers.all());
     const steady_clock::duration period = std::chrono::seconds(command.watch.everySeconds);
     steady_clock::time_point next = steady_clock::now();
     // A stop signal that came while a round paused, taken by the pause.

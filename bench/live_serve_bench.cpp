@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What serving the present costs a watch's round:
 //   kep-serve-bench DAY_FILE [--rounds N]
-// runs rounds as the watch does when readings came (the live view's update
-// of DAY_FILE's day, its flash chart and map drawn to PNG, the status JSON,
-// the present handed to the HTTP server), N of them (default 30) in each of
-// four phases, in three passes: no client; 200 clients at once, 32 of them
-// on /events and the others asking for /status.json, /metrics or a chart
-// once a second; the same ten times a second; and back to back. Meanwhile a
-// probe asks for /status.json on a new connection every 50 ms. Prints the
-// median round of each phase, what the clients added to it, the probe's
-// times and the answers served; the exit status is 1 when the clients at
-// once a second add more than 5 % or the probe's median passes 2 ms.
+// runs the watch's rounds (batch/live_watch.h) on DAY_FILE while the
+// detector appends its held-back last lines, one a round, so that each round
+// reads, draws the flash chart and the map to PNG, writes the safety log and
+// the status file, and hands the present to the HTTP server: N of them
+// (default 30) in each of four phases, in three passes: no client; 200
+// clients at once, 32 of them on /events and the others asking for
+// /status.json, /metrics or a chart once a second; the same ten times a
+// second; and back to back. Meanwhile a probe asks for /status.json on a new
+// connection every 50 ms. Prints the median round of each phase, what the
+// clients added to it, the probe's times and the answers served; the exit
+// status is 1 when the clients at once a second add more than 5 % or the
+// probe's median passes 2 ms, or when a round did not draw again.
 
+#include "batch/live_watch.h"
 #include "live_http/present_http_server.h"
 
 #include "charts/chart_factory.h"
-#include "live/live_follow.h"
-#include "live/live_status_file.h"
 
 #include "archive/text_encoding.h"
 
@@ -179,39 +180,55 @@ int main(int argc, char* argv[])
     std::from_chars(digits.data() + 2, digits.data() + 4, month);
     std::from_chars(digits.data() + 4, digits.data() + 6, year);
     const std::optional<kep::Instant> from = kep::instantOf({2000 + year, month, day, 0, 0, 0});
-    QTemporaryDir folder;
-    if (!from || !dayFile.isFile() || !QFile::copy(dayFile.filePath(), folder.filePath(name))) {
+    QFile source(dayFile.filePath());
+    if (!from || !source.open(QIODevice::ReadOnly)) {
         std::cerr << "kep-serve-bench: " << arguments[0] << " is no day file KEP_DATA_DDMMYY.CSV\n";
         return 1;
     }
+    // The day file's last lines held back: each round appends one, as the
+    // detector would, so that every round reads, draws and writes again.
+    constexpr int warmRounds = 3;
+    QList<QByteArray> heldBack = source.readAll().split('\n');
+    heldBack.removeLast();
+    const qsizetype written = heldBack.size() - (4 * rounds + warmRounds);
+    if (written < 3) {
+        std::cerr << "kep-serve-bench: " << arguments[0] << " has too few lines for " << rounds << " rounds\n";
+        return 1;
+    }
+    QTemporaryDir folder;
+    QFile archiveFile(folder.filePath(name));
+    if (!archiveFile.open(QIODevice::WriteOnly)) {
+        std::cerr << "kep-serve-bench: cannot write in " << folder.path().toStdString() << "\n";
+        return 1;
+    }
+    for (qsizetype line = 0; line < written; ++line)
+        archiveFile.write(heldBack[line] + '\n');
+    archiveFile.flush();
+    heldBack.remove(0, written);
     const kep::Instant to{from->seconds + kep::secondsPerDay - 1};
     QDir(folder.path()).mkdir(QStringLiteral("out"));
     const QString out = folder.filePath(QStringLiteral("out"));
 
+    kep::WatchOptions watchOptions;
+    watchOptions.everySeconds = 1;
+    watchOptions.charts = {kep::ChartKind::Flashes, kep::ChartKind::FlashMap};
     kep::HttpServeOptions options;
     options.charts = {{kep::LiveOutput::FlashMap, kep::liveOutputPath(out, kep::LiveOutput::FlashMap)}};
     kep::PresentHttpServer server(options);
-    const std::unique_ptr<kep::ChartMaker> charts = kep::makeChartMaker();
-    kep::LiveFollow follow(folder.path() + '/', kep::TextEncoding::utf8(), kep::SafetyRule{});
+    const std::unique_ptr<kep::ChartMaker> charts = kep::makeLiveChartMaker();
+    kep::LiveWatch watch(folder.path(), out, watchOptions, kep::SafetyRule{}, *charts, kep::TextEncoding::utf8(),
+                         {&server});
 
-    // A round of the watch in which readings came: read, draw, write, publish.
+    // A round of the watch in which a reading came: read, draw, write, publish.
+    bool everyRoundDrew = true;
     const auto round = [&]() {
+        archiveFile.write(heldBack.takeFirst() + '\n');
+        archiveFile.flush();
         const Clock::time_point began = Clock::now();
-        const kep::LiveUpdate update = follow.update(*from, to);
-        const kep::LiveSeries readings = follow.readings(*from, to);
-        const auto both = std::make_shared<const kep::ArchiveSeries>(readings.both);
-        charts->drawFlashes(both, *from, to, kep::FlashChartOptions{})
-            ->save(kep::liveOutputPath(out, kep::LiveOutput::FlashesChart));
-        charts->drawFlashMap(both, *from, to, kep::FlashMapOptions{})
-            ->save(kep::liveOutputPath(out, kep::LiveOutput::FlashMap));
-        kep::writeLiveStatus(update.present, kep::liveOutputPath(out, kep::LiveOutput::Status));
-        kep::RoundFacts facts;
-        facts.chartsRedrawn = true;
-        facts.durationSeconds = millisecondsSince(began) / 1000;
-        server.publish(update.present, kep::liveStatusJson(update.present), facts);
+        everyRoundDrew = watch.round(to, [] { return false; }).redrawn && everyRoundDrew;
         return millisecondsSince(began);
     };
-    for (int warm = 0; warm < 3; ++warm)
+    for (int warm = 0; warm < warmRounds; ++warm)
         round();
 
     std::vector<Phase> phases{{"no client", Load::None, {}, {}, 0, 0, 0, 0},
@@ -252,6 +269,10 @@ int main(int argc, char* argv[])
                   << " failed\n";
         if (phase.load == Load::OnceASecond && (added > 5 || median(phase.probe) > 2))
             met = false;
+    }
+    if (!everyRoundDrew) {
+        std::cerr << "kep-serve-bench: a round did not draw again\n";
+        return 1;
     }
     return met ? 0 : 1;
 }

@@ -64,9 +64,9 @@ std::string liveStatusJson(const PresentState& state)
     return json;
 }
 
-void writeLiveStatus(const PresentState& state, const QString& path)
+void writeLiveStatus(const std::string& statusJson, const QString& path)
 {
-    replaceFile(path, QStringLiteral("the live status file"), liveStatusJson(state));
+    replaceFile(path, QStringLiteral("the live status file"), statusJson);
 }
 
 } // namespace kep

@@ -15,8 +15,10 @@ app_id=org.kep5xx.archive_plotter
 viewer_id=org.kep5xx.storm_viewer
 work=$(mktemp -d)
 window_pid=
+watch_pid=
 cleanup() {
   [ -z "$window_pid" ] || kill "$window_pid" 2>/dev/null || true
+  [ -z "$watch_pid" ] || kill "$watch_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,7 +36,7 @@ maintainer=$(dpkg-deb --field "$deb" Maintainer)
 grep -q 'GPL-3\.0-or-later' <<<"$(dpkg-deb --field "$deb" Description)" || fail "the description names no licence"
 depends=$(dpkg-deb --field "$deb" Depends)
 # Worked out from the linked libraries by dpkg-shlibdeps, plus the TIFF plugin.
-for package in libc6 libqt6widgets6 libqcustomplot2.1-qt6 libqpdf29 qt6-image-formats-plugins; do
+for package in libc6 libqt6widgets6 libqcustomplot2.1-qt6 libqpdf29 libcpp-httplib0.11 libmosquitto1 qt6-image-formats-plugins; do
   grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 
@@ -106,6 +108,8 @@ done <<'EOF'
 The Qt Company Ltd.: LGPL-3 or GPL-2|libqt6widgets6|License: LGPL-3 or GPL-2
 Emanuel Eichhammer: GPL-3+|libqcustomplot2.1-qt6|License: GPL-3+
 Jay Berkenbilt: Apache-2.0|libqpdf29|Licensed under the Apache License, Version 2.0
+Yuji Hirose: Expat|libcpp-httplib0.11|License: Expat
+Roger A. Light: EPL-2.0 or EDL-1.0|libmosquitto1|License: EPL-2.0 or EDL-1.0
 EOF
 echo "copyright: GPL-3.0-or-later, and the linked libraries' licences"
 
@@ -240,3 +244,34 @@ scheduled /bin/sh -c "$cron" 2>"$work/err" || status=$?
 grep -qx "kep-plot warnings: exit status 1, No KEP data CSV files in this folder" "$work/err" \
   || fail "the guide's cron run on an empty archive did not say why: $(cat "$work/err")"
 echo "guide: the scheduled report runs as written, and says on standard error why it failed"
+
+# The unpacked watch with --serve, as a service runs it: its page and its
+# health once a round has passed (yesterday's readings: unverified, 503),
+# and 0 at SIGTERM.
+mkdir -p "$home/kep-live"
+(cd "$home" && exec env -i HOME="$home" PATH="$root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8 \
+  kep-plot watch --archive "$home/elsewhere" --output "$home/kep-live" --every 1 --serve 127.0.0.1:0 \
+  >"$work/watch.out" 2>"$work/watch.err") &
+watch_pid=$!
+address=
+for _ in $(seq 100); do
+  address=$(sed -n 's/^Serving the present at //p' "$work/watch.out")
+  [ -z "$address" ] || break
+  sleep 0.1
+done
+[ -n "$address" ] || fail "the unpacked watch did not serve: $(cat "$work/watch.out" "$work/watch.err")"
+curl -sf "$address" | grep -q '<h1 id="state">' || fail "the unpacked watch did not answer its page at $address"
+health=
+for _ in $(seq 50); do
+  health=$(curl -s -o "$work/health" -w '%{http_code}' "${address}health")
+  [ "$health" = 503 ] && grep -q '"status": "fail"' "$work/health" && ! grep -q 'Retry-After' "$work/health" \
+    && [ -s "$home/kep-live/KEP5XX_live_status.json" ] && break
+  sleep 0.1
+done
+grep -q '"observedValue": "unverified"' "$work/health" || fail "the unpacked watch's health: $health $(cat "$work/health")"
+kill -TERM "$watch_pid"
+status=0
+wait "$watch_pid" || status=$?
+watch_pid=
+[ $status -eq 0 ] || fail "the unpacked watch ended with status $status at SIGTERM: $(cat "$work/watch.err")"
+echo "watch: the unpacked kep-plot served its page and health at $address, and ended with 0 at SIGTERM"

@@ -18,7 +18,7 @@ test_packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth
   mosquitto mosquitto-clients chromium
-  lintian desktop-file-utils appstream man-db groff-base
+  lintian desktop-file-utils appstream man-db groff-base curl
 )
 
 only_build=false

@@ -5,17 +5,12 @@
 
 namespace kep {
 
-namespace {
-
-// Topic levels with no wildcard and none empty.
-bool soundPrefix(std::string_view prefix)
+bool soundTopicPrefix(std::string_view prefix)
 {
     return !prefix.empty() && prefix.find_first_of("+#") == std::string_view::npos && !prefix.starts_with('/')
            && !prefix.ends_with('/') && prefix.find("//") == std::string_view::npos
            && prefix.find('\0') == std::string_view::npos;
 }
-
-} // namespace
 
 std::optional<MqttTarget> parseMqttAddress(std::string_view text)
 {
@@ -52,7 +47,7 @@ std::optional<MqttTarget> parseMqttAddress(std::string_view text)
             || target.port > 65535)
             return std::nullopt;
     }
-    if (target.host.empty() || target.host.find_first_of(" /@?#") != std::string::npos || !soundPrefix(target.prefix))
+    if (target.host.empty() || target.host.find_first_of(" /@?#") != std::string::npos || !soundTopicPrefix(target.prefix))
         return std::nullopt;
     return target;
 }

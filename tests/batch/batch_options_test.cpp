@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/batch_options.h"
 
+#include "live_publish/published_formats.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -129,6 +131,44 @@ TEST(BatchOptions, SafetyTakesTheApproachAlarmsOptionsAndThePrintedLog)
     EXPECT_TRUE(c.timings);
 }
 
+// --serve and --mqtt with its discovery: what the watch is asked to publish.
+TEST(BatchOptions, WatchTakesTheNetworkOptions)
+{
+    const std::vector<std::string> watch{"watch", "--archive", "in", "--output", "out"};
+    const struct {
+        const char* name;
+        std::vector<std::string> more;
+        std::optional<ServeAddress> serve;
+        std::optional<MqttTarget> mqtt;
+        std::optional<std::string> discoveryPrefix;
+    } rows[] = {
+        {"neither", {}, std::nullopt, std::nullopt, std::nullopt},
+        {"a port alone: this computer only", {"--serve", "8080"}, ServeAddress{"127.0.0.1", 8080}, std::nullopt,
+         std::nullopt},
+        {"every IPv4 address", {"--serve", "0.0.0.0:80"}, ServeAddress{"0.0.0.0", 80}, std::nullopt, std::nullopt},
+        {"an IPv6 address", {"--serve", "[::1]:0"}, ServeAddress{"::1", 0}, std::nullopt, std::nullopt},
+        {"a broker", {"--mqtt", "mqtt://broker.local/kep/site1"}, std::nullopt,
+         MqttTarget{"broker.local", 1883, "kep/site1"}, std::nullopt},
+        {"discovery under its own prefix", {"--mqtt-discovery", "--mqtt", "mqtt://[::1]:1884/kep"}, std::nullopt,
+         MqttTarget{"::1", 1884, "kep"}, std::string(published::discoveryPrefix)},
+        {"discovery under another prefix",
+         {"--serve", "9000", "--mqtt", "mqtt://b/kep", "--mqtt-discovery", "--mqtt-discovery-prefix", "auto/home"},
+         ServeAddress{"127.0.0.1", 9000}, MqttTarget{"b", 1883, "kep"}, "auto/home"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> line = watch;
+        line.insert(line.end(), row.more.begin(), row.more.end());
+        const BatchCommand c = parseBatchArguments(line, now);
+        ASSERT_EQ(c.error, "") << row.name;
+        EXPECT_EQ(c.watch.serve, row.serve) << row.name;
+        ASSERT_EQ(c.watch.mqtt.has_value(), row.mqtt.has_value()) << row.name;
+        if (row.mqtt) {
+            EXPECT_EQ(c.watch.mqtt->target, *row.mqtt) << row.name;
+            EXPECT_EQ(c.watch.mqtt->discoveryPrefix, row.discoveryPrefix) << row.name;
+        }
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> line;
@@ -215,6 +255,10 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
     };
     const std::string charts = "is no value for --charts: give any of warnings, flashes and map, each once, separated "
                                "by commas";
+    const std::string serve = "is no value for --serve: give a port, 0 to 65535, or an address and a port, as in "
+                              "8080, 192.0.2.10:8080 or [::1]:8080";
+    const std::string mqtt = "is no value for --mqtt: give mqtt://HOST[:PORT]/PREFIX, as in "
+                             "mqtt://broker.local/kep/site1, PREFIX one or more topic levels without + or #";
     const UsageCase watchCases[] = {
         {"watch: every 0", watchWith({"--every", "0"}), "\"0\" is no value for --every"},
         {"watch: every past a day", watchWith({"--every", "86401"}), "\"86401\" is no value for --every"},
@@ -230,6 +274,29 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
         {"watch: format", watchWith({"--format", "pdf"}), "the option --format is not for watch"},
         {"watch: output missing", {"watch", "--archive", "in"}, "the option --output is missing"},
         {"every for another action", without({}, {"--every", "5"}), "the option --every is not for warnings"},
+        {"watch: serve on no port", watchWith({"--serve", "localhost"}), "\"localhost\" " + serve},
+        {"watch: serve past the last port", watchWith({"--serve", "65536"}), "\"65536\" " + serve},
+        {"watch: serve on IPv6 without brackets", watchWith({"--serve", "::1:8080"}), "\"::1:8080\" " + serve},
+        {"watch: serve without a value", watchWith({"--serve"}), "the option --serve needs a value"},
+        {"watch: mqtt over http", watchWith({"--mqtt", "http://broker/kep"}), "\"http://broker/kep\" " + mqtt},
+        {"watch: mqtt without prefix", watchWith({"--mqtt", "mqtt://broker"}), "\"mqtt://broker\" " + mqtt},
+        {"watch: mqtt prefix with a wildcard", watchWith({"--mqtt", "mqtt://broker/kep/#"}),
+         "\"mqtt://broker/kep/#\" " + mqtt},
+        {"watch: discovery without mqtt", watchWith({"--mqtt-discovery"}), "the option --mqtt-discovery needs --mqtt"},
+        {"watch: discovery prefix without discovery",
+         watchWith({"--mqtt", "mqtt://b/kep", "--mqtt-discovery-prefix", "home"}),
+         "the option --mqtt-discovery-prefix needs --mqtt-discovery"},
+        {"watch: discovery prefix with a wildcard",
+         watchWith({"--mqtt", "mqtt://b/kep", "--mqtt-discovery", "--mqtt-discovery-prefix", "home/+"}),
+         "\"home/+\" is no value for --mqtt-discovery-prefix"},
+        {"watch: discovery prefix ending in a slash",
+         watchWith({"--mqtt", "mqtt://b/kep", "--mqtt-discovery", "--mqtt-discovery-prefix", "home/"}),
+         "\"home/\" is no value for --mqtt-discovery-prefix"},
+        {"serve for another action", without({}, {"--serve", "8080"}), "the option --serve is not for warnings"},
+        {"mqtt for the check", {"check", "--archive", "in", "--mqtt", "mqtt://b/kep"},
+         "the option --mqtt is not for check"},
+        {"discovery for another action", without({}, {"--mqtt-discovery"}),
+         "the option --mqtt-discovery is not for warnings"},
     };
     const auto safetyWith = [](std::vector<std::string> more) {
         std::vector<std::string> line{"safety", "--archive", "in", "--output", "out", "--day", "today"};

@@ -76,6 +76,13 @@ TEST(CommandLine, UsageErrorsAreOneLine)
          "the option --csv is not for report"},
         {"a range with no plain reading", QStringList{"flashes"} + folders + QStringList{"--max-range", "1e20"},
          "\"1e20\" is no value for --max-range: give a distance in km from 0.01 to 10000"},
+        {"a port past the last", QStringList{"watch"} + folders + QStringList{"--serve", "70000"},
+         "\"70000\" is no value for --serve: give a port, 0 to 65535, or an address and a port, as in 8080, "
+         "192.0.2.10:8080 or [::1]:8080"},
+        {"discovery without a broker", QStringList{"watch"} + folders + QStringList{"--mqtt-discovery"},
+         "the option --mqtt-discovery needs --mqtt"},
+        {"serving for a chart", QStringList{"map", "--day", "today"} + folders + QStringList{"--serve", "8080"},
+         "the option --serve is not for map"},
     };
     for (const auto& c : cases) {
         const ChildRun r = runKepPlot(c.line);

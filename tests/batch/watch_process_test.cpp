@@ -15,6 +15,7 @@
 #include "test_support/archive_text.h"
 #include "test_support/detector_log.h"
 #include "test_support/files.h"
+#include "test_support/watch_child.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,7 +23,6 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -46,8 +46,6 @@ namespace {
 
 using std::chrono::system_clock;
 
-// Watchdogs, not timings: a hang fails the case instead of the test run.
-constexpr int watchdogMs = 20000;
 constexpr int tickMs = 100;  // the detector's ten readings a second
 
 Instant secondOf(system_clock::time_point t)
@@ -149,78 +147,20 @@ private:
     int count_ = 0;
 };
 
-// kep-plot watch on `archive` into `output`, every second, with TZ=UTC.
-class Watch {
+// kep-plot watch on `archive` into `output`, every second.
+class Watch : public test::WatchChild {
 public:
-    // `ignored`: a signal it is started to ignore, as nohup starts it ignoring SIGHUP; 0 for none.
     Watch(const QString& archive, const QString& output, const QStringList& options = {}, int ignored = 0)
+        : WatchChild(KEP_PLOT_PATH,
+                     QStringList{"watch", "--archive", archive, "--output", output, "--every", "1"} + options, ignored)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TZ", "UTC");
-        process_.setProcessEnvironment(environment);
-        if (ignored != 0)
-            process_.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
-        process_.start(KEP_PLOT_PATH,
-                       QStringList{"watch", "--archive", archive, "--output", output, "--every", "1"} + options);
-        EXPECT_TRUE(process_.waitForStarted()) << process_.errorString().toStdString();
     }
-
-    ~Watch()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-    // What it printed so far; without an event loop, only a wait takes in the pipes.
-    QString out()
-    {
-        process_.waitForReadyRead(1);
-        out_ += QString::fromUtf8(process_.readAllStandardOutput());
-        return out_;
-    }
-    QString errors()
-    {
-        process_.setReadChannel(QProcess::StandardError);
-        process_.waitForReadyRead(1);
-        process_.setReadChannel(QProcess::StandardOutput);
-        errors_ += QString::fromUtf8(process_.readAllStandardError());
-        return errors_;
-    }
-
-    void signal(int number) { ::kill(pid_t(process_.processId()), number); }
-
-    // Its exit status once it ended, -1 when it crashed or hung.
-    int exitCode()
-    {
-        if (!process_.waitForFinished(watchdogMs))
-            return -1;
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-
-private:
-    QProcess process_;
-    QString out_;
-    QString errors_;
 };
 
 // Calls `tick` every 100 ms (when given) until `done`; false when the watchdog ran out.
 bool until(const std::function<bool()>& done, const std::function<void()>& tick = {})
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    qint64 nextTick = 0;
-    while (!done()) {
-        if (elapsed.elapsed() > watchdogMs)
-            return false;
-        if (tick && elapsed.elapsed() >= nextTick) {
-            tick();
-            nextTick += tickMs;
-        }
-        QThread::msleep(10);
-    }
-    return true;
+    return test::waitUntil(done, tick, tickMs);
 }
 
 // The status file; nothing when there is none. A file that is not whole JSON fails the test.

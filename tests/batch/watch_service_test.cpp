@@ -2,7 +2,8 @@
 // The systemd user unit shipped for kep-plot watch (docs/kep-watch.service)
 // and the guide that shows it: the guide holds the unit as it is, its
 // command is one kep-plot accepts, with the defaults the guide names, and
-// the folder it makes is the one the watch writes to.
+// the folder it makes is the one the watch writes to; docs/network.md's unit
+// is that unit with --serve and --mqtt added.
 
 #include "batch/batch_options.h"
 
@@ -74,6 +75,63 @@ TEST(WatchService, ItsCommandIsAWatchWithTheDefaultsTheGuideNames)
     EXPECT_EQ(command.request.options.safety.radiusKm, 18.52);
     EXPECT_EQ(command.request.options.safety.waitMinutes, 30);
     EXPECT_EQ(command.request.options.safety.gapMinutes, 5);
+}
+
+// The lines of the unit: docs/kep-watch.service without its SPDX line and
+// trailing blank lines, or the first block indented by four spaces in
+// `markdown` that starts with "[Unit]".
+QStringList unitLines(const QString& text, bool markdown)
+{
+    QStringList lines;
+    bool inUnit = !markdown;
+    for (const QString& line : text.split('\n')) {
+        if (!markdown) {
+            if (!line.startsWith("# SPDX-License-Identifier:"))
+                lines.append(line);
+            continue;
+        }
+        if (!inUnit) {
+            inUnit = line == "    [Unit]";
+            if (!inUnit)
+                continue;
+        } else if (!line.isEmpty() && !line.startsWith("    ")) {
+            break;
+        }
+        lines.append(line.mid(4));
+    }
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// docs/network.md's unit is the shipped one with --serve and --mqtt added
+// to the watch's command.
+TEST(WatchService, TheNetworkUnitIsTheShippedOneWithTheNetworkAdded)
+{
+    const QStringList shipped = unitLines(textOf(KEP_WATCH_UNIT), false);
+    QStringList network = unitLines(textOf(KEP_NETWORK_DOC), true);
+    ASSERT_EQ(network.size(), shipped.size()) << "no unit of as many lines in docs/network.md";
+    const QString execStart = "ExecStart=";
+    QString networkCommand;
+    for (QString& line : network)
+        if (line.startsWith(execStart)) {
+            networkCommand = line;
+            line = shipped.filter(QRegularExpression("^" + execStart)).value(0);
+        }
+    EXPECT_EQ(network, shipped);
+
+    const QString shippedCommand = shipped.filter(QRegularExpression("^" + execStart)).value(0);
+    ASSERT_TRUE(networkCommand.startsWith(shippedCommand + ' ')) << networkCommand.toStdString();
+    std::vector<std::string> arguments;
+    for (const QString& word : networkCommand.mid(execStart.size()).split(' ', Qt::SkipEmptyParts).mid(1))
+        arguments.push_back(word.toStdString());
+    const BatchCommand command = parseBatchArguments(arguments, CalendarTime{2026, 12, 16, 3, 0, 0});
+    ASSERT_EQ(command.error, "");
+    EXPECT_EQ(command.verb, BatchVerb::Watch);
+    ASSERT_TRUE(command.watch.serve);
+    EXPECT_EQ(command.watch.serve->host, "0.0.0.0");
+    ASSERT_TRUE(command.watch.mqtt);
+    EXPECT_EQ(command.watch.mqtt->target.prefix, "kep/site1");
 }
 
 } // namespace

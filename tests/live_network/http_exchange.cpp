@@ -111,4 +111,37 @@ HttpAnswer get(int port, const std::string& target, const std::string& method)
     return test::exchange(port, method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
+EventClient::EventClient(int port) : sock_(connectTo(port))
+{
+    const std::string request = "GET /events HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
+    ::send(sock_, request.data(), request.size(), MSG_NOSIGNAL);
+}
+
+EventClient::~EventClient()
+{
+    ::close(sock_);
+}
+
+std::string EventClient::until(const std::string& text, std::chrono::milliseconds timeout)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + timeout;
+    for (;;) {
+        if (const std::size_t at = received_.find(text, taken_); at != std::string::npos) {
+            std::string came = received_.substr(taken_, at + text.size() - taken_);
+            taken_ = at + text.size();
+            return came;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        pollfd ready{sock_, POLLIN, 0};
+        if (left <= 0 || ::poll(&ready, 1, int(left)) <= 0)
+            return "timed out after: " + received_.substr(taken_);
+        char buffer[4096];
+        const ssize_t n = ::recv(sock_, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            return "closed after: " + received_.substr(taken_);
+        received_.append(buffer, std::size_t(n));
+    }
+}
+
 } // namespace kep::test

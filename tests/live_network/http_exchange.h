@@ -5,6 +5,7 @@
 // split into status, headers and body.
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -31,5 +32,24 @@ HttpAnswer get(int port, const std::string& target, const std::string& method = 
 
 // A connected socket to 127.0.0.1:`port`; -1 when it cannot connect.
 int connectTo(int port);
+
+// A client of /events reading what comes as it comes.
+class EventClient {
+public:
+    explicit EventClient(int port);
+    ~EventClient();
+    EventClient(const EventClient&) = delete;
+    EventClient& operator=(const EventClient&) = delete;
+
+    // Reads until `text` has come after what earlier calls took, or `timeout`
+    // passes; what came, after "timed out after: " or "closed after: " when
+    // it did not come.
+    std::string until(const std::string& text, std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+
+private:
+    int sock_;
+    std::string received_;
+    std::size_t taken_ = 0;
+};
 
 } // namespace kep::test

@@ -26,49 +26,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::EventClient;
 
 Instant roundAt(int second)
 {
     return *instantOf({2014, 3, 5, 14, 10, second});
 }
-
-// A client of /events reading what comes as it comes.
-class EventClient {
-public:
-    explicit EventClient(int port) : sock_(test::connectTo(port))
-    {
-        const std::string request = "GET /events HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
-        ::send(sock_, request.data(), request.size(), MSG_NOSIGNAL);
-    }
-    ~EventClient() { ::close(sock_); }
-
-    // Reads until `text` has come after what earlier calls took, or `timeout` passes; what came.
-    std::string until(const std::string& text, std::chrono::milliseconds timeout = 3000ms)
-    {
-        const Clock::time_point end = Clock::now() + timeout;
-        for (;;) {
-            if (const std::size_t at = received_.find(text, taken_); at != std::string::npos) {
-                std::string came = received_.substr(taken_, at + text.size() - taken_);
-                taken_ = at + text.size();
-                return came;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            pollfd ready{sock_, POLLIN, 0};
-            if (left <= 0 || ::poll(&ready, 1, int(left)) <= 0)
-                return "timed out after: " + received_.substr(taken_);
-            char buffer[4096];
-            const ssize_t n = ::recv(sock_, buffer, sizeof(buffer), 0);
-            if (n <= 0)
-                return "closed after: " + received_.substr(taken_);
-            received_.append(buffer, std::size_t(n));
-        }
-    }
-
-private:
-    int sock_;
-    std::string received_;
-    std::size_t taken_ = 0;
-};
 
 // The data lines of `json` as an event carries them.
 std::string dataLines(const std::string& json)

@@ -1,20 +1,23 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The live page in a real browser: headless Chromium, driven through the
-DevTools protocol on a pipe, opens the page of kep-present-feed, which
-publishes a scripted present every half second. The page must show Clear,
-follow a stop without a reload (its words, countdown, last close flash and
-the aria-live announcement read from the DOM), and show "No contact since"
-once the feed is killed. Screenshots at 360 and 1920 px wide go to
---screenshots.
+DevTools protocol on a pipe, opens the page of kep-plot watch --serve,
+which looks every second beside kep-detector-writer logging a reading a
+second (a storm in the distance). The page must show Clear, follow a close
+flash's stop and, W = 1 minute later, its all-clear without a reload (its
+words, countdown, last close flash and the aria-live announcement read from
+the DOM), and show "No contact since" once the watch is killed.
+Screenshots at 360 and 1920 px wide during the stop go to --screenshots.
 
 Chromium is the one on PATH, or the one --chromium or KEP_CHROMIUM names.
 Standard library only."""
 
 import argparse
 import base64
+import datetime
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -114,31 +117,37 @@ class DevTools:
         os.close(self.from_browser)
 
 
-def draw_charts(kep_plot, archive, folder):
-    """The sample archive's charts of 5 March 2014 under the live charts' names."""
-    drawn = os.path.join(folder, "drawn")
-    os.makedirs(drawn)
-    for action in ("warnings", "flashes", "map"):
-        subprocess.run([kep_plot, action, "--archive", archive, "--output", drawn, "--day", "2014-03-05"],
-                       check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    names = {"KEP5XX_warning_flags_": "KEP5XX_live_warning_flags.png",
-             "KEP5XX_csv_flashes_with_time_": "KEP5XX_live_flashes_with_time.png",
-             "KEP5XX_flash_map_": "KEP5XX_live_flash_map.png"}
-    for name in os.listdir(drawn):
-        for prefix, live in names.items():
-            if name.startswith(prefix) and name.endswith(".png"):
-                shutil.copy(os.path.join(drawn, name), os.path.join(folder, live))
-
-
 def text_of(element):
     return f"document.getElementById('{element}').textContent"
 
 
+def clock_of(text):
+    """hh:mm:ss of "YYYY-MM-DD hh:mm:ss"."""
+    return text[11:]
+
+
+def later(text, seconds):
+    """hh:mm:ss of `seconds` after "YYYY-MM-DD hh:mm:ss"."""
+    return (datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S")
+            + datetime.timedelta(seconds=seconds)).strftime("%H:%M:%S")
+
+
+def read_line(process, prefix, timeout=20):
+    """The first line of `process`'s output that starts with `prefix`, without it."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        line = process.stdout.readline()
+        if not line:
+            break
+        if line.startswith(prefix):
+            return line[len(prefix):].strip()
+    raise AssertionError(f"no line {prefix!r} came")
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--feed", required=True)
     parser.add_argument("--kep-plot", required=True)
-    parser.add_argument("--archive", required=True)
+    parser.add_argument("--writer", required=True)
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("--chromium", default=os.environ.get("KEP_CHROMIUM") or shutil.which("chromium"))
     arguments = parser.parse_args()
@@ -149,31 +158,48 @@ def main():
 
     # The browser's helpers may still be ending when the folder goes.
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as work:
-        draw_charts(arguments.kep_plot, arguments.archive, work)
-        feed = subprocess.Popen([arguments.feed, "--serve", "127.0.0.1:0", "--every-ms", "500",
-                                 "--chart-folder", work], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        archive = os.path.join(work, "archive")
+        live = os.path.join(work, "live")
+        os.makedirs(archive)
+        os.makedirs(live)
+        # The watch reads the local clock; the detector writes UTC.
+        utc = dict(os.environ, TZ="UTC")
+        writer = subprocess.Popen([arguments.writer, archive, "--history", "600"], stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, text=True, env=utc)
+        watch = None
         browser = None
         try:
-            port = int(feed.stdout.readline().split()[1])
+            read_line(writer, "history to ")
+            watch = subprocess.Popen([arguments.kep_plot, "watch", "--archive", archive, "--output", live,
+                                      "--every", "1", "--last", "10m", "--wait-minutes", "1",
+                                      "--charts", "warnings,flashes,map", "--serve", "127.0.0.1:0"],
+                                     stdout=subprocess.PIPE, text=True, env=utc)
+            address = read_line(watch, "Serving the present at ")
             browser = DevTools(arguments.chromium, os.path.join(work, "profile"))
-            browser.open(f"http://127.0.0.1:{port}/")
+            browser.open(address)
 
+            # A storm in the distance, far beyond the radius: clear.
             browser.wait_for(text_of("state"), lambda v: v == "Clear")
-            assert browser.evaluate(text_of("since")) == "Since 14:35:12", browser.evaluate(text_of("since"))
             assert browser.evaluate("document.title") == "Lightning: Clear"
+            assert browser.evaluate(text_of("since")).startswith("Since "), browser.evaluate(text_of("since"))
+            assert browser.evaluate(text_of("flash")) == "none", browser.evaluate(text_of("flash"))
+            assert browser.evaluate("document.getElementById('present').className") == "clear"
 
-            feed.stdin.write("stop\n")
-            feed.stdin.flush()
+            writer.stdin.write("flash\n")
+            writer.stdin.flush()
+            flash = read_line(writer, "close flash ")
             browser.wait_for(text_of("state"), lambda v: v == "STOP")
             browser.wait_for("document.querySelectorAll('figure:not([hidden]) img').length", lambda v: v == 3)
             page = {name: browser.evaluate(text_of(name))
                     for name in ("since", "countdown", "flash", "hour", "reading", "announce")}
-            print("after the stop:", json.dumps(page))
-            assert page["since"] == "Since 14:01:12", page
-            assert page["countdown"].startswith("All clear at 14:35:12, in 2"), page
-            assert page["flash"] == "12.3 km southwest (bearing 225\u00b0) at 14:05:12", page
-            assert page["hour"] == "8", page
-            assert page["announce"].startswith("STOP. Since 14:01:12. All clear at 14:35:12"), page
+            print("after the close flash at", flash, json.dumps(page))
+            all_clear = later(flash, 60)
+            assert page["since"] == "Since " + clock_of(flash), page
+            assert re.fullmatch(f"All clear at {all_clear}, in (1:00|0:[0-5][0-9])", page["countdown"]), page
+            assert page["flash"] == "5 km southwest (bearing 225\u00b0) at " + clock_of(flash), page
+            assert page["hour"].isdigit() and int(page["hour"]) > 0, page
+            assert page["reading"].endswith(", level 2"), page
+            assert page["announce"].startswith(f"STOP. Since {clock_of(flash)}. All clear at {all_clear}"), page
             assert browser.evaluate("document.getElementById('present').className") == "stop"
             assert browser.evaluate("document.getElementById('track').hidden") is True
 
@@ -181,22 +207,33 @@ def main():
             browser.screenshot(os.path.join(arguments.screenshots, "network-page-wall.png"), 1920, False)
             assert browser.evaluate("document.documentElement.scrollWidth") <= 1920
 
-            # Two rounds of half a second count as two seconds here: the page counts whole seconds.
-            feed.send_signal(signal.SIGKILL)
-            feed.wait()
-            contact = browser.wait_for(text_of("contact"), lambda v: bool(v) and v.startswith("No contact since 14:"),
+            # W = 1 minute of readings without a close flash: the all-clear, on the same page.
+            browser.wait_for(text_of("state"), lambda v: v == "Clear", timeout=90)
+            page = {name: browser.evaluate(text_of(name)) for name in ("since", "countdown", "flash", "announce")}
+            print("after the all-clear:", json.dumps(page))
+            assert page["since"] == "Since " + all_clear, page
+            assert page["countdown"] == "", page
+            assert page["flash"] == "5 km southwest (bearing 225\u00b0) at " + clock_of(flash), page
+            assert page["announce"] == f"Clear. Since {all_clear}. ", page
+            assert browser.evaluate("document.title") == "Lightning: Clear"
+
+            # Two rounds of a second, and the page's check once a second.
+            watch.send_signal(signal.SIGKILL)
+            watch.wait()
+            contact = browser.wait_for(text_of("contact"), lambda v: bool(v) and v.startswith("No contact since "),
                                        timeout=8)
             assert browser.evaluate("document.getElementById('contact').hidden") is False
             assert "stale" in browser.evaluate("document.getElementById('present').className")
             assert browser.evaluate(text_of("announce")) == contact
-            print("after the feed was killed:", contact)
+            print("after the watch was killed:", contact)
             browser.screenshot(os.path.join(arguments.screenshots, "network-page-lost.png"), 360, True)
         finally:
             if browser:
                 browser.close()
-            if feed.poll() is None:
-                feed.kill()
-                feed.wait()
+            for process in (watch, writer):
+                if process and process.poll() is None:
+                    process.kill()
+                    process.wait()
     return 0
 
 

@@ -7,6 +7,8 @@
 #include "actions/plot_request.h"
 #include "archive/instant.h"
 #include "chart_interface/drawn_chart.h"
+#include "live_http/present_http_server.h"
+#include "live_mqtt/present_mqtt_publisher.h"
 
 #include <QString>
 
@@ -28,6 +30,8 @@ struct WatchOptions {
     std::int64_t trailingSeconds = 24 * 3600;    // the window runs this long up to now
     std::vector<ChartKind> charts{ChartKind::Warnings, ChartKind::Flashes};  // in the order given, each once
     bool safety = true;                          // also the safety log's two files
+    std::optional<ServeAddress> serve;           // --serve: the present over HTTP as well
+    std::optional<MqttOptions> mqtt;             // --mqtt: the present to a broker as well
 };
 
 struct BatchCommand {

@@ -9,6 +9,7 @@
 
 #include "chart_interface/chart_maker.h"
 #include "live/live_follow.h"
+#include "live_publish/present_publisher.h"
 #include "safety/safety_log.h"
 
 #include "archive/instant.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kep {
 
@@ -34,17 +36,23 @@ struct WatchRound {
     bool stopped = false;  // a stop was asked for after a file was written: the round ended there
 };
 
+// The file a live chart of `kind` is written to (output/output_names.h).
+LiveOutput liveOutputOf(ChartKind kind);
+
 class LiveWatch {
 public:
     // `Ilocval` and `Olocval` as typed; `rule` checked as the safety log checks it.
+    // `publishers` (the server, the MQTT client) outlive the watch.
     LiveWatch(const QString& Ilocval, QString Olocval, const WatchOptions& options, const SafetyRule& rule,
-              ChartMaker& charts, const TextEncoding& encoding);
+              ChartMaker& charts, const TextEncoding& encoding, std::vector<PresentPublisher*> publishers = {});
 
     // One round at `now` on the local clock. `stopAsked` is called after each
     // file is written; when it says yes, the round ends there. `settle`
     // pauses the round when a day file was read again from its start
     // (live/live_follow.h): while that file still grows, the round writes
-    // nothing and the files of the round before stand.
+    // nothing and the files of the round before stand. A round that was not
+    // stopped hands the present to each publisher after the status file,
+    // also when that file could not be written.
     WatchRound round(Instant now, const std::function<bool()>& stopAsked, const std::function<void()>& settle = {});
 
 private:
@@ -57,6 +65,7 @@ private:
     WatchOptions options_;
     SafetyRule rule_;
     ChartMaker& charts_;
+    std::vector<PresentPublisher*> publishers_;
     LiveFollow follow_;
     std::optional<StopState> lastState_;
     QStringList lastNotes_;

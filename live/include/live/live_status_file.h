@@ -18,8 +18,9 @@ namespace kep {
 // The file's text: one member a line, locale-free, ended by a line feed.
 std::string liveStatusJson(const PresentState& state);
 
-// Writes it to `path`, replacing the earlier file only once it is whole
+// Writes `statusJson` (that text, with whatever members the watch adds) to
+// `path`, replacing the earlier file only once it is whole
 // (output/file_replacement.h). Throws Failure naming the path and the reason.
-void writeLiveStatus(const PresentState& state, const QString& path);
+void writeLiveStatus(const std::string& statusJson, const QString& path);
 
 } // namespace kep

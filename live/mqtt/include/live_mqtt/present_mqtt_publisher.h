@@ -24,6 +24,10 @@ struct MqttTarget {
     bool operator==(const MqttTarget&) const = default;
 };
 
+// Topic levels without wildcards, none empty, not starting or ending with
+// "/": a PREFIX, or a discovery prefix.
+bool soundTopicPrefix(std::string_view prefix);
+
 // "mqtt://HOST[:PORT]/PREFIX" (an IPv6 HOST in brackets); nothing when
 // `text` is not one.
 std::optional<MqttTarget> parseMqttAddress(std::string_view text);
