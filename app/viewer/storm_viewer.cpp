@@ -2,6 +2,7 @@
 #include "viewer/storm_viewer.h"
 
 #include "viewer/reading_text.h"
+#include "viewer/spoken_text.h"
 
 #include "charts/chart_factory.h"
 
@@ -63,6 +64,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
 void StormViewer::connectParts()
 {
     connect(form_.chooser, &WindowChooser::showRequested, this, &StormViewer::open);
+    connect(form_.chooser, &WindowChooser::told, this, &StormViewer::tell);
     connect(form_.chooser, &WindowChooser::cancelRequested, this, [this] {
         if (read_)
             read_->cancel();
@@ -139,7 +141,7 @@ QString StormViewer::readout() const
 
 void StormViewer::tell(const QString& text)
 {
-    form_.message->setText(text);
+    showSpokenText(*form_.message, text);
 }
 
 void StormViewer::open(const QString& folder, TimeWindow window)
@@ -203,7 +205,8 @@ void StormViewer::readEnded(const ActionResult& result)
     follow_.setHeld(false);
 
     if (const std::optional<QString> unshown = unshownReadMessage(result, message())) {
-        tell(*unshown);
+        const bool refused = result.outcome == Outcome::Refused && !result.cancelled;
+        tell(*unshown + (refused ? latestDayOffer(request.Ilocval) : QString()));
         return;
     }
     const TimeRange window{request.t_start, request.t_end};
@@ -213,6 +216,8 @@ void StormViewer::readEnded(const ActionResult& result)
     if (titleFromChart_.isEmpty())
         setWindowTitle(viewerTitle + QStringLiteral(" - ") + QDir(request.Ilocval).dirName());
     tellShown();
+    if (readingsBetween(*shown_->series, window.from, window.to) == 0)
+        tell(message() + latestDayOffer(request.Ilocval));
     kept_.folder = request.Ilocval;
     kept_.window = TimeWindow{window.from, window.to};
     keepSettings();
@@ -254,6 +259,16 @@ void StormViewer::showAllNotes()
     if (shown_)
         showNotes(form_.tables->notes(), allNotes());
     showPresent();
+}
+
+QString StormViewer::latestDayOffer(const QString& folder) const
+{
+    const WindowChooser& chooser = *form_.chooser;
+    if (chooser.folder() != folder || chooser.daysWithFiles().empty())
+        return {};
+    const auto dayText = [](std::int64_t day) { return formatInstant(Instant{day * secondsPerDay}, "%Y-%m-%d"); };
+    return QStringLiteral("\nThe folder's day files run from ") + dayText(*chooser.daysWithFiles().begin())
+           + QStringLiteral(" to ") + dayText(*chooser.latestDay()) + QStringLiteral(": Alt+L shows the latest day");
 }
 
 void StormViewer::tellShown()
@@ -341,12 +356,13 @@ void StormViewer::showReadout()
 {
     const std::optional<Instant> t = range_.pointer();
     if (!t || !shown_) {
-        form_.readout->setText(QStringLiteral("Rest the pointer on a time view for the readings there."));
+        showSpokenText(*form_.readout,
+                       QStringLiteral("Rest the pointer on a time view, or press [ or ] there, for the readings at a time."));
         return;
     }
     ChartView& measured = form_.flashes->hasChart() ? *form_.flashes : *form_.warnings;
     const auto reach = static_cast<std::int64_t>(std::ceil(measured.secondsPerPixel() * readoutReachPixels));
-    form_.readout->setText(shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1)));
+    showSpokenText(*form_.readout, shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1)));
 }
 
 void StormViewer::saveView()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/view_tables.h"
 
+#include "viewer/spoken_text.h"
+
 #include "archive/counted.h"
 
 #include <QAction>
@@ -119,7 +121,7 @@ void ViewTables::showDetail()
 {
     const QTableView* table = currentTable();
     const auto* model = static_cast<const RowsTableModel*>(table->model());
-    detail_->setText(model->rowDetail(table->currentIndex().row()));
+    showSpokenText(*detail_, model->rowDetail(table->currentIndex().row()));
 }
 
 QString ViewTables::copyAsCsv()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/viewer_form.h"
 
+#include "viewer/spoken_text.h"
+
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -106,7 +108,8 @@ QWidget* ViewerForm::makeLower(QSplitter* splitter, const SafetyRule& rule)
     readout = new QLabel(lower);
     readout->setObjectName(QStringLiteral("readout"));
     readout->setAccessibleName(QStringLiteral("Readings under the pointer"));
-    readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Tab reaches it, and a screen reader reads it there.
+    readout->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     lowerColumn->addWidget(readout);
 
     auto* flashOptions = new QHBoxLayout;
@@ -151,7 +154,7 @@ QLayout* ViewerForm::makeFollowRow(QWidget* window)
     present = new QLabel(window);
     present->setObjectName(QStringLiteral("present"));
     present->setAccessibleName(QStringLiteral("Present"));
-    present->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    present->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     present->setMargin(4);
     present->setToolTip(QStringLiteral("The present: clear, or stopped with the last close flash and the all clear; "
                                        "Unverified while no reading comes"));
@@ -170,7 +173,7 @@ QLayout* ViewerForm::makeBottomRow(QWidget* window)
     message = new QLabel(window);
     message->setObjectName(QStringLiteral("message"));
     message->setAccessibleName(QStringLiteral("Message"));
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     message->setWordWrap(true);
     bottom->addWidget(message, 1);
     return bottom;
@@ -188,7 +191,7 @@ ChartView& ViewerForm::view(ChartKind kind) const
 
 void ViewerForm::showPresent(const QString& text, StopState state)
 {
-    present->setText(text);
+    showSpokenText(*present, text);
     present->setStyleSheet(presentStyle(state));
 }
 

@@ -358,13 +358,14 @@ TEST_F(ViewerTest, TheKeyboardAloneFromTheStartToASavedView)
     ASSERT_NE(folder, nullptr);
     QTest::keyClick(folder, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(folder, archive_);
-    for (const auto& [name, text] : {std::pair{"From", "201403042000"}, std::pair{"To", "201403050400"}}) {
+    for (const auto& [name, text] : {std::pair{"From", "2014-03-04 20:00"}, std::pair{"To", "2014-03-05 04:00"}}) {
         QWidget* edit = tabTo(QLatin1String(name));
         ASSERT_NE(edit, nullptr) << name;
-        // Tab selects the first field; each field typed in full moves to the next.
+        // Tab selects the field's text, which the typing replaces as written.
         QTest::keyClicks(edit, QLatin1String(text));
     }
-    QTest::keyClick(tabTo(QStringLiteral("Show")), Qt::Key_Space);
+    // Enter in To shows the window.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitForRead());
     ASSERT_EQ(viewer_->range().window(), nightWindow) << viewer_->message().toStdString();
 

@@ -152,6 +152,9 @@ private:
     QStringList allNotes() const;
     // "Showing ... to ...: N readings" of the window shown, its own readings counted.
     void tellShown();
+    // After a window of `folder` that holds no reading: a line naming the
+    // folder's days and the key of its latest; empty when it has no day file.
+    QString latestDayOffer(const QString& folder) const;
     // The archive folders no saved file may land on (output/output_guard.h).
     QStringList archiveFolders() const;
     void keepSettings();
