@@ -326,6 +326,17 @@ void ChartView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up: zoomDistance(zoomIn); break;
     case Qt::Key_Down: zoomDistance(zoomOut); break;
     case Qt::Key_Home: restore(); break;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft:
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight:
+        if (!timeView())
+            return QWidget::keyPressEvent(event);
+        // Shift+[ reads as { on most layouts.
+        emit cursorStepAsked(event->key() == Qt::Key_BracketLeft || event->key() == Qt::Key_BraceLeft ? -1 : 1,
+                             event->key() == Qt::Key_BraceLeft || event->key() == Qt::Key_BraceRight
+                                 || (event->modifiers() & Qt::ShiftModifier));
+        break;
     default: return QWidget::keyPressEvent(event);
     }
     event->accept();

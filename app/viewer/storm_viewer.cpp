@@ -85,8 +85,11 @@ void StormViewer::connectParts()
     connect(&counter_, &TableCounter::failed, this, [this](const QString& reason) {
         form_.tables->clearTables({QStringLiteral("The tables could not be counted: ") + reason});
     });
-    connect(&range_, &VisibleRange::changed, this, [this](TimeRange shown) { counter_.countSoon(shown, rule_); });
+    connect(&range_, &VisibleRange::changed, form_.tables, &ViewTables::setReach);
+    connect(form_.tables, &ViewTables::rowTimeAsked, this, &StormViewer::showSpan);
     connect(&range_, &VisibleRange::pointerChanged, this, &StormViewer::showReadout);
+    for (ChartView* view : {form_.warnings, form_.flashes})
+        connect(view, &ChartView::cursorStepAsked, this, &StormViewer::stepCursor);
 
     connect(form_.follow, &QCheckBox::toggled, this, &StormViewer::setFollowing);
     connect(&follow_, &FollowController::presentChanged, this, &StormViewer::showPresent);
@@ -340,12 +343,13 @@ void StormViewer::redrawFlashes()
 void StormViewer::countTables()
 {
     if (shown_ && shown_->columns == ColumnSet::All)
-        counter_.count(range_.shown(), rule_);
+        counter_.count(range_.window(), rule_);
 }
 
 void StormViewer::tablesCounted(const RangeTables& tables)
 {
     form_.tables->showTables(tables, allNotes());
+    form_.tables->setReach(range_.shown());
     const std::vector<TimeWindow> stops = stopSpans(tables);
     for (ChartView* view : {form_.warnings, form_.flashes})
         view->shadeTimes(stops);
@@ -362,7 +366,38 @@ void StormViewer::showReadout()
     }
     ChartView& measured = form_.flashes->hasChart() ? *form_.flashes : *form_.warnings;
     const auto reach = static_cast<std::int64_t>(std::ceil(measured.secondsPerPixel() * readoutReachPixels));
-    showSpokenText(*form_.readout, shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1)));
+    const QString text = shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1));
+    showSpokenText(*form_.readout, text);
+    // The time view the keys move the crosshair on tells it too, where a screen reader is.
+    for (ChartView* view : {form_.warnings, form_.flashes})
+        if (view->hasFocus())
+            describeAccessibly(*view, text);
+}
+
+void StormViewer::stepCursor(int direction, bool large)
+{
+    if (!shown_)
+        return;
+    const TimeRange shown = range_.shown();
+    const TimeRange window = range_.window();
+    // From the crosshair, or from the edge of the view it moves in from.
+    const Instant at =
+        range_.pointer().value_or(Instant{direction > 0 ? shown.from.seconds - 1 : shown.to.seconds + 1});
+    const std::int64_t jump = large ? std::max<std::int64_t>(shown.seconds() / 10, 1) - 1 : 0;
+    const std::optional<Instant> next = shown_->byTime->readingNext(Instant{at.seconds + direction * jump}, direction);
+    if (!next || *next < window.from || *next > window.to)
+        return;
+    // A reading beyond the view brings the view along, centred on it.
+    if (*next < shown.from || *next > shown.to)
+        range_.show({Instant{next->seconds - shown.seconds() / 2}, Instant{next->seconds - shown.seconds() / 2 + shown.seconds()}});
+    range_.setPointer(*next);
+}
+
+void StormViewer::showSpan(TimeWindow span)
+{
+    const std::int64_t margin = std::max<std::int64_t>((span.t_end.seconds - span.t_start.seconds) / 10, 60);
+    range_.show({Instant{span.t_start.seconds - margin}, Instant{span.t_end.seconds + margin}});
+    range_.setPointer(span.t_start);
 }
 
 void StormViewer::saveView()

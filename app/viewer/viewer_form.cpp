@@ -3,7 +3,9 @@
 
 #include "viewer/spoken_text.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QShortcutEvent>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +42,27 @@ QString presentStyle(StopState state)
 }
 
 const QString viewKeys = QStringLiteral("Wheel or + and -: zoom; drag or Left and Right: pan; Home or a "
-                                        "double-click: the whole window");
+                                        "double-click: the whole window; [ and ]: the crosshair from reading to "
+                                        "reading, Shift for a tenth of the view");
+
+// A button's mnemonic (Alt and its underlined letter) presses it and does
+// nothing else: the focus stays where it was, so that no key both leaves a
+// control and changes a setting.
+class PressInPlace : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return QObject::eventFilter(watched, event);
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -64,6 +86,10 @@ void ViewerForm::setUp(QWidget* window, VisibleRange& range, ViewGroup& group, c
     right->addLayout(makeFollowRow(window));
     right->addLayout(makeBottomRow(window));
     help = new HelpOverlay(window);
+    auto* inPlace = new PressInPlace(window);
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->text().contains(u'&'))
+            button->installEventFilter(inPlace);
 }
 
 QWidget* ViewerForm::makeViews(QSplitter* splitter, VisibleRange& range, ViewGroup& group)

@@ -96,6 +96,13 @@ public:
     void showNotice(const QString& notice);
 
     QSize sizeHint() const override;
+
+signals:
+    // [ or ] on a time view: the crosshair to the reading before or after
+    // (`direction` -1 or 1), or, `large` (with Shift), a tenth of the view on.
+    void cursorStepAsked(int direction, bool large);
+
+public:
     QSize minimumSizeHint() const override;
 
 protected:

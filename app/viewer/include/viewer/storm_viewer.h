@@ -143,6 +143,10 @@ private:
     void countTables();
     void tablesCounted(const RangeTables& tables);
     void showReadout();
+    // The crosshair to the next reading (chart_view.h's cursorStepAsked).
+    void stepCursor(int direction, bool large);
+    // The views show `span` (a table's row) with a margin, the crosshair at its start.
+    void showSpan(TimeWindow span);
     // After a read: Follow is offered, and on, when the window ends at the present minute.
     void offerFollow();
     void setFollowing(bool on);
