@@ -88,9 +88,11 @@ Qt::Alignment outwardAlignment(int bearing)
 
 class FlashMap : public PlotChart {
 public:
-    FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm);
+    // `follows`: the range is that of the time shown, at most `rangeKm`.
+    FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm, bool follows);
 
     QCPAxis& timeAxis() override { return *bar_->axis(QCPAxis::atRight); }
+    std::optional<double> mapRangeKm() const override { return range_; }
     std::optional<MarkHit> markNear(QPointF pixel, double radius) const override;
     ScreenFit screenFit(QSize size) const override;
 
@@ -100,6 +102,8 @@ protected:
 
 private:
     void layOut();
+    // The axes, spokes, rings and their labels for range_, in place of those before.
+    void drawReach();
     void addSpokes();
     void addRings();
     void addNote();
@@ -113,7 +117,10 @@ private:
 
     SharedSeries series_;
     TimeSpans spans_;
-    double range_;  // km from the centre to the edge
+    double range_;       // km from the centre to the edge
+    double placeRange_;  // km: the flashes placed ahead (MapFlashes) are those within it
+    bool follows_;
+    std::vector<QCPAbstractItem*> reachItems_;  // drawn for range_
     QCPAxisRect* map_ = nullptr;
     QCPAxisRect* bar_ = nullptr;
     QCPTextElement* title_ = nullptr;
@@ -133,15 +140,14 @@ private:
     mutable std::optional<PlacedFlashes> placed_;
 };
 
-FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm)
+FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm, bool follows)
     : PlotChart(chartPageSize + QSize(0, canvasOverflow)), series_(std::move(series)), spans_(series_->datelist),
-      range_(rangeKm), map_(plot().axisRect())
+      range_(rangeKm), placeRange_(rangeKm), follows_(follows), map_(plot().axisRect())
 {
     addLayerAboveData(plot(), linesLayer);
     layOut();
-    addSpokes();
     addFlashLayers();
-    addRings();
+    drawReach();
     addNote();
     addColourBar();
     title_ = addChartTitle(plot(), QString(), *map_);
@@ -158,10 +164,6 @@ void FlashMap::layOut()
     map_->setMargins(QMargins(bearingRoom, bearingRoom, bearingRoom, bearingRoom));
     map_->setMinimumSize(plotSide, plotSide);
     map_->setMaximumSize(plotSide, plotSide);
-    // The edge at range_ lies edgeRoom pixels inside the plot area.
-    const double reach = range_ * plotSide / mapDiameter;
-    map_->axis(QCPAxis::atBottom)->setRange(-reach, reach);
-    map_->axis(QCPAxis::atLeft)->setRange(-reach, reach);
 
     bar_ = new QCPAxisRect(&plot());
     plot().plotLayout()->addElement(0, 1, bar_);
@@ -175,6 +177,22 @@ void FlashMap::layOut()
     bar_->axis(QCPAxis::atBottom)->setRange(0, 1);
     bar_->axis(QCPAxis::atBottom)->setTickLabels(false);
     bar_->axis(QCPAxis::atBottom)->setTicks(false);
+}
+
+void FlashMap::drawReach()
+{
+    for (QCPAbstractItem* item : reachItems_)
+        plot().removeItem(item);
+    reachItems_.clear();
+    // The edge at range_ lies edgeRoom pixels inside the plot area.
+    const double reach = range_ * plotSide / mapDiameter;
+    map_->axis(QCPAxis::atBottom)->setRange(-reach, reach);
+    map_->axis(QCPAxis::atLeft)->setRange(-reach, reach);
+    const int before = plot().itemCount();
+    addSpokes();
+    addRings();
+    for (int i = before; i < plot().itemCount(); ++i)
+        reachItems_.push_back(plot().item(i));
 }
 
 QCPItemText* FlashMap::addText(const QString& text, double bearing, double km, Qt::Alignment alignment)
@@ -299,7 +317,7 @@ void FlashMap::addFlashLayers()
 const PlacedFlashes& FlashMap::placed() const
 {
     if (!mapFlashes_)
-        mapFlashes_.emplace(*series_, range_);
+        mapFlashes_.emplace(*series_, placeRange_);
     if (!placed_)
         placed_.emplace(*series_, *mapFlashes_, shownFrom_, shownTo_, spans_.around(shownFrom_, shownTo_));
     return *placed_;
@@ -324,6 +342,14 @@ void FlashMap::applyTime(Instant from, Instant to)
     shownFrom_ = from;
     shownTo_ = to;
     placed_.reset();
+    if (follows_) {
+        const double range = flashMapRange(*series_, std::nullopt, from, to, spans_.around(from, to));
+        if (range != range_) {
+            range_ = range;
+            drawReach();
+            counted_.reset();
+        }
+    }
     // A change of look applies the range shown again: its counts stay.
     if (!counted_ || counted_->window != TimeWindow{from, to})
         counted_ = CountedRange{{from, to}, countFlashMap(*series_, range_, from, to, spans_.around(from, to))};
@@ -381,7 +407,8 @@ std::unique_ptr<PlotChart> drawFlashMap(SharedSeries series, Instant t_start, In
         throw Failure("The flash map's fixed range must be a finite distance above 0 km.");
     requireChartFont();
     const double range = flashMapRange(*series, options.fixedRange);
-    return std::make_unique<FlashMap>(std::move(series), t_start, t_end, range);
+    return std::make_unique<FlashMap>(std::move(series), t_start, t_end, range,
+                                      options.rangeFollowsTime && !options.fixedRange);
 }
 
 } // namespace kep

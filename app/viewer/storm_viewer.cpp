@@ -317,7 +317,10 @@ void StormViewer::drawViews()
         form_.warnings->setChart(drawAgain(chartOf(ChartKind::Warnings)), shown_->series);
     if (flashes) {
         redrawFlashes();
-        form_.map->setChart(drawAgain(chartOf(ChartKind::FlashMap)), shown_->series);
+        // The map's automatic range follows the visible range, as kep-plot map takes it for that range.
+        DrawnChart map = chartOf(ChartKind::FlashMap);
+        map.mapOptions.rangeFollowsTime = true;
+        form_.map->setChart(drawAgain(map), shown_->series);
     }
 }
 

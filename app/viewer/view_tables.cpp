@@ -61,6 +61,8 @@ ViewTables::ViewTables(QWidget* parent)
     detail_->setAccessibleName(QStringLiteral("Row in full"));
     detail_->setWordWrap(true);
     detail_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Tab reaches it, and a screen reader reads it there.
+    detail_->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(detail_);
 
     auto* buttons = new QHBoxLayout;

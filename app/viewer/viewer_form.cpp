@@ -136,11 +136,13 @@ QWidget* ViewerForm::makeLower(QSplitter* splitter, const SafetyRule& rule)
     readout->setAccessibleName(QStringLiteral("Readings under the pointer"));
     // Tab reaches it, and a screen reader reads it there.
     readout->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    readout->setFocusPolicy(Qt::StrongFocus);
     lowerColumn->addWidget(readout);
 
     auto* flashOptions = new QHBoxLayout;
     thresholds = new QCheckBox(QStringLiteral("Distance thres&holds"), lower);
     thresholds->setObjectName(QStringLiteral("thresholds"));
+    thresholds->setAccessibleName(QStringLiteral("Distance thresholds"));
     thresholds->setChecked(true);
     thresholds->setToolTip(QStringLiteral("The standard distance thresholds on the flash distances (Alt+H, or Space)"));
     flashOptions->addWidget(thresholds);
@@ -181,6 +183,7 @@ QLayout* ViewerForm::makeFollowRow(QWidget* window)
     present->setObjectName(QStringLiteral("present"));
     present->setAccessibleName(QStringLiteral("Present"));
     present->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    present->setFocusPolicy(Qt::StrongFocus);
     present->setMargin(4);
     present->setToolTip(QStringLiteral("The present: clear, or stopped with the last close flash and the all clear; "
                                        "Unverified while no reading comes"));
@@ -200,6 +203,7 @@ QLayout* ViewerForm::makeBottomRow(QWidget* window)
     message->setObjectName(QStringLiteral("message"));
     message->setAccessibleName(QStringLiteral("Message"));
     message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    message->setFocusPolicy(Qt::StrongFocus);
     message->setWordWrap(true);
     bottom->addWidget(message, 1);
     return bottom;

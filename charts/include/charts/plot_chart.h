@@ -69,6 +69,8 @@ public:
 
     // The distance axis of the flash chart; nothing on a chart without one.
     virtual QCPAxis* distanceAxis() { return nullptr; }
+    // The flash map's range, km from the site to its edge; nothing on another chart.
+    virtual std::optional<double> mapRangeKm() const { return std::nullopt; }
 
     // The reading whose mark lies nearest to `pixel`, within `radius` (both
     // in canvas pixels, as laid out by the last render), counting only marks
