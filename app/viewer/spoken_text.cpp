@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/spoken_text.h"
 
-#include <QAccessible>
 #include <QLabel>
 #include <QTextDocumentFragment>
 
@@ -11,10 +10,9 @@ void describeAccessibly(QWidget& widget, const QString& text)
 {
     if (widget.accessibleDescription() == text)
         return;
+    // Qt announces it (QAccessible::DescriptionChanged), which AT-SPI passes
+    // on as object:property-change:accessible-description.
     widget.setAccessibleDescription(text);
-    // Qt 6.4 tells no change of a description itself.
-    QAccessibleEvent changed(&widget, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 void showSpokenText(QLabel& label, const QString& text)
