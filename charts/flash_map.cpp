@@ -98,6 +98,7 @@ public:
 
 protected:
     void applyTime(Instant from, Instant to) override;
+    void beforePaint() override;
     std::vector<QCPAxisRect*> timePanels() override { return {}; }
 
 private:
@@ -121,6 +122,16 @@ private:
     double placeRange_;  // km: the flashes placed ahead (MapFlashes) are those within it
     bool follows_;
     std::vector<QCPAbstractItem*> reachItems_;  // drawn for range_
+    // The distance labels, on their ring (the edge's at the mirrored bearing).
+    struct RingLabel {
+        QCPItemText* text;
+        double km;
+        bool edge;
+    };
+    std::vector<RingLabel> ringLabels_;
+    double labelBearing_ = ringLabelBearing;
+    bool labelsStale_ = true;  // the flashes shown changed since the labels were placed clear of them
+    void placeRingLabels(double bearing);
     QCPAxisRect* map_ = nullptr;
     QCPAxisRect* bar_ = nullptr;
     QCPTextElement* title_ = nullptr;
@@ -184,6 +195,8 @@ void FlashMap::drawReach()
     for (QCPAbstractItem* item : reachItems_)
         plot().removeItem(item);
     reachItems_.clear();
+    ringLabels_.clear();
+    labelsStale_ = true;
     // The edge at range_ lies edgeRoom pixels inside the plot area.
     const double reach = range_ * plotSide / mapDiameter;
     map_->axis(QCPAxis::atBottom)->setRange(-reach, reach);
@@ -259,12 +272,18 @@ void FlashMap::addRings()
         const double pixels = km / range_ * mapDiameter / 2;
         if (km > range_ || pixels < labelledRadius || pixels - lastLabelled < labelGap)
             continue;
-        addText(kmText(km), ringLabelBearing, km, Qt::AlignCenter)->setBrush(labelBackground);
+        ringLabels_.push_back({addText(kmText(km), ringLabelBearing, km, Qt::AlignCenter), km, false});
+        ringLabels_.back().text->setBrush(labelBackground);
         lastLabelled = pixels;
         edgeLabelled = edgeLabelled || km == range_;
     }
-    if (!edgeLabelled)
-        addText(kmText(range_), edgeLabelBearing, range_, Qt::AlignCenter)->setBrush(labelBackground);
+    if (!edgeLabelled) {
+        ringLabels_.push_back({addText(kmText(range_), edgeLabelBearing, range_, Qt::AlignCenter), range_, true});
+        ringLabels_.back().text->setBrush(labelBackground);
+    }
+    // On a screen they move to where they cover the fewest flashes (beforePaint).
+    if (screenLook())
+        placeRingLabels(labelBearing_);
 }
 
 // Beneath the map, left-aligned with it; empty while every flash is placed.
@@ -330,8 +349,9 @@ PlotChart::ScreenFit FlashMap::screenFit(QSize size) const
     constexpr int titleRoom = 50;
     constexpr int noteRoom = 24;
     constexpr int barLabelRoom = 75;
+    // The note's line only while there is a note: no empty band beneath the map.
     const QSize content(plotSide + 2 * bearingRoom + barGap + barWidth + barLabelRoom,
-                        titleRoom + plotSide + 2 * bearingRoom + noteRoom);
+                        titleRoom + plotSide + 2 * bearingRoom + (note_->text().isEmpty() ? 0 : noteRoom));
     const double scale = std::min(size.width() / double(content.width()), size.height() / double(content.height()));
     const QPointF offset((size.width() - content.width() * scale) / 2, (size.height() - content.height() * scale) / 2);
     return {content, scale, offset};
@@ -342,6 +362,7 @@ void FlashMap::applyTime(Instant from, Instant to)
     shownFrom_ = from;
     shownTo_ = to;
     placed_.reset();
+    labelsStale_ = true;
     if (follows_) {
         const double range = flashMapRange(*series_, std::nullopt, from, to, spans_.around(from, to));
         if (range != range_) {
@@ -385,6 +406,66 @@ void FlashMap::applyTime(Instant from, Instant to)
         bandOfStep.topLeft->setCoords(0, double(to.seconds));
         bandOfStep.bottomRight->setCoords(1, steps.startOf(step));
     }
+}
+
+void FlashMap::placeRingLabels(double bearing)
+{
+    labelBearing_ = bearing;
+    for (const RingLabel& label : ringLabels_) {
+        const double radians = (label.edge ? 360 - bearing : bearing) * std::numbers::pi / 180;
+        label.text->position->setCoords(label.km * std::sin(radians), label.km * std::cos(radians));
+    }
+}
+
+// The distance labels along the bearing between two spokes (15, 45, ... 345
+// degrees) where they cover the fewest flashes of the range shown, the first
+// such from north; a file keeps them at 15 degrees.
+void FlashMap::beforePaint()
+{
+    if (!screenLook() || ringLabels_.empty() || !labelsStale_)
+        return;
+    labelsStale_ = false;
+    constexpr int bearings = 12;
+    const double kmPerPixel = range_ / (mapDiameter / 2.0);
+    struct Box {
+        double km, halfWidth, halfHeight;  // km
+        bool edge;
+    };
+    std::vector<Box> boxes;
+    double reach = 0;
+    for (const RingLabel& label : ringLabels_) {
+        const QFontMetricsF metrics(label.text->font());
+        const Box box{label.km, (metrics.horizontalAdvance(label.text->text()) / 2 + 4) * kmPerPixel,
+                      (metrics.height() / 2 + 2) * kmPerPixel, label.edge};
+        reach = std::max(reach, std::hypot(box.halfWidth, box.halfHeight));
+        boxes.push_back(box);
+    }
+    std::array<double, bearings> sines{}, cosines{};
+    for (int b = 0; b < bearings; ++b) {
+        const double radians = (15 + 30 * b) * std::numbers::pi / 180;
+        sines[std::size_t(b)] = std::sin(radians);
+        cosines[std::size_t(b)] = std::cos(radians);
+    }
+    std::array<std::int64_t, bearings> covered{};
+    for (int step = 0; step < timeColourCount; ++step) {
+        forEachOfStep(step, [&](std::size_t, std::size_t, MapPoint p) {
+            const double r = std::hypot(p.x, p.y);
+            for (const Box& box : boxes) {
+                // Only a flash near the label's ring can lie under it.
+                if (std::abs(r - box.km) > reach)
+                    continue;
+                for (int b = 0; b < bearings; ++b) {
+                    // The edge's label stands at the mirrored bearing: x changes sign.
+                    const double x = box.km * sines[std::size_t(b)] * (box.edge ? -1 : 1);
+                    const double y = box.km * cosines[std::size_t(b)];
+                    if (std::abs(p.x - x) <= box.halfWidth && std::abs(p.y - y) <= box.halfHeight)
+                        ++covered[std::size_t(b)];
+                }
+            }
+        });
+    }
+    const auto fewest = std::min_element(covered.begin(), covered.end());
+    placeRingLabels(15 + 30 * double(fewest - covered.begin()));
 }
 
 std::optional<MarkHit> FlashMap::markNear(QPointF pixel, double radius) const

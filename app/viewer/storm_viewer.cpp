@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -59,6 +60,8 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     form_.tables->clearTables({});
     showReadout();
     resize(kept_.size);
+    if (kept_.panes.width() > 0 && kept_.panes.height() > 0)
+        form_.splitter->setSizes({kept_.panes.width(), kept_.panes.height()});
 }
 
 void StormViewer::connectParts()
@@ -464,6 +467,8 @@ void StormViewer::keepSettings()
 void StormViewer::closeEvent(QCloseEvent* event)
 {
     kept_.size = size();
+    const QList<int> panes = form_.splitter->sizes();
+    kept_.panes = QSize(panes.value(0), panes.value(1));
     keepSettings();
     QWidget::closeEvent(event);
 }

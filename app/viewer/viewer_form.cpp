@@ -9,6 +9,8 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -64,6 +66,31 @@ protected:
     }
 };
 
+// What the bands shaded on the time views are: a swatch of their colour over white, and their name.
+QWidget* stopLegend(QWidget* parent)
+{
+    auto* legend = new QWidget(parent);
+    legend->setObjectName(QStringLiteral("stopLegend"));
+    auto* row = new QHBoxLayout(legend);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* swatch = new QLabel(legend);
+    const int side = swatch->fontMetrics().height();
+    QPixmap colour(side * 2, side);
+    colour.fill(Qt::white);
+    {
+        QPainter painter(&colour);
+        painter.fillRect(colour.rect(), PlotChart::shadingColour());
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawRect(colour.rect().adjusted(0, 0, -1, -1));
+    }
+    swatch->setPixmap(colour);
+    auto* text = new QLabel(QStringLiteral("Shaded: the stops, each from its first close flash to its all clear"), legend);
+    text->setObjectName(QStringLiteral("stopLegendText"));
+    row->addWidget(swatch);
+    row->addWidget(text);
+    return legend;
+}
+
 } // namespace
 
 void ViewerForm::setUp(QWidget* window, VisibleRange& range, ViewGroup& group, const SafetyRule& rule)
@@ -76,13 +103,16 @@ void ViewerForm::setUp(QWidget* window, VisibleRange& range, ViewGroup& group, c
 
     auto* right = new QVBoxLayout;
     columns->addLayout(right, 1);
-    auto* splitter = new QSplitter(Qt::Vertical, window);
+    splitter = new QSplitter(Qt::Vertical, window);
+    splitter->setObjectName(QStringLiteral("viewsAndTables"));
     splitter->setChildrenCollapsible(false);
     right->addWidget(splitter, 1);
     splitter->addWidget(makeViews(splitter, range, group));
     splitter->addWidget(makeLower(splitter, rule));
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    // The tables' share: eight rows at the viewer's first size.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({600, 280});
     right->addLayout(makeFollowRow(window));
     right->addLayout(makeBottomRow(window));
     help = new HelpOverlay(window);
@@ -157,6 +187,8 @@ QWidget* ViewerForm::makeLower(QSplitter* splitter, const SafetyRule& rule)
     maxRange->setToolTip(
         QStringLiteral("A fixed top of the flash distances' axis; 0 is automatic (Up and Down, or type it)"));
     flashOptions->addWidget(maxRange);
+    flashOptions->addSpacing(24);
+    flashOptions->addWidget(stopLegend(lower));
     flashOptions->addStretch(1);
     lowerColumn->addLayout(flashOptions);
 
@@ -169,16 +201,10 @@ QWidget* ViewerForm::makeLower(QSplitter* splitter, const SafetyRule& rule)
     return lower;
 }
 
+// The present's strip, shown while following: no room taken otherwise.
 QLayout* ViewerForm::makeFollowRow(QWidget* window)
 {
     auto* followRow = new QHBoxLayout;
-    follow = new QCheckBox(QStringLiteral("&Follow"), window);
-    follow->setObjectName(QStringLiteral("follow"));
-    follow->setAccessibleName(QStringLiteral("Follow"));
-    follow->setEnabled(false);
-    follow->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
-                                      "now (Alt+F, or Space)"));
-    followRow->addWidget(follow);
     present = new QLabel(window);
     present->setObjectName(QStringLiteral("present"));
     present->setAccessibleName(QStringLiteral("Present"));
@@ -195,6 +221,13 @@ QLayout* ViewerForm::makeFollowRow(QWidget* window)
 QLayout* ViewerForm::makeBottomRow(QWidget* window)
 {
     auto* bottom = new QHBoxLayout;
+    follow = new QCheckBox(QStringLiteral("&Follow"), window);
+    follow->setObjectName(QStringLiteral("follow"));
+    follow->setAccessibleName(QStringLiteral("Follow"));
+    follow->setEnabled(false);
+    follow->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
+                                      "now (Alt+F, or Space)"));
+    bottom->addWidget(follow);
     saveView = addButton(bottom, window, "saveView", QStringLiteral("Save &view..."), QStringLiteral("Save view"),
                          QStringLiteral("Save one view, or all three on one page, as PNG or PDF (Ctrl+S)"));
     helpButton = addButton(bottom, window, "helpButton", QStringLiteral("Help"), QStringLiteral("Help"),

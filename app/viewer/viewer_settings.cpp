@@ -63,6 +63,8 @@ QByteArray viewerSettingsText(const ViewerSettings& settings)
     text += "radius=" + QByteArray::fromStdString(formatShortest(settings.rule.radiusKm)) + '\n';
     text += "wait-minutes=" + QByteArray::number(settings.rule.waitMinutes) + '\n';
     text += "gap-minutes=" + QByteArray::number(settings.rule.gapMinutes) + '\n';
+    text += "views-height=" + QByteArray::number(settings.panes.width()) + '\n';
+    text += "tables-height=" + QByteArray::number(settings.panes.height()) + '\n';
     return text;
 }
 
@@ -95,6 +97,10 @@ ViewerSettings parseViewerSettings(QByteArrayView text)
         else if (name == "wait-minutes")
             settings.rule.waitMinutes = wholeWithin(value, minWaitMinutes, maxWaitMinutes)
                                             .value_or(settings.rule.waitMinutes);
+        else if (name == "views-height")
+            settings.panes.setWidth(sideOf(value).value_or(settings.panes.width()));
+        else if (name == "tables-height")
+            settings.panes.setHeight(sideOf(value).value_or(settings.panes.height()));
         else if (name == "gap-minutes")
             settings.rule.gapMinutes = wholeWithin(value, minGapMinutes, maxGapMinutes)
                                            .value_or(settings.rule.gapMinutes);

@@ -144,6 +144,8 @@ WindowChooser::WindowChooser(QWidget* parent)
     });
     connect(calendar_, &QCalendarWidget::activated, this, &WindowChooser::requestShow);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, &WindowChooser::markDays);
+    // Room for the focus ring around the days, which the calendar's own size leaves out.
+    calendar_->setMinimumHeight(calendar_->sizeHint().height() + 8);
     column->addWidget(calendar_);
 
     auto* ends = new QFormLayout;

@@ -27,10 +27,12 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -279,6 +281,13 @@ TEST_F(ViewerTest, SaveViewWritesEachViewOrTheThreeOnOnePage)
             ASSERT_TRUE(pdfinfo.waitForFinished());
             const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
             EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n")))) << info.toStdString();
+            // On the user's paper, landscape.
+            const QSizeF paper = viewPaperPoints(QLocale::system());
+            const QRegularExpressionMatch size =
+                QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts")).match(info);
+            ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+            EXPECT_NEAR(size.captured(1).toDouble(), paper.width(), 0.5) << info.toStdString();
+            EXPECT_NEAR(size.captured(2).toDouble(), paper.height(), 0.5) << info.toStdString();
             QProcess images;
             images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
             ASSERT_TRUE(images.waitForFinished());
@@ -557,6 +566,23 @@ TEST_F(ViewerTest, FollowedReadingsGrowTheWindow)
     EXPECT_EQ(viewer_->chooser().window().t_end, at(2014, 3, 7, 13, 6));
 }
 
+TEST(ViewerSaving, APdfViewIsOnThePaperOfTheLocaleLandscape)
+{
+    const QSizeF letter(792, 612), a4(841.8898, 595.2756);
+    const struct {
+        const char* locale;
+        QSizeF paper;
+    } rows[] = {
+        {"en_US", letter}, {"en_CA", letter}, {"fr_CA", letter}, {"es_US", letter},
+        {"en_GB", a4},     {"de_DE", a4},     {"fr_FR", a4},     {"C", a4},
+    };
+    for (const auto& row : rows) {
+        const QSizeF paper = viewPaperPoints(QLocale(QLatin1String(row.locale)));
+        EXPECT_NEAR(paper.width(), row.paper.width(), 0.01) << row.locale;
+        EXPECT_NEAR(paper.height(), row.paper.height(), 0.01) << row.locale;
+    }
+}
+
 TEST(ViewerSettings, ValuesReadBackOrFallBack)
 {
     const ViewerSettings defaults;
@@ -568,15 +594,17 @@ TEST(ViewerSettings, ValuesReadBackOrFallBack)
         {"empty", "", defaults},
         {"all",
          "archive=/data/kep été\nfrom=2014-03-06 00:00\nto=2014-03-07 00:00\nwidth=1200\nheight=800\nfollow=30\n"
-         "radius=9.26\nwait-minutes=3\ngap-minutes=2\n",
+         "radius=9.26\nwait-minutes=3\ngap-minutes=2\nviews-height=500\ntables-height=250\n",
          {QStringLiteral("/data/kep été"), TimeWindow{at(2014, 3, 6, 0, 0), at(2014, 3, 7, 0, 0)}, {1200, 800}, 30,
-          {9.26, 3, 2}}},
+          {9.26, 3, 2}, {500, 250}}},
         {"CRLF and unknown lines", "archive=x\r\nzoom=3\r\nwidth=900\r\n", {"x", std::nullopt, {900, 960}, 5, {}}},
         {"end before start", "from=2014-03-07 00:00\nto=2014-03-06 00:00\n", defaults},
         {"no minute", "from=2014-03-06\nto=2014-03-07 00:00\n", defaults},
         {"a day that is none", "from=2014-02-30 00:00\nto=2014-03-07 00:00\n", defaults},
         {"sizes held within bounds", "width=5\nheight=99999999\n", {"", std::nullopt, {800, 16384}, 5, {}}},
         {"a size that is no number", "width=wide\n", defaults},
+        {"panes held within bounds", "views-height=-4\ntables-height=99999999\n",
+         {"", std::nullopt, defaults.size, 5, {}, {0, 16384}}},
         {"follow seconds", "follow=2\n", {"", std::nullopt, defaults.size, 2, {}}},
         {"follow seconds held within bounds", "follow=0\n", {"", std::nullopt, defaults.size, 1, {}}},
         {"follow seconds that are no number", "follow=5s\n", defaults},
@@ -597,8 +625,13 @@ TEST_F(ViewerTest, TheSettingsFileKeepsTheFolderTheWindowAndTheSize)
     start();
     show();
     viewer_->resize(1300, 900);
+    auto* splitter = viewer_->findChild<QSplitter*>("viewsAndTables");
+    ASSERT_NE(splitter, nullptr);
+    splitter->setSizes({420, 400});
+    const QList<int> panes = splitter->sizes();
     viewer_->close();
     ViewerSettings kept = loadViewerSettings(settingsPath());
+    EXPECT_EQ(kept.panes, QSize(panes[0], panes[1]));
     EXPECT_EQ(kept.folder, archive_);
     EXPECT_EQ(kept.window, (TimeWindow{nightWindow.from, nightWindow.to}));
     EXPECT_EQ(kept.size, QSize(1300, 900));
@@ -609,6 +642,7 @@ TEST_F(ViewerTest, TheSettingsFileKeepsTheFolderTheWindowAndTheSize)
     delete viewer_.data();
     start(std::nullopt);
     EXPECT_EQ(viewer_->size(), QSize(1300, 900));
+    EXPECT_EQ(viewer_->findChild<QSplitter*>("viewsAndTables")->sizes(), panes);
     ASSERT_TRUE(viewer_->openLast());
     ASSERT_TRUE(waitForRead());
     EXPECT_EQ(viewer_->range().window(), nightWindow);
