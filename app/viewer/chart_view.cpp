@@ -158,6 +158,15 @@ std::optional<int> ChartView::leftNeeded() const
     return chart_->plotArea().left();
 }
 
+std::optional<int> ChartView::naturalLeft()
+{
+    if (!chart_ || !timeView())
+        return std::nullopt;
+    chart_->setPlotLeft(0);
+    chart_->layOut(size());
+    return chart_->plotArea().left();
+}
+
 ChartView::Canvas ChartView::canvas() const
 {
     return {chart_.get(), size(), devicePixelRatioF(), plotLeft_};

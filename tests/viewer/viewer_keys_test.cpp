@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -367,11 +369,14 @@ TEST_F(ViewerTest, TheMapsRangeFollowsTheVisibleRangeAsKepPlotMapTakesIt)
 }
 
 // The two time views' plot areas share their left and right edges on the
-// screen, whole, zoomed and at other sizes.
+// screen, whole, zoomed and at other sizes, with the distance axis's labels
+// narrow or wide; and at the first size the tables show five stops and more.
 TEST_F(ViewerTest, TheTimeViewsPlotAreasLineUp)
 {
-    start();
+    start(std::nullopt);
     show();
+    auto* stops = viewer_->findChild<QTableView*>("stops");
+    EXPECT_GE(stops->viewport()->height() / stops->verticalHeader()->defaultSectionSize(), 6);
     const auto edges = [&](ChartKind kind) {
         ChartView& v = view(kind);
         v.renderIfStale();
@@ -380,13 +385,18 @@ TEST_F(ViewerTest, TheTimeViewsPlotAreasLineUp)
         return std::pair{v.mapToGlobal(fit.windowPoint(area.topLeft())).x(),
                          v.mapToGlobal(fit.windowPoint(area.topRight())).x()};
     };
+    auto* top = viewer_->findChild<QDoubleSpinBox*>("maxRange");
     for (const QSize size : {QSize(1400, 950), QSize(1000, 700), QSize(1900, 1100)}) {
         viewer_->resize(size);
-        for (const TimeRange range : {nightWindow, TimeRange{at(2014, 3, 4, 22, 40), at(2014, 3, 4, 22, 45)}}) {
-            viewer_->range().show(range);
-            QApplication::processEvents();
-            EXPECT_EQ(edges(ChartKind::Warnings), edges(ChartKind::Flashes))
-                << size.width() << " " << formatInstant(range.from, "%H:%M").toStdString();
+        for (const double fixedTop : {0.0, 0.5, 99999.0}) {
+            top->setValue(fixedTop);
+            emit top->editingFinished();
+            for (const TimeRange range : {nightWindow, TimeRange{at(2014, 3, 4, 22, 40), at(2014, 3, 4, 22, 45)}}) {
+                viewer_->range().show(range);
+                QApplication::processEvents();
+                EXPECT_EQ(edges(ChartKind::Warnings), edges(ChartKind::Flashes))
+                    << size.width() << " " << fixedTop << " " << formatInstant(range.from, "%H:%M").toStdString();
+            }
         }
     }
 }

@@ -79,6 +79,9 @@ public:
     std::optional<int> layOut();
     // The left edge the chart's labels need as last laid out or drawn; nothing on the map.
     std::optional<int> leftNeeded() const;
+    // The left edge the labels need laid out at the view's size from no
+    // plot left of another chart's; nothing on the map or without a chart.
+    std::optional<int> naturalLeft();
     // How the picture is drawn, read on the window's thread: the chart, at
     // the view's size and pixel ratio, from its plot left.
     struct Canvas {
