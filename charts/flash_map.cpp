@@ -132,6 +132,7 @@ private:
     double labelBearing_ = ringLabelBearing;
     bool labelsStale_ = true;  // the flashes shown changed since the labels were placed clear of them
     void placeRingLabels(double bearing);
+    void followTime();
     QCPAxisRect* map_ = nullptr;
     QCPAxisRect* bar_ = nullptr;
     QCPTextElement* title_ = nullptr;
@@ -363,17 +364,10 @@ void FlashMap::applyTime(Instant from, Instant to)
     shownTo_ = to;
     placed_.reset();
     labelsStale_ = true;
-    if (follows_) {
-        const double range = flashMapRange(*series_, std::nullopt, from, to, spans_.around(from, to));
-        if (range != range_) {
-            range_ = range;
-            drawReach();
-            counted_.reset();
-        }
-    }
     // A change of look applies the range shown again: its counts stay.
     if (!counted_ || counted_->window != TimeWindow{from, to})
-        counted_ = CountedRange{{from, to}, countFlashMap(*series_, range_, from, to, spans_.around(from, to))};
+        // Of the window's range: a range that follows the time shown holds every flash of it as well.
+        counted_ = CountedRange{{from, to}, countFlashMap(*series_, placeRange_, from, to, spans_.around(from, to))};
     const FlashMapCounts& counts = counted_->counts;
     const char* pattern = "%d/%m/%Y %H:%M";
     title_->setText(QStringLiteral("KEP-5XX flash map\n") + formatInstant(from, pattern) + QStringLiteral(" to ")
@@ -408,6 +402,25 @@ void FlashMap::applyTime(Instant from, Instant to)
     }
 }
 
+// The automatic range of the flashes shown, as a map of that time range
+// alone takes it (flash_map_places.h): the one of the farthest flash with a
+// direction, read from its logged distance. Worked out as the map is drawn,
+// on the drawing's thread, from the flashes it is about to draw.
+void FlashMap::followTime()
+{
+    const auto distances = flashSlots(*series_);
+    double farthest = 0;
+    for (int step = 0; step < timeColourCount; ++step)
+        forEachOfStep(step, [&](std::size_t reading, std::size_t slot, MapPoint) {
+            farthest = std::max(farthest, kmOfHundredths((*distances[slot])[reading]));
+        });
+    const double range = automaticMapRange(farthest);
+    if (range == range_)
+        return;
+    range_ = range;
+    drawReach();
+}
+
 void FlashMap::placeRingLabels(double bearing)
 {
     labelBearing_ = bearing;
@@ -422,6 +435,8 @@ void FlashMap::placeRingLabels(double bearing)
 // such from north; a file keeps them at 15 degrees.
 void FlashMap::beforePaint()
 {
+    if (follows_ && labelsStale_)
+        followTime();
     if (!screenLook() || ringLabels_.empty() || !labelsStale_)
         return;
     labelsStale_ = false;

@@ -58,6 +58,7 @@ void ChartView::setChart(std::unique_ptr<PlotChart> chart, SharedSeries series)
     chart_->showTime(range_.shown().from, range_.shown().to);
     fullTop_ = chart_->distanceAxis() ? chart_->distanceAxis()->range().upper : 0;
     plotLeft_ = 0;
+    naturalLeft_.reset();
     invalidate();
 }
 
@@ -65,6 +66,7 @@ void ChartView::clearChart(const QString& placeholder)
 {
     chart_.reset();
     series_.reset();
+    naturalLeft_.reset();
     placeholder_ = placeholder;
     invalidate();
 }
@@ -88,6 +90,7 @@ void ChartView::showTop(double top)
     if (distance->range().upper == top)
         return;
     distance->setRangeUpper(top);
+    naturalLeft_.reset();
     invalidate();
 }
 
@@ -162,9 +165,17 @@ std::optional<int> ChartView::naturalLeft()
 {
     if (!chart_ || !timeView())
         return std::nullopt;
-    chart_->setPlotLeft(0);
-    chart_->layOut(size());
-    return chart_->plotArea().left();
+    // The labels on the left change with the chart, the distance axis and the size, not with the time shown.
+    if (!naturalLeft_ || naturalAt_ != size()) {
+        chart_->setPlotLeft(0);
+        chart_->layOut(size());
+        naturalLeft_ = chart_->plotArea().left();
+        naturalAt_ = size();
+        // Laid out as drawn again: the axes' coordinates map to the picture shown.
+        chart_->setPlotLeft(plotLeft_);
+        chart_->layOut(size());
+    }
+    return naturalLeft_;
 }
 
 ChartView::Canvas ChartView::canvas() const

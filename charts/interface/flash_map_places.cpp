@@ -70,16 +70,10 @@ double automaticMapRange(double farthestKm)
 
 double flashMapRange(const ArchiveSeries& series, std::optional<double> fixedRangeKm)
 {
-    return flashMapRange(series, fixedRangeKm, earliest, latest, {{0, series.size()}});
-}
-
-double flashMapRange(const ArchiveSeries& series, std::optional<double> fixedRangeKm, Instant from, Instant to,
-                     const ReadingSpans& candidates)
-{
     if (fixedRangeKm)
         return *fixedRangeKm;
     double farthest = 0;
-    forEachFlash(series, candidates, from, to, [&farthest](double distance, double direction) {
+    forEachFlash(series, {{0, series.size()}}, earliest, latest, [&farthest](double distance, double direction) {
         if (distance > 0 && std::isfinite(direction))
             farthest = std::max(farthest, kmOfHundredths(distance));
     });

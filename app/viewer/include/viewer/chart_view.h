@@ -133,6 +133,8 @@ private:
     SharedSeries series_;  // what the chart draws, for the text under the pointer
     double fullTop_ = 0;   // km, the distance axis's top as the chart was drawn
     int plotLeft_ = 0;
+    std::optional<int> naturalLeft_;  // chart pixels, as naturalLeft last measured it, at naturalAt_
+    QSize naturalAt_;
     QImage picture_;       // the chart as last drawn, at the view's device pixels
     QString notice_;       // why the chart could not be drawn; empty when it was
     QSize drawnAt_;        // the device pixels of the last drawing, or of the last try

@@ -35,11 +35,6 @@ double automaticMapRange(double farthestKm);
 // The range of the map of `series`: `fixedRangeKm` (finite, above 0), or
 // the automatic range of the farthest flash that has a direction.
 double flashMapRange(const ArchiveSeries& series, std::optional<double> fixedRangeKm);
-// The same of the flashes logged from `from` to `to` (both included), which
-// lie among the readings of `candidates` (TimeSpans::around): the range of
-// the map of a series read over that window alone.
-double flashMapRange(const ArchiveSeries& series, std::optional<double> fixedRangeKm, Instant from, Instant to,
-                     const ReadingSpans& candidates);
 
 struct FlashMapCounts {
     std::int64_t flashes = 0;           // non-zero distances over the four slots
