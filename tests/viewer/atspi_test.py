@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The storm viewer as a screen reader hears it: the viewer runs under Xvfb
 # with Qt's bridge to the accessibility bus (AT-SPI) on, on a private
-# session bus, and this reads it as Orca would, through libatspi: the
+# session bus, and this reads it as a screen reader would, through libatspi: the
 # strip's text, the announcement (an event) when the present changes, and
 # the calendar's days with and without a day file. Every wait is bounded by
 # events or by the child's own lines, and fails the test when it runs out.
