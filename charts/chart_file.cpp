@@ -179,7 +179,8 @@ SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path, 
     return {writeRaster(pageOf(canvasImage, box), *format, path), {}};
 }
 
-SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, const QString& path)
+SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, const QString& path,
+                          std::optional<QSizeF> paper)
 {
     const std::optional<ChartFormatName> format = chartFormatOfExtension(QFileInfo(path).suffix());
     if (!format)
@@ -231,14 +232,22 @@ SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, con
     std::vector<QPointF> places;
     std::optional<QString> note;
     const double pointsPerPixel = 72.0 / chartDotsPerInch;
+    const QSizeF content = QSizeF(page) * pointsPerPixel;
+    // On paper: scaled to fit within the margins, centred.
+    constexpr double margin = 36;  // points
+    const QSizeF sheet = paper.value_or(content);
+    const double scale = paper ? std::min((sheet.width() - 2 * margin) / content.width(),
+                                          (sheet.height() - 2 * margin) / content.height())
+                               : 1;
+    const QPointF corner((sheet.width() - content.width() * scale) / 2, (sheet.height() - content.height() * scale) / 2);
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const Placed& p = placed[i];
         if (auto failure = pdfPage(*p.part->plot, p.part->canvas, p.box, path, pageWithPlacedMarks, pdfs[i], note))
             return {std::move(failure), std::move(note)};
-        places.emplace_back(p.place.x() * pointsPerPixel, (page.height() - p.place.y() - p.box.height()) * pointsPerPixel);
+        places.push_back(corner + QPointF(p.place.x(), page.height() - p.place.y() - p.box.height()) * pointsPerPixel * scale);
     }
     try {
-        return {putInPlace(path, pagesOnOnePage(pdfs, places, QSizeF(page) * pointsPerPixel)), std::move(note)};
+        return {putInPlace(path, pagesOnOnePage(pdfs, places, sheet, scale)), std::move(note)};
     } catch (const Failure& failure) {
         return {cannotWrite(path, QString::fromStdString(failure.what())), std::move(note)};
     }

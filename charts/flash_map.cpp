@@ -88,18 +88,23 @@ Qt::Alignment outwardAlignment(int bearing)
 
 class FlashMap : public PlotChart {
 public:
-    FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm);
+    // `follows`: the range is that of the time shown, at most `rangeKm`.
+    FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm, bool follows);
 
     QCPAxis& timeAxis() override { return *bar_->axis(QCPAxis::atRight); }
+    std::optional<double> mapRangeKm() const override { return range_; }
     std::optional<MarkHit> markNear(QPointF pixel, double radius) const override;
     ScreenFit screenFit(QSize size) const override;
 
 protected:
     void applyTime(Instant from, Instant to) override;
+    void beforePaint() override;
     std::vector<QCPAxisRect*> timePanels() override { return {}; }
 
 private:
     void layOut();
+    // The axes, spokes, rings and their labels for range_, in place of those before.
+    void drawReach();
     void addSpokes();
     void addRings();
     void addNote();
@@ -113,7 +118,21 @@ private:
 
     SharedSeries series_;
     TimeSpans spans_;
-    double range_;  // km from the centre to the edge
+    double range_;       // km from the centre to the edge
+    double placeRange_;  // km: the flashes placed ahead (MapFlashes) are those within it
+    bool follows_;
+    std::vector<QCPAbstractItem*> reachItems_;  // drawn for range_
+    // The distance labels, on their ring (the edge's at the mirrored bearing).
+    struct RingLabel {
+        QCPItemText* text;
+        double km;
+        bool edge;
+    };
+    std::vector<RingLabel> ringLabels_;
+    double labelBearing_ = ringLabelBearing;
+    bool labelsStale_ = true;  // the flashes shown changed since the labels were placed clear of them
+    void placeRingLabels(double bearing);
+    void followTime();
     QCPAxisRect* map_ = nullptr;
     QCPAxisRect* bar_ = nullptr;
     QCPTextElement* title_ = nullptr;
@@ -133,15 +152,14 @@ private:
     mutable std::optional<PlacedFlashes> placed_;
 };
 
-FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm)
+FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double rangeKm, bool follows)
     : PlotChart(chartPageSize + QSize(0, canvasOverflow)), series_(std::move(series)), spans_(series_->datelist),
-      range_(rangeKm), map_(plot().axisRect())
+      range_(rangeKm), placeRange_(rangeKm), follows_(follows), map_(plot().axisRect())
 {
     addLayerAboveData(plot(), linesLayer);
     layOut();
-    addSpokes();
     addFlashLayers();
-    addRings();
+    drawReach();
     addNote();
     addColourBar();
     title_ = addChartTitle(plot(), QString(), *map_);
@@ -158,10 +176,6 @@ void FlashMap::layOut()
     map_->setMargins(QMargins(bearingRoom, bearingRoom, bearingRoom, bearingRoom));
     map_->setMinimumSize(plotSide, plotSide);
     map_->setMaximumSize(plotSide, plotSide);
-    // The edge at range_ lies edgeRoom pixels inside the plot area.
-    const double reach = range_ * plotSide / mapDiameter;
-    map_->axis(QCPAxis::atBottom)->setRange(-reach, reach);
-    map_->axis(QCPAxis::atLeft)->setRange(-reach, reach);
 
     bar_ = new QCPAxisRect(&plot());
     plot().plotLayout()->addElement(0, 1, bar_);
@@ -175,6 +189,24 @@ void FlashMap::layOut()
     bar_->axis(QCPAxis::atBottom)->setRange(0, 1);
     bar_->axis(QCPAxis::atBottom)->setTickLabels(false);
     bar_->axis(QCPAxis::atBottom)->setTicks(false);
+}
+
+void FlashMap::drawReach()
+{
+    for (QCPAbstractItem* item : reachItems_)
+        plot().removeItem(item);
+    reachItems_.clear();
+    ringLabels_.clear();
+    labelsStale_ = true;
+    // The edge at range_ lies edgeRoom pixels inside the plot area.
+    const double reach = range_ * plotSide / mapDiameter;
+    map_->axis(QCPAxis::atBottom)->setRange(-reach, reach);
+    map_->axis(QCPAxis::atLeft)->setRange(-reach, reach);
+    const int before = plot().itemCount();
+    addSpokes();
+    addRings();
+    for (int i = before; i < plot().itemCount(); ++i)
+        reachItems_.push_back(plot().item(i));
 }
 
 QCPItemText* FlashMap::addText(const QString& text, double bearing, double km, Qt::Alignment alignment)
@@ -241,12 +273,18 @@ void FlashMap::addRings()
         const double pixels = km / range_ * mapDiameter / 2;
         if (km > range_ || pixels < labelledRadius || pixels - lastLabelled < labelGap)
             continue;
-        addText(kmText(km), ringLabelBearing, km, Qt::AlignCenter)->setBrush(labelBackground);
+        ringLabels_.push_back({addText(kmText(km), ringLabelBearing, km, Qt::AlignCenter), km, false});
+        ringLabels_.back().text->setBrush(labelBackground);
         lastLabelled = pixels;
         edgeLabelled = edgeLabelled || km == range_;
     }
-    if (!edgeLabelled)
-        addText(kmText(range_), edgeLabelBearing, range_, Qt::AlignCenter)->setBrush(labelBackground);
+    if (!edgeLabelled) {
+        ringLabels_.push_back({addText(kmText(range_), edgeLabelBearing, range_, Qt::AlignCenter), range_, true});
+        ringLabels_.back().text->setBrush(labelBackground);
+    }
+    // On a screen they move to where they cover the fewest flashes (beforePaint).
+    if (screenLook())
+        placeRingLabels(labelBearing_);
 }
 
 // Beneath the map, left-aligned with it; empty while every flash is placed.
@@ -299,7 +337,7 @@ void FlashMap::addFlashLayers()
 const PlacedFlashes& FlashMap::placed() const
 {
     if (!mapFlashes_)
-        mapFlashes_.emplace(*series_, range_);
+        mapFlashes_.emplace(*series_, placeRange_);
     if (!placed_)
         placed_.emplace(*series_, *mapFlashes_, shownFrom_, shownTo_, spans_.around(shownFrom_, shownTo_));
     return *placed_;
@@ -312,8 +350,9 @@ PlotChart::ScreenFit FlashMap::screenFit(QSize size) const
     constexpr int titleRoom = 50;
     constexpr int noteRoom = 24;
     constexpr int barLabelRoom = 75;
+    // The note's line only while there is a note: no empty band beneath the map.
     const QSize content(plotSide + 2 * bearingRoom + barGap + barWidth + barLabelRoom,
-                        titleRoom + plotSide + 2 * bearingRoom + noteRoom);
+                        titleRoom + plotSide + 2 * bearingRoom + (note_->text().isEmpty() ? 0 : noteRoom));
     const double scale = std::min(size.width() / double(content.width()), size.height() / double(content.height()));
     const QPointF offset((size.width() - content.width() * scale) / 2, (size.height() - content.height() * scale) / 2);
     return {content, scale, offset};
@@ -324,9 +363,11 @@ void FlashMap::applyTime(Instant from, Instant to)
     shownFrom_ = from;
     shownTo_ = to;
     placed_.reset();
+    labelsStale_ = true;
     // A change of look applies the range shown again: its counts stay.
     if (!counted_ || counted_->window != TimeWindow{from, to})
-        counted_ = CountedRange{{from, to}, countFlashMap(*series_, range_, from, to, spans_.around(from, to))};
+        // Of the window's range: a range that follows the time shown holds every flash of it as well.
+        counted_ = CountedRange{{from, to}, countFlashMap(*series_, placeRange_, from, to, spans_.around(from, to))};
     const FlashMapCounts& counts = counted_->counts;
     const char* pattern = "%d/%m/%Y %H:%M";
     title_->setText(QStringLiteral("KEP-5XX flash map\n") + formatInstant(from, pattern) + QStringLiteral(" to ")
@@ -361,6 +402,87 @@ void FlashMap::applyTime(Instant from, Instant to)
     }
 }
 
+// The automatic range of the flashes shown, as a map of that time range
+// alone takes it (flash_map_places.h): the one of the farthest flash with a
+// direction, read from its logged distance. Worked out as the map is drawn,
+// on the drawing's thread, from the flashes it is about to draw.
+void FlashMap::followTime()
+{
+    const auto distances = flashSlots(*series_);
+    double farthest = 0;
+    for (int step = 0; step < timeColourCount; ++step)
+        forEachOfStep(step, [&](std::size_t reading, std::size_t slot, MapPoint) {
+            farthest = std::max(farthest, kmOfHundredths((*distances[slot])[reading]));
+        });
+    const double range = automaticMapRange(farthest);
+    if (range == range_)
+        return;
+    range_ = range;
+    drawReach();
+}
+
+void FlashMap::placeRingLabels(double bearing)
+{
+    labelBearing_ = bearing;
+    for (const RingLabel& label : ringLabels_) {
+        const double radians = (label.edge ? 360 - bearing : bearing) * std::numbers::pi / 180;
+        label.text->position->setCoords(label.km * std::sin(radians), label.km * std::cos(radians));
+    }
+}
+
+// The distance labels along the bearing between two spokes (15, 45, ... 345
+// degrees) where they cover the fewest flashes of the range shown, the first
+// such from north; a file keeps them at 15 degrees.
+void FlashMap::beforePaint()
+{
+    if (follows_ && labelsStale_)
+        followTime();
+    if (!screenLook() || ringLabels_.empty() || !labelsStale_)
+        return;
+    labelsStale_ = false;
+    constexpr int bearings = 12;
+    const double kmPerPixel = range_ / (mapDiameter / 2.0);
+    struct Box {
+        double km, halfWidth, halfHeight;  // km
+        bool edge;
+    };
+    std::vector<Box> boxes;
+    double reach = 0;
+    for (const RingLabel& label : ringLabels_) {
+        const QFontMetricsF metrics(label.text->font());
+        const Box box{label.km, (metrics.horizontalAdvance(label.text->text()) / 2 + 4) * kmPerPixel,
+                      (metrics.height() / 2 + 2) * kmPerPixel, label.edge};
+        reach = std::max(reach, std::hypot(box.halfWidth, box.halfHeight));
+        boxes.push_back(box);
+    }
+    std::array<double, bearings> sines{}, cosines{};
+    for (int b = 0; b < bearings; ++b) {
+        const double radians = (15 + 30 * b) * std::numbers::pi / 180;
+        sines[std::size_t(b)] = std::sin(radians);
+        cosines[std::size_t(b)] = std::cos(radians);
+    }
+    std::array<std::int64_t, bearings> covered{};
+    for (int step = 0; step < timeColourCount; ++step) {
+        forEachOfStep(step, [&](std::size_t, std::size_t, MapPoint p) {
+            const double r = std::hypot(p.x, p.y);
+            for (const Box& box : boxes) {
+                // Only a flash near the label's ring can lie under it.
+                if (std::abs(r - box.km) > reach)
+                    continue;
+                for (int b = 0; b < bearings; ++b) {
+                    // The edge's label stands at the mirrored bearing: x changes sign.
+                    const double x = box.km * sines[std::size_t(b)] * (box.edge ? -1 : 1);
+                    const double y = box.km * cosines[std::size_t(b)];
+                    if (std::abs(p.x - x) <= box.halfWidth && std::abs(p.y - y) <= box.halfHeight)
+                        ++covered[std::size_t(b)];
+                }
+            }
+        });
+    }
+    const auto fewest = std::min_element(covered.begin(), covered.end());
+    placeRingLabels(15 + 30 * double(fewest - covered.begin()));
+}
+
 std::optional<MarkHit> FlashMap::markNear(QPointF pixel, double radius) const
 {
     NearestMark search(pixel, radius);
@@ -381,7 +503,8 @@ std::unique_ptr<PlotChart> drawFlashMap(SharedSeries series, Instant t_start, In
         throw Failure("The flash map's fixed range must be a finite distance above 0 km.");
     requireChartFont();
     const double range = flashMapRange(*series, options.fixedRange);
-    return std::make_unique<FlashMap>(std::move(series), t_start, t_end, range);
+    return std::make_unique<FlashMap>(std::move(series), t_start, t_end, range,
+                                      options.rangeFollowsTime && !options.fixedRange);
 }
 
 } // namespace kep

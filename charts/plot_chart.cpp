@@ -53,7 +53,8 @@ SaveReport PlotChart::save(const QString& path)
     return writeChartFile(*plot_, canvas_, path);
 }
 
-SaveReport PlotChart::savePage(const std::vector<std::vector<PlotChart*>>& columns, const QString& path)
+SaveReport PlotChart::savePage(const std::vector<std::vector<PlotChart*>>& columns, const QString& path,
+                               std::optional<QSizeF> paper)
 {
     std::vector<std::vector<PagePart>> parts;
     for (const std::vector<PlotChart*>& column : columns) {
@@ -63,7 +64,7 @@ SaveReport PlotChart::savePage(const std::vector<std::vector<PlotChart*>>& colum
             parts.back().push_back({chart->plot_.get(), chart->canvas_});
         }
     }
-    return writeChartPage(parts, path);
+    return writeChartPage(parts, path, paper);
 }
 
 void PlotChart::showTime(Instant from, Instant to)
@@ -112,6 +113,7 @@ void PlotChart::paint(QImage& image, QSize size, qreal pixelRatio)
 {
     const ScreenFit fit = screenFit(size);
     prepareLayout(fit.chartSize);
+    beforePaint();
     const QSize device = (QSizeF(size) * pixelRatio).toSize();
     if (image.size() != device || image.format() != QImage::Format_ARGB32_Premultiplied)
         image = QImage(device, QImage::Format_ARGB32_Premultiplied);
@@ -143,6 +145,11 @@ QRect PlotChart::plotArea() const
 std::vector<QCPAxisRect*> PlotChart::timePanels()
 {
     return {timeAxis().axisRect()};
+}
+
+QColor PlotChart::shadingColour()
+{
+    return shadeColour;
 }
 
 void PlotChart::shadeTimes(const std::vector<TimeWindow>& spans)

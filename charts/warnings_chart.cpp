@@ -79,11 +79,12 @@ void setLevelAxis(QCPAxis& axis)
     axis.setLabel(QStringLiteral("Warning Level"));
 }
 
-void setFlagAxis(QCPAxis& axis)
+// The flag axis from 0 to 32, a labelled tick every `step` flags.
+void setFlagAxis(QCPAxis& axis, int step = 4)
 {
     axis.setRange(0, 34);
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    for (int flag = 0; flag <= 32; flag += 4)
+    for (int flag = 0; flag <= 32; flag += step)
         ticker->addTick(flag, QString::number(flag));
     axis.setTicker(ticker);
     axis.setLabel(QStringLiteral("Warning Flag"));
@@ -187,6 +188,17 @@ void WarningsChart::equalizePanels()
     // The time labels' height depends on the band; the title row is row 0.
     equalizePanelHeights(plot(), 1, *levels_, 2, *flags_);
     equalizedAt_ = plot().viewport().size();
+    if (!screenLook())
+        return;
+    // On a screen the flag labels stand a line apart at least, as the panel's
+    // height allows: every 4, 8, 16 or 32 flags.
+    QCPAxis& axis = *flags_->axis(QCPAxis::atLeft);
+    const double pixelsPerFlag = flags_->rect().height() / axis.range().size();
+    const int line = QFontMetrics(axis.tickLabelFont()).height() + 2;
+    int step = 4;
+    while (step < 32 && step * pixelsPerFlag < line)
+        step *= 2;
+    setFlagAxis(axis, step);
 }
 
 std::optional<MarkHit> WarningsChart::markNear(QPointF pixel, double radius) const

@@ -17,6 +17,7 @@ test_packages=(
   python3 python3-numpy poppler-utils fonts-dejavu-core locales
   clang-14 libclang-rt-14-dev
   xvfb xauth
+  dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   mosquitto mosquitto-clients chromium
   lintian desktop-file-utils appstream man-db groff-base curl
 )

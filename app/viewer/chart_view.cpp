@@ -58,6 +58,7 @@ void ChartView::setChart(std::unique_ptr<PlotChart> chart, SharedSeries series)
     chart_->showTime(range_.shown().from, range_.shown().to);
     fullTop_ = chart_->distanceAxis() ? chart_->distanceAxis()->range().upper : 0;
     plotLeft_ = 0;
+    naturalLeft_.reset();
     invalidate();
 }
 
@@ -65,6 +66,7 @@ void ChartView::clearChart(const QString& placeholder)
 {
     chart_.reset();
     series_.reset();
+    naturalLeft_.reset();
     placeholder_ = placeholder;
     invalidate();
 }
@@ -88,6 +90,7 @@ void ChartView::showTop(double top)
     if (distance->range().upper == top)
         return;
     distance->setRangeUpper(top);
+    naturalLeft_.reset();
     invalidate();
 }
 
@@ -156,6 +159,23 @@ std::optional<int> ChartView::leftNeeded() const
     if (!chart_ || !timeView())
         return std::nullopt;
     return chart_->plotArea().left();
+}
+
+std::optional<int> ChartView::naturalLeft()
+{
+    if (!chart_ || !timeView())
+        return std::nullopt;
+    // The labels on the left change with the chart, the distance axis and the size, not with the time shown.
+    if (!naturalLeft_ || naturalAt_ != size()) {
+        chart_->setPlotLeft(0);
+        chart_->layOut(size());
+        naturalLeft_ = chart_->plotArea().left();
+        naturalAt_ = size();
+        // Laid out as drawn again: the axes' coordinates map to the picture shown.
+        chart_->setPlotLeft(plotLeft_);
+        chart_->layOut(size());
+    }
+    return naturalLeft_;
 }
 
 ChartView::Canvas ChartView::canvas() const
@@ -326,6 +346,17 @@ void ChartView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up: zoomDistance(zoomIn); break;
     case Qt::Key_Down: zoomDistance(zoomOut); break;
     case Qt::Key_Home: restore(); break;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft:
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight:
+        if (!timeView())
+            return QWidget::keyPressEvent(event);
+        // Shift+[ reads as { on most layouts.
+        emit cursorStepAsked(event->key() == Qt::Key_BracketLeft || event->key() == Qt::Key_BraceLeft ? -1 : 1,
+                             event->key() == Qt::Key_BraceLeft || event->key() == Qt::Key_BraceRight
+                                 || (event->modifiers() & Qt::ShiftModifier));
+        break;
     default: return QWidget::keyPressEvent(event);
     }
     event->accept();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/help_overlay.h"
 
+#include "viewer/spoken_text.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,7 +41,10 @@ HelpOverlay::HelpOverlay(QWidget* window) : QWidget(window)
     text_->setMargin(16);
     text_->setFrameShape(QFrame::Box);
     layout->addWidget(text_, 0, Qt::AlignCenter);
-    setAccessibleDescription(text_->text());
+    // Read as text: a screen reader speaks no markup.
+    setAccessibleDescription(plainTextOf(text_->text()));
+    text_->setAccessibleName(QStringLiteral("Help"));
+    text_->setAccessibleDescription(accessibleDescription());
     window->installEventFilter(this);
     hide();
 }

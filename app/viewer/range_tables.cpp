@@ -7,6 +7,8 @@
 #include "archive/reference_distances.h"
 #include "archive/text_numbers.h"
 
+#include <QColor>
+
 namespace kep {
 
 namespace {
@@ -81,29 +83,62 @@ std::vector<TimeWindow> stopSpans(const RangeTables& tables)
     return spans;
 }
 
-RowsTableModel::RowsTableModel(std::vector<Column> columns, std::vector<std::string> csvHeader, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)), csvHeader_(std::move(csvHeader))
+RowsTableModel::RowsTableModel(std::vector<Column> columns, std::vector<std::string> csvHeader, bool timed,
+                               QObject* parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns)), csvHeader_(std::move(csvHeader)), timed_(timed)
 {
 }
 
 int RowsTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(shown_.size());
+    return parent.isValid() ? 0 : int(listed_.size());
 }
 
 int RowsTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(columns_.size());
+    return parent.isValid() ? 0 : int(columns_.size()) + (timed_ ? 1 : 0);
+}
+
+bool RowsTableModel::reached(int row) const
+{
+    if (!timed_ || !visible_ || row < 0 || std::size_t(row) >= listed_.size())
+        return true;
+    const TimeWindow& span = spans_[listed_[std::size_t(row)]];
+    return span.t_start <= visible_->to && visible_->from <= span.t_end;
+}
+
+std::optional<TimeWindow> RowsTableModel::spanOf(int row) const
+{
+    if (!timed_ || row < 0 || std::size_t(row) >= listed_.size())
+        return std::nullopt;
+    return spans_[listed_[std::size_t(row)]];
 }
 
 QVariant RowsTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
+    const std::size_t row = listed_[std::size_t(index.row())];
+    const int column = rowColumn(index.column());
+    const bool inView = reached(index.row());
+    if (column < 0) {
+        switch (role) {
+        case Qt::DisplayRole: return inView ? QStringLiteral("\u25CF") : QString();
+        case Qt::AccessibleTextRole: return inView ? QStringLiteral("in view") : QStringLiteral("outside the view");
+        case Qt::ToolTipRole:
+            return inView ? QStringLiteral("The visible range reaches this row")
+                          : QStringLiteral("Outside the visible range");
+        case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+        default: return {};
+        }
+    }
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return shown_[std::size_t(index.row())].value(index.column());
+        return shown_[row].value(column);
     if (role == Qt::TextAlignmentRole)
-        return int((columns_[std::size_t(index.column())].number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return int((columns_[std::size_t(column)].number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    // Rows beyond the visible range, dimmed.
+    if (role == Qt::ForegroundRole && !inView)
+        return QColor(0x80, 0x80, 0x80);
     return {};
 }
 
@@ -112,43 +147,87 @@ QVariant RowsTableModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
-        return section + 1;
-    return columns_[std::size_t(section)].title;
+        return section >= 0 && std::size_t(section) < listed_.size() ? QVariant(qulonglong(listed_[std::size_t(section)] + 1))
+                                                                     : QVariant();
+    const int column = rowColumn(section);
+    return column < 0 ? QStringLiteral("View") : columns_[std::size_t(column)].title;
 }
 
 void RowsTableModel::setRows(std::size_t count, std::function<QStringList(std::size_t)> shown,
-                             std::function<std::vector<std::string>(std::size_t)> written)
+                             std::function<std::vector<std::string>(std::size_t)> written,
+                             std::function<TimeWindow(std::size_t)> span)
 {
     beginResetModel();
     shown_.clear();
     written_.clear();
+    spans_.clear();
     for (std::size_t i = 0; i < count; ++i) {
         shown_.push_back(shown(i));
         written_.push_back(written(i));
+        spans_.push_back(span ? span(i) : TimeWindow{});
     }
+    listRows();
     endResetModel();
+}
+
+void RowsTableModel::setReach(TimeRange visible)
+{
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    if (onlyReached_) {
+        beginResetModel();
+        listRows();
+        endResetModel();
+    } else if (!listed_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+}
+
+void RowsTableModel::setOnlyReached(bool only)
+{
+    if (only == onlyReached_)
+        return;
+    beginResetModel();
+    onlyReached_ = only;
+    listRows();
+    endResetModel();
+}
+
+void RowsTableModel::listRows()
+{
+    listed_.clear();
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        const TimeWindow& span = spans_[i];
+        if (!timed_ || !onlyReached_ || !visible_ || (span.t_start <= visible_->to && visible_->from <= span.t_end))
+            listed_.push_back(i);
+    }
 }
 
 QString RowsTableModel::csvText(const std::vector<int>& rows) const
 {
     QStringList lines{csvLine(csvHeader_)};
     if (rows.empty()) {
-        for (const auto& row : written_)
-            lines.append(csvLine(row));
+        for (const std::size_t row : listed_)
+            lines.append(csvLine(written_[row]));
     } else {
         for (const int row : rows)
-            lines.append(csvLine(written_.at(std::size_t(row))));
+            lines.append(csvLine(written_.at(listed_.at(std::size_t(row)))));
     }
     return lines.join(u'\n') + u'\n';
 }
 
 QString RowsTableModel::rowDetail(int row) const
 {
-    if (row < 0 || std::size_t(row) >= shown_.size())
+    if (row < 0 || std::size_t(row) >= listed_.size())
         return {};
     QStringList parts;
-    for (std::size_t c = 0; c < columns_.size(); ++c)
-        parts.append(columns_[c].title + QStringLiteral(": ") + shown_[std::size_t(row)].value(int(c)));
+    for (int c = 0; c < columnCount(); ++c) {
+        const int column = rowColumn(c);
+        parts.append(column < 0 ? QStringLiteral("View: ") + data(index(row, c), Qt::AccessibleTextRole).toString()
+                                : columns_[std::size_t(column)].title + QStringLiteral(": ")
+                                      + shown_[listed_[std::size_t(row)]].value(column));
+    }
     return parts.join(QStringLiteral("   "));
 }
 
@@ -168,10 +247,10 @@ std::unique_ptr<RowsTableModel> stopsTable(QObject* parent)
                                             {"From", true},
                                             {"To", true},
                                             {"Wait"}},
-        namesOf(stopEpisodeColumns), parent);
+        namesOf(stopEpisodeColumns), true, parent);
 }
 
-void showStops(RowsTableModel& table, const std::vector<StopEpisode>& episodes)
+void showStops(RowsTableModel& table, const std::vector<StopEpisode>& episodes, TimeRange window)
 {
     table.setRows(
         episodes.size(),
@@ -192,7 +271,8 @@ void showStops(RowsTableModel& table, const std::vector<StopEpisode>& episodes)
                                wholeText(e.lastDirection),
                                e.verified ? QStringLiteral("ok") : QStringLiteral("gap")};
         },
-        [&](std::size_t i) { return cellsOf(stopEpisodeCells(i + 1, episodes[i])); });
+        [&](std::size_t i) { return cellsOf(stopEpisodeCells(i + 1, episodes[i])); },
+        [&](std::size_t i) { return TimeWindow{episodes[i].start, episodes[i].allClear.value_or(window.to)}; });
 }
 
 std::unique_ptr<RowsTableModel> periodsTable(QObject* parent)
@@ -207,7 +287,7 @@ std::unique_ptr<RowsTableModel> periodsTable(QObject* parent)
                                             {"Caution", true},
                                             {"Warning", true},
                                             {"Alert", true}},
-        namesOf(warningPeriodColumns), parent);
+        namesOf(warningPeriodColumns), true, parent);
 }
 
 void showPeriods(RowsTableModel& table, const std::vector<WarningPeriod>& periods)
@@ -226,7 +306,8 @@ void showPeriods(RowsTableModel& table, const std::vector<WarningPeriod>& period
                                formatDuration(p.level_s[1]),
                                formatDuration(p.level_s[2])};
         },
-        [&](std::size_t i) { return cellsOf(warningPeriodCells(i + 1, periods[i])); });
+        [&](std::size_t i) { return cellsOf(warningPeriodCells(i + 1, periods[i])); },
+        [&](std::size_t i) { return TimeWindow{periods[i].start, periods[i].end}; });
 }
 
 std::unique_ptr<RowsTableModel> daysTable(QObject* parent)
@@ -244,10 +325,10 @@ std::unique_ptr<RowsTableModel> daysTable(QObject* parent)
     columns.push_back({"Closest km", true});
     columns.push_back({"Closest at"});
     columns.push_back({"Bearing", true});
-    return std::make_unique<RowsTableModel>(std::move(columns), namesOf(stormReportColumns), parent);
+    return std::make_unique<RowsTableModel>(std::move(columns), namesOf(stormReportColumns), true, parent);
 }
 
-void showDays(RowsTableModel& table, const StormReport* report)
+void showDays(RowsTableModel& table, const StormReport* report, TimeRange window)
 {
     if (!report) {
         table.setRows(0, {}, {});
@@ -284,13 +365,21 @@ void showDays(RowsTableModel& table, const StormReport* report)
         },
         [&](std::size_t i) {
             return cellsOf(i == days ? stormTotalCells(report->total()) : stormDayCells(report->day(std::int64_t(i))));
+        },
+        [&](std::size_t i) {
+            // The total lasts the whole window, and so every day within it.
+            if (i == days)
+                return TimeWindow{window.from, window.to};
+            const Instant midnight = report->day(std::int64_t(i)).midnight;
+            return TimeWindow{std::max(midnight, window.from),
+                              std::min(Instant{midnight.seconds + secondsPerDay - 1}, window.to)};
         });
 }
 
 std::unique_ptr<RowsTableModel> notesTable(QObject* parent)
 {
     return std::make_unique<RowsTableModel>(std::vector<RowsTableModel::Column>{{"Note"}},
-                                            std::vector<std::string>{"note"}, parent);
+                                            std::vector<std::string>{"note"}, false, parent);
 }
 
 void showNotes(RowsTableModel& table, const QStringList& notes)

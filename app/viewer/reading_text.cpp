@@ -156,6 +156,40 @@ QString ReadingsByTime::flashText(Instant t, std::int64_t reach) const
            + formatInstant(series_.datelist[reading], "%H:%M:%S");
 }
 
+std::optional<Instant> ReadingsByTime::readingNext(Instant t, int direction) const
+{
+    if (runs_.empty()) {
+        const auto timeOf = [this](std::uint32_t i) { return series_.datelist[i]; };
+        if (direction > 0) {
+            const auto after = std::upper_bound(byTime_.begin(), byTime_.end(), t,
+                                                [&](Instant s, std::uint32_t i) { return s < timeOf(i); });
+            return after == byTime_.end() ? std::nullopt : std::optional(timeOf(*after));
+        }
+        const auto from = std::lower_bound(byTime_.begin(), byTime_.end(), t,
+                                           [&](std::uint32_t i, Instant s) { return timeOf(i) < s; });
+        return from == byTime_.begin() ? std::nullopt : std::optional(timeOf(*std::prev(from)));
+    }
+    // The runs lie in time order, one after the other.
+    if (direction > 0) {
+        const auto later = std::upper_bound(runs_.begin(), runs_.end(), t.seconds,
+                                            [](std::int64_t s, const TimeRun& run) { return s < run.first; });
+        if (later != runs_.begin()) {
+            const TimeRun& holding = *std::prev(later);
+            if (t.seconds < holding.last())
+                return Instant{holding.first + ((t.seconds - holding.first) / holding.step + 1) * holding.step};
+        }
+        return later == runs_.end() ? std::nullopt : std::optional(Instant{later->first});
+    }
+    const auto from = std::lower_bound(runs_.begin(), runs_.end(), t.seconds,
+                                       [](const TimeRun& run, std::int64_t s) { return run.first < s; });
+    if (from == runs_.begin())
+        return std::nullopt;
+    const TimeRun& before = *std::prev(from);
+    if (t.seconds > before.last())
+        return Instant{before.last()};
+    return Instant{before.first + ((t.seconds - before.first - 1) / before.step) * before.step};
+}
+
 QString ReadingsByTime::textAt(Instant t, std::int64_t reach) const
 {
     QStringList parts{formatInstant(t, "%d/%m/%Y %H:%M:%S")};

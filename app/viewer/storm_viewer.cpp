@@ -2,6 +2,7 @@
 #include "viewer/storm_viewer.h"
 
 #include "viewer/reading_text.h"
+#include "viewer/spoken_text.h"
 
 #include "charts/chart_factory.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -58,11 +60,14 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     form_.tables->clearTables({});
     showReadout();
     resize(kept_.size);
+    if (kept_.panes.width() > 0 && kept_.panes.height() > 0)
+        form_.splitter->setSizes({kept_.panes.width(), kept_.panes.height()});
 }
 
 void StormViewer::connectParts()
 {
     connect(form_.chooser, &WindowChooser::showRequested, this, &StormViewer::open);
+    connect(form_.chooser, &WindowChooser::told, this, &StormViewer::tell);
     connect(form_.chooser, &WindowChooser::cancelRequested, this, [this] {
         if (read_)
             read_->cancel();
@@ -83,8 +88,11 @@ void StormViewer::connectParts()
     connect(&counter_, &TableCounter::failed, this, [this](const QString& reason) {
         form_.tables->clearTables({QStringLiteral("The tables could not be counted: ") + reason});
     });
-    connect(&range_, &VisibleRange::changed, this, [this](TimeRange shown) { counter_.countSoon(shown, rule_); });
+    connect(&range_, &VisibleRange::changed, form_.tables, &ViewTables::setReach);
+    connect(form_.tables, &ViewTables::rowTimeAsked, this, &StormViewer::showSpan);
     connect(&range_, &VisibleRange::pointerChanged, this, &StormViewer::showReadout);
+    for (ChartView* view : {form_.warnings, form_.flashes})
+        connect(view, &ChartView::cursorStepAsked, this, &StormViewer::stepCursor);
 
     connect(form_.follow, &QCheckBox::toggled, this, &StormViewer::setFollowing);
     connect(&follow_, &FollowController::presentChanged, this, &StormViewer::showPresent);
@@ -139,7 +147,7 @@ QString StormViewer::readout() const
 
 void StormViewer::tell(const QString& text)
 {
-    form_.message->setText(text);
+    showSpokenText(*form_.message, text);
 }
 
 void StormViewer::open(const QString& folder, TimeWindow window)
@@ -203,7 +211,8 @@ void StormViewer::readEnded(const ActionResult& result)
     follow_.setHeld(false);
 
     if (const std::optional<QString> unshown = unshownReadMessage(result, message())) {
-        tell(*unshown);
+        const bool refused = result.outcome == Outcome::Refused && !result.cancelled;
+        tell(*unshown + (refused ? latestDayOffer(request.Ilocval) : QString()));
         return;
     }
     const TimeRange window{request.t_start, request.t_end};
@@ -213,6 +222,8 @@ void StormViewer::readEnded(const ActionResult& result)
     if (titleFromChart_.isEmpty())
         setWindowTitle(viewerTitle + QStringLiteral(" - ") + QDir(request.Ilocval).dirName());
     tellShown();
+    if (readingsBetween(*shown_->series, window.from, window.to) == 0)
+        tell(message() + latestDayOffer(request.Ilocval));
     kept_.folder = request.Ilocval;
     kept_.window = TimeWindow{window.from, window.to};
     keepSettings();
@@ -254,6 +265,16 @@ void StormViewer::showAllNotes()
     if (shown_)
         showNotes(form_.tables->notes(), allNotes());
     showPresent();
+}
+
+QString StormViewer::latestDayOffer(const QString& folder) const
+{
+    const WindowChooser& chooser = *form_.chooser;
+    if (chooser.folder() != folder || chooser.daysWithFiles().empty())
+        return {};
+    const auto dayText = [](std::int64_t day) { return formatInstant(Instant{day * secondsPerDay}, "%Y-%m-%d"); };
+    return QStringLiteral("\nThe folder's day files run from ") + dayText(*chooser.daysWithFiles().begin())
+           + QStringLiteral(" to ") + dayText(*chooser.latestDay()) + QStringLiteral(": Alt+L shows the latest day");
 }
 
 void StormViewer::tellShown()
@@ -299,7 +320,10 @@ void StormViewer::drawViews()
         form_.warnings->setChart(drawAgain(chartOf(ChartKind::Warnings)), shown_->series);
     if (flashes) {
         redrawFlashes();
-        form_.map->setChart(drawAgain(chartOf(ChartKind::FlashMap)), shown_->series);
+        // The map's automatic range follows the visible range, as kep-plot map takes it for that range.
+        DrawnChart map = chartOf(ChartKind::FlashMap);
+        map.mapOptions.rangeFollowsTime = true;
+        form_.map->setChart(drawAgain(map), shown_->series);
     }
 }
 
@@ -325,12 +349,13 @@ void StormViewer::redrawFlashes()
 void StormViewer::countTables()
 {
     if (shown_ && shown_->columns == ColumnSet::All)
-        counter_.count(range_.shown(), rule_);
+        counter_.count(range_.window(), rule_);
 }
 
 void StormViewer::tablesCounted(const RangeTables& tables)
 {
     form_.tables->showTables(tables, allNotes());
+    form_.tables->setReach(range_.shown());
     const std::vector<TimeWindow> stops = stopSpans(tables);
     for (ChartView* view : {form_.warnings, form_.flashes})
         view->shadeTimes(stops);
@@ -341,12 +366,44 @@ void StormViewer::showReadout()
 {
     const std::optional<Instant> t = range_.pointer();
     if (!t || !shown_) {
-        form_.readout->setText(QStringLiteral("Rest the pointer on a time view for the readings there."));
+        showSpokenText(*form_.readout,
+                       QStringLiteral("Rest the pointer on a time view, or press [ or ] there, for the readings at a time."));
         return;
     }
     ChartView& measured = form_.flashes->hasChart() ? *form_.flashes : *form_.warnings;
     const auto reach = static_cast<std::int64_t>(std::ceil(measured.secondsPerPixel() * readoutReachPixels));
-    form_.readout->setText(shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1)));
+    const QString text = shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1));
+    showSpokenText(*form_.readout, text);
+    // The time view the keys move the crosshair on tells it too, where a screen reader is.
+    for (ChartView* view : {form_.warnings, form_.flashes})
+        if (view->hasFocus())
+            describeAccessibly(*view, text);
+}
+
+void StormViewer::stepCursor(int direction, bool large)
+{
+    if (!shown_)
+        return;
+    const TimeRange shown = range_.shown();
+    const TimeRange window = range_.window();
+    // From the crosshair, or from the edge of the view it moves in from.
+    const Instant at =
+        range_.pointer().value_or(Instant{direction > 0 ? shown.from.seconds - 1 : shown.to.seconds + 1});
+    const std::int64_t jump = large ? std::max<std::int64_t>(shown.seconds() / 10, 1) - 1 : 0;
+    const std::optional<Instant> next = shown_->byTime->readingNext(Instant{at.seconds + direction * jump}, direction);
+    if (!next || *next < window.from || *next > window.to)
+        return;
+    // A reading beyond the view brings the view along, centred on it.
+    if (*next < shown.from || *next > shown.to)
+        range_.show({Instant{next->seconds - shown.seconds() / 2}, Instant{next->seconds - shown.seconds() / 2 + shown.seconds()}});
+    range_.setPointer(*next);
+}
+
+void StormViewer::showSpan(TimeWindow span)
+{
+    const std::int64_t margin = std::max<std::int64_t>((span.t_end.seconds - span.t_start.seconds) / 10, 60);
+    range_.show({Instant{span.t_start.seconds - margin}, Instant{span.t_end.seconds + margin}});
+    range_.setPointer(span.t_start);
 }
 
 void StormViewer::saveView()
@@ -410,6 +467,8 @@ void StormViewer::keepSettings()
 void StormViewer::closeEvent(QCloseEvent* event)
 {
     kept_.size = size();
+    const QList<int> panes = form_.splitter->sizes();
+    kept_.panes = QSize(panes.value(0), panes.value(1));
     keepSettings();
     QWidget::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace kep {
 
@@ -40,13 +41,42 @@ std::vector<ChartView*> ViewGroup::views() const
     return alive;
 }
 
-void ViewGroup::lineUp(const ChartView& asking, std::optional<int> left)
+void ViewGroup::lineUp()
 {
-    if (!left || *left <= asking.plotLeft())
+    // The left edge the widest labels need, each chart laid out free of the
+    // others (its labels may have narrowed), then given to every time view.
+    // A raise after the last drawing holds for the drawing it asked for, so that the two never take turns.
+    std::optional<int> shared = std::exchange(raised_, std::nullopt);
+    for (ChartView* view : views()) {
+        if (!view->timeView() || !view->hasChart())
+            continue;
+        std::optional<int> left;
+        if (const auto failure = failureOf([&] { left = view->naturalLeft(); }))
+            failedToDraw(*view, *failure);
+        if (left)
+            shared = std::max(shared.value_or(0), *left);
+    }
+    if (shared)
+        for (ChartView* view : views())
+            if (view->timeView())
+                view->setPlotLeft(*shared);
+}
+
+void ViewGroup::raiseLeft()
+{
+    int needed = 0;
+    for (ChartView* view : views())
+        if (const std::optional<int> left = view->leftNeeded())
+            needed = std::max(needed, *left);
+    bool raise = false;
+    for (ChartView* view : views())
+        raise = raise || (view->timeView() && view->plotLeft() < needed);
+    if (!raise)
         return;
+    raised_ = needed;
     for (ChartView* view : views())
         if (view->timeView())
-            view->setPlotLeft(std::max(*left, view->plotLeft()));
+            view->setPlotLeft(needed);
 }
 
 void ViewGroup::failedToDraw(ChartView& view, const QString& reason)
@@ -57,16 +87,19 @@ void ViewGroup::failedToDraw(ChartView& view, const QString& reason)
 
 void ViewGroup::drawStale()
 {
-    // The time views line up their plot areas before they are drawn: laid
-    // out (which draws nothing), each asks for the left edge its labels
-    // need, which may leave the other one to be drawn too.
+    // The time views line up their plot areas before they are drawn, laid
+    // out (which draws nothing) at the left edge the widest labels need: a
+    // change of one may leave the other to be drawn too.
+    bool timeStale = false;
+    for (ChartView* view : views())
+        timeStale = timeStale || (view->timeView() && view->needsDrawing());
+    if (timeStale)
+        lineUp();
     for (ChartView* view : views()) {
         if (!view->needsDrawing())
             continue;
-        std::optional<int> left;
-        if (const auto failure = failureOf([&] { left = view->layOut(); }))
+        if (const auto failure = failureOf([&] { view->layOut(); }))
             failedToDraw(*view, *failure);
-        lineUp(*view, left);
     }
     std::vector<ChartView*> stale;
     for (ChartView* view : views())
@@ -98,8 +131,8 @@ void ViewGroup::drawStale()
         else
             stale[i]->showPicture(std::move(drawings[i].picture));
     }
-    for (ChartView* view : stale)
-        lineUp(*view, view->leftNeeded());
+    // Drawn, a chart's labels may need more room than laid out: all move with it, drawn again at the next paint.
+    raiseLeft();
 }
 
 } // namespace kep

@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLocale>
+#include <QPageSize>
 
 #include <algorithm>
 #include <exception>
@@ -63,6 +65,14 @@ QString chooseReportFolder(QWidget* parent)
 
 } // namespace
 
+QSizeF viewPaperPoints(const QLocale& locale)
+{
+    const bool letter = locale.measurementSystem() == QLocale::ImperialUSSystem
+                        || locale.territory() == QLocale::UnitedStates || locale.territory() == QLocale::Canada;
+    // From millimetres, which Qt keeps exact: its points are rounded to whole ones.
+    return QPageSize(letter ? QPageSize::Letter : QPageSize::A4).size(QPageSize::Millimeter).transposed() * 72 / 25.4;
+}
+
 ViewSaving::ViewSaving() : chooseView_(chooseViewToSave), chooseFolder_(chooseReportFolder), folder_(QDir::homePath())
 {
 }
@@ -96,8 +106,12 @@ QString ViewSaving::saveView(const ViewSaveChoice& choice, const ViewCharts& cha
                 return QStringLiteral("Nothing to save yet: the view is still empty");
     if (const auto clash = archiveClash(choice.path, archives))
         return *clash;
-    const SaveReport report = page.size() == 1 && page[0].size() == 1 ? page[0][0]->save(choice.path)
-                                                                      : PlotChart::savePage(page, choice.path);
+    // A PDF on the user's paper, landscape; a picture at the charts' own size.
+    const std::optional<ChartFormatName> format = chartFormatOfExtension(QFileInfo(choice.path).suffix());
+    const bool pdf = format && format->format == ChartFormat::Pdf;
+    const SaveReport report = pdf ? PlotChart::savePage(page, choice.path, viewPaperPoints(QLocale::system()))
+                              : page.size() == 1 && page[0].size() == 1 ? page[0][0]->save(choice.path)
+                                                                        : PlotChart::savePage(page, choice.path);
     if (report.failure)
         return *report.failure + (report.note ? u'\n' + *report.note : QString());
     folder_ = QFileInfo(choice.path).absolutePath();

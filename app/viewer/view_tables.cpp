@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/view_tables.h"
 
+#include "viewer/spoken_text.h"
+
 #include "archive/counted.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -11,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -32,12 +36,24 @@ ViewTables::ViewTables(QWidget* parent)
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tables"));
     tabs_->setAccessibleName(QStringLiteral("Tables of the visible range"));
-    tabs_->setToolTip(QStringLiteral("Ctrl+Tab and Ctrl+Shift+Tab change the table; arrows move through its rows"));
+    tabs_->setToolTip(QStringLiteral("Ctrl+Tab and Ctrl+Shift+Tab (or Ctrl+Page Down and Ctrl+Page Up) change the "
+                                     "table; arrows move through its cells, Tab leaves it"));
     addTable(*stops_, "stops", QStringLiteral("Stops"));
     addTable(*periods_, "periods", QStringLiteral("Warning periods"));
     addTable(*days_, "days", QStringLiteral("Days"));
     addTable(*notes_, "notes", QStringLiteral("Data notes"));
     connect(tabs_, &QTabWidget::currentChanged, this, &ViewTables::showDetail);
+    // The keys that change the table, wherever the focus is among the tables.
+    const std::pair<QKeySequence, int> tabKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}, {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : tabKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { turnTab(step); });
+    }
     column->addWidget(tabs_, 1);
 
     detail_ = new QLabel(this);
@@ -45,6 +61,8 @@ ViewTables::ViewTables(QWidget* parent)
     detail_->setAccessibleName(QStringLiteral("Row in full"));
     detail_->setWordWrap(true);
     detail_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Tab reaches it, and a screen reader reads it there.
+    detail_->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(detail_);
 
     auto* buttons = new QHBoxLayout;
@@ -59,8 +77,19 @@ ViewTables::ViewTables(QWidget* parent)
     save->setToolTip(QStringLiteral("Write the storm report, the stop episodes and the warning periods of the "
                                     "visible range as CSV files (Alt+R)"));
     connect(save, &QPushButton::clicked, this, &ViewTables::saveReportAsked);
+    onlyReached_ = new QCheckBox(QStringLiteral("Visible ra&nge only"), this);
+    onlyReached_->setObjectName(QStringLiteral("visibleOnly"));
+    onlyReached_->setAccessibleName(QStringLiteral("Visible range only"));
+    onlyReached_->setToolTip(QStringLiteral("List only the rows the visible range reaches, each whole (Alt+N); off: "
+                                            "every row of the window, those outside the visible range dimmed"));
+    connect(onlyReached_, &QCheckBox::toggled, this, [this](bool only) {
+        for (RowsTableModel* model : {stops_.get(), periods_.get(), days_.get()})
+            model->setOnlyReached(only);
+        showDetail();
+    });
     buttons->addWidget(copy);
     buttons->addWidget(save);
+    buttons->addWidget(onlyReached_);
     buttons->addStretch(1);
     column->addLayout(buttons);
 }
@@ -75,11 +104,18 @@ QTableView* ViewTables::addTable(RowsTableModel& model, const char* name, const 
     table->setModel(&model);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab leave the table; the arrows move through its cells.
+    table->setTabKeyNavigation(false);
     table->setAlternatingRowColors(true);
     table->setWordWrap(false);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->setToolTip(tabs_->toolTip() + QStringLiteral("; Ctrl+C copies the selected rows as CSV"));
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ViewTables::showDetail);
+    // Enter or a double-click on a row shows its time in the views.
+    connect(table, &QAbstractItemView::activated, this, [this, &model](const QModelIndex& index) {
+        if (const std::optional<TimeWindow> span = model.spanOf(index.row()))
+            emit rowTimeAsked(*span);
+    });
     connect(&model, &QAbstractItemModel::modelReset, table, [table] { table->resizeColumnsToContents(); });
     auto* copy = new QAction(table);
     copy->setShortcut(QKeySequence::Copy);
@@ -90,6 +126,21 @@ QTableView* ViewTables::addTable(RowsTableModel& model, const char* name, const 
     return table;
 }
 
+void ViewTables::turnTab(int step)
+{
+    const bool focused = tabs_->isAncestorOf(QApplication::focusWidget());
+    tabs_->setCurrentIndex((tabs_->currentIndex() + step + tabs_->count()) % tabs_->count());
+    if (focused)
+        currentTable()->setFocus(Qt::TabFocusReason);
+}
+
+void ViewTables::setReach(TimeRange visible)
+{
+    for (RowsTableModel* model : {stops_.get(), periods_.get(), days_.get()})
+        model->setReach(visible);
+    showDetail();
+}
+
 QTableView* ViewTables::currentTable() const
 {
     return qobject_cast<QTableView*>(tabs_->currentWidget());
@@ -98,9 +149,9 @@ QTableView* ViewTables::currentTable() const
 void ViewTables::showTables(const RangeTables& tables, const QStringList& notes)
 {
     tables_ = tables;
-    showStops(*stops_, tables.safety.episodes);
+    showStops(*stops_, tables.safety.episodes, tables.range);
     showPeriods(*periods_, tables.safety.periods);
-    showDays(*days_, tables.report ? &*tables.report : nullptr);
+    showDays(*days_, tables.report ? &*tables.report : nullptr, tables.range);
     showNotes(*notes_, notes);
     showDetail();
 }
@@ -108,9 +159,9 @@ void ViewTables::showTables(const RangeTables& tables, const QStringList& notes)
 void ViewTables::clearTables(const QStringList& notes)
 {
     tables_.reset();
-    showStops(*stops_, {});
+    showStops(*stops_, {}, {});
     showPeriods(*periods_, {});
-    showDays(*days_, nullptr);
+    showDays(*days_, nullptr, {});
     showNotes(*notes_, notes);
     showDetail();
 }
@@ -119,7 +170,7 @@ void ViewTables::showDetail()
 {
     const QTableView* table = currentTable();
     const auto* model = static_cast<const RowsTableModel*>(table->model());
-    detail_->setText(model->rowDetail(table->currentIndex().row()));
+    showSpokenText(*detail_, model->rowDetail(table->currentIndex().row()));
 }
 
 QString ViewTables::copyAsCsv()

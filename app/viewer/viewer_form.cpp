@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/viewer_form.h"
 
+#include "viewer/spoken_text.h"
+
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QShortcutEvent>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -38,7 +44,52 @@ QString presentStyle(StopState state)
 }
 
 const QString viewKeys = QStringLiteral("Wheel or + and -: zoom; drag or Left and Right: pan; Home or a "
-                                        "double-click: the whole window");
+                                        "double-click: the whole window; [ and ]: the crosshair from reading to "
+                                        "reading, Shift for a tenth of the view");
+
+// A button's mnemonic (Alt and its underlined letter) presses it and does
+// nothing else: the focus stays where it was, so that no key both leaves a
+// control and changes a setting.
+class PressInPlace : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return QObject::eventFilter(watched, event);
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
+// What the bands shaded on the time views are: a swatch of their colour over white, and their name.
+QWidget* stopLegend(QWidget* parent)
+{
+    auto* legend = new QWidget(parent);
+    legend->setObjectName(QStringLiteral("stopLegend"));
+    auto* row = new QHBoxLayout(legend);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* swatch = new QLabel(legend);
+    const int side = swatch->fontMetrics().height();
+    QPixmap colour(side * 2, side);
+    colour.fill(Qt::white);
+    {
+        QPainter painter(&colour);
+        painter.fillRect(colour.rect(), PlotChart::shadingColour());
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawRect(colour.rect().adjusted(0, 0, -1, -1));
+    }
+    swatch->setPixmap(colour);
+    auto* text = new QLabel(QStringLiteral("Shaded: the stops, each from its first close flash to its all clear"), legend);
+    text->setObjectName(QStringLiteral("stopLegendText"));
+    row->addWidget(swatch);
+    row->addWidget(text);
+    return legend;
+}
 
 } // namespace
 
@@ -52,16 +103,23 @@ void ViewerForm::setUp(QWidget* window, VisibleRange& range, ViewGroup& group, c
 
     auto* right = new QVBoxLayout;
     columns->addLayout(right, 1);
-    auto* splitter = new QSplitter(Qt::Vertical, window);
+    splitter = new QSplitter(Qt::Vertical, window);
+    splitter->setObjectName(QStringLiteral("viewsAndTables"));
     splitter->setChildrenCollapsible(false);
     right->addWidget(splitter, 1);
     splitter->addWidget(makeViews(splitter, range, group));
     splitter->addWidget(makeLower(splitter, rule));
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    // The tables' share: eight rows at the viewer's first size.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({600, 280});
     right->addLayout(makeFollowRow(window));
     right->addLayout(makeBottomRow(window));
     help = new HelpOverlay(window);
+    auto* inPlace = new PressInPlace(window);
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->text().contains(u'&'))
+            button->installEventFilter(inPlace);
 }
 
 QWidget* ViewerForm::makeViews(QSplitter* splitter, VisibleRange& range, ViewGroup& group)
@@ -106,12 +164,15 @@ QWidget* ViewerForm::makeLower(QSplitter* splitter, const SafetyRule& rule)
     readout = new QLabel(lower);
     readout->setObjectName(QStringLiteral("readout"));
     readout->setAccessibleName(QStringLiteral("Readings under the pointer"));
-    readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Tab reaches it, and a screen reader reads it there.
+    readout->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    readout->setFocusPolicy(Qt::StrongFocus);
     lowerColumn->addWidget(readout);
 
     auto* flashOptions = new QHBoxLayout;
     thresholds = new QCheckBox(QStringLiteral("Distance thres&holds"), lower);
     thresholds->setObjectName(QStringLiteral("thresholds"));
+    thresholds->setAccessibleName(QStringLiteral("Distance thresholds"));
     thresholds->setChecked(true);
     thresholds->setToolTip(QStringLiteral("The standard distance thresholds on the flash distances (Alt+H, or Space)"));
     flashOptions->addWidget(thresholds);
@@ -126,6 +187,8 @@ QWidget* ViewerForm::makeLower(QSplitter* splitter, const SafetyRule& rule)
     maxRange->setToolTip(
         QStringLiteral("A fixed top of the flash distances' axis; 0 is automatic (Up and Down, or type it)"));
     flashOptions->addWidget(maxRange);
+    flashOptions->addSpacing(24);
+    flashOptions->addWidget(stopLegend(lower));
     flashOptions->addStretch(1);
     lowerColumn->addLayout(flashOptions);
 
@@ -138,20 +201,15 @@ QWidget* ViewerForm::makeLower(QSplitter* splitter, const SafetyRule& rule)
     return lower;
 }
 
+// The present's strip, shown while following: no room taken otherwise.
 QLayout* ViewerForm::makeFollowRow(QWidget* window)
 {
     auto* followRow = new QHBoxLayout;
-    follow = new QCheckBox(QStringLiteral("&Follow"), window);
-    follow->setObjectName(QStringLiteral("follow"));
-    follow->setAccessibleName(QStringLiteral("Follow"));
-    follow->setEnabled(false);
-    follow->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
-                                      "now (Alt+F, or Space)"));
-    followRow->addWidget(follow);
     present = new QLabel(window);
     present->setObjectName(QStringLiteral("present"));
     present->setAccessibleName(QStringLiteral("Present"));
-    present->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    present->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    present->setFocusPolicy(Qt::StrongFocus);
     present->setMargin(4);
     present->setToolTip(QStringLiteral("The present: clear, or stopped with the last close flash and the all clear; "
                                        "Unverified while no reading comes"));
@@ -163,6 +221,13 @@ QLayout* ViewerForm::makeFollowRow(QWidget* window)
 QLayout* ViewerForm::makeBottomRow(QWidget* window)
 {
     auto* bottom = new QHBoxLayout;
+    follow = new QCheckBox(QStringLiteral("&Follow"), window);
+    follow->setObjectName(QStringLiteral("follow"));
+    follow->setAccessibleName(QStringLiteral("Follow"));
+    follow->setEnabled(false);
+    follow->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
+                                      "now (Alt+F, or Space)"));
+    bottom->addWidget(follow);
     saveView = addButton(bottom, window, "saveView", QStringLiteral("Save &view..."), QStringLiteral("Save view"),
                          QStringLiteral("Save one view, or all three on one page, as PNG or PDF (Ctrl+S)"));
     helpButton = addButton(bottom, window, "helpButton", QStringLiteral("Help"), QStringLiteral("Help"),
@@ -170,7 +235,8 @@ QLayout* ViewerForm::makeBottomRow(QWidget* window)
     message = new QLabel(window);
     message->setObjectName(QStringLiteral("message"));
     message->setAccessibleName(QStringLiteral("Message"));
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    message->setFocusPolicy(Qt::StrongFocus);
     message->setWordWrap(true);
     bottom->addWidget(message, 1);
     return bottom;
@@ -188,7 +254,7 @@ ChartView& ViewerForm::view(ChartKind kind) const
 
 void ViewerForm::showPresent(const QString& text, StopState state)
 {
-    present->setText(text);
+    showSpokenText(*present, text);
     present->setStyleSheet(presentStyle(state));
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/viewer_settings.h"
 
+#include "viewer/minute_text.h"
+
 #include "archive/failure.h"
 #include "output/file_replacement.h"
 #include "archive/text_numbers.h"
@@ -19,19 +21,10 @@ namespace {
 // Far more than any settings file: a larger file is not read at all.
 constexpr qint64 largestFile = 64 * 1024;
 
-const char* const minutePattern = "%Y-%m-%d %H:%M";
-
 // "YYYY-MM-DD hh:mm" as written by viewerSettingsText; nothing for any other text.
 std::optional<Instant> minuteOf(QByteArrayView text)
 {
-    const std::string s(text.data(), std::size_t(text.size()));
-    if (s.size() != 16 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':')
-        return std::nullopt;
-    const auto field = [&s](std::size_t at, std::size_t length) { return parsePlainWhole(s.substr(at, length)); };
-    const auto year = field(0, 4), month = field(5, 2), day = field(8, 2), hour = field(11, 2), minute = field(14, 2);
-    if (!year || !month || !day || !hour || !minute)
-        return std::nullopt;
-    return instantOf({int(*year), int(*month), int(*day), int(*hour), int(*minute), 0});
+    return minuteOfText(std::string_view(text.data(), std::size_t(text.size())));
 }
 
 // A whole number held within `lowest` and `highest`; nothing for any other text.
@@ -61,8 +54,8 @@ QByteArray viewerSettingsText(const ViewerSettings& settings)
 {
     QByteArray text = "archive=" + settings.folder.toUtf8() + '\n';
     if (settings.window) {
-        text += "from=" + formatInstant(settings.window->t_start, minutePattern).toLatin1() + '\n';
-        text += "to=" + formatInstant(settings.window->t_end, minutePattern).toLatin1() + '\n';
+        text += "from=" + minuteText(settings.window->t_start).toLatin1() + '\n';
+        text += "to=" + minuteText(settings.window->t_end).toLatin1() + '\n';
     }
     text += "width=" + QByteArray::number(settings.size.width()) + '\n';
     text += "height=" + QByteArray::number(settings.size.height()) + '\n';
@@ -70,6 +63,8 @@ QByteArray viewerSettingsText(const ViewerSettings& settings)
     text += "radius=" + QByteArray::fromStdString(formatShortest(settings.rule.radiusKm)) + '\n';
     text += "wait-minutes=" + QByteArray::number(settings.rule.waitMinutes) + '\n';
     text += "gap-minutes=" + QByteArray::number(settings.rule.gapMinutes) + '\n';
+    text += "views-height=" + QByteArray::number(settings.panes.width()) + '\n';
+    text += "tables-height=" + QByteArray::number(settings.panes.height()) + '\n';
     return text;
 }
 
@@ -102,6 +97,10 @@ ViewerSettings parseViewerSettings(QByteArrayView text)
         else if (name == "wait-minutes")
             settings.rule.waitMinutes = wholeWithin(value, minWaitMinutes, maxWaitMinutes)
                                             .value_or(settings.rule.waitMinutes);
+        else if (name == "views-height")
+            settings.panes.setWidth(sideOf(value).value_or(settings.panes.width()));
+        else if (name == "tables-height")
+            settings.panes.setHeight(sideOf(value).value_or(settings.panes.height()));
         else if (name == "gap-minutes")
             settings.rule.gapMinutes = wholeWithin(value, minGapMinutes, maxGapMinutes)
                                            .value_or(settings.rule.gapMinutes);

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/window_chooser.h"
 
+#include "viewer/calendar_days.h"
+#include "viewer/minute_text.h"
+#include "viewer/spoken_text.h"
+
 #include "actions/local_clock.h"
 #include "actions/relative_window.h"
 #include "archive/selection.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
-#include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -19,7 +22,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTextCharFormat>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,29 +45,22 @@ std::optional<std::int64_t> dayOfDate(QDate date)
     return midnight ? std::optional(dayNumberOf(*midnight)) : std::nullopt;
 }
 
-// The edits show calendar fields on a clock without daylight saving.
-QDateTime editTime(Instant t)
+// A field of one end of the window, typed as "2014-03-06 14:00"; Enter shows the window.
+QLineEdit* minuteField(QWidget* parent, const char* name, const QString& accessibleName)
 {
-    const CalendarTime c = calendarOf(t);
-    return QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute), QTimeZone::utc());
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setAccessibleName(accessibleName);
+    field->setPlaceholderText(QStringLiteral("2014-03-06 14:00"));
+    field->setMaxLength(16);
+    field->setToolTip(accessibleName + QStringLiteral(", to the minute, typed as 2014-03-06 14:00; Enter shows the window"));
+    return field;
 }
 
-Instant instantOfEdit(const QDateTimeEdit& edit)
+// "Thursday 6 March 2014", in the words of the viewer's other texts.
+QString dayName(QDate date)
 {
-    const QDateTime t = edit.dateTime();
-    return instantOf({t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), 0})
-        .value_or(Instant{});
-}
-
-QDateTimeEdit* minuteEdit(QWidget* parent, const char* name, const QString& accessibleName)
-{
-    auto* edit = new QDateTimeEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setAccessibleName(accessibleName);
-    edit->setTimeSpec(Qt::UTC);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    edit->setToolTip(accessibleName + QStringLiteral(", to the minute: type it, or Up and Down on a field"));
-    return edit;
+    return QLocale::c().toString(date, QStringLiteral("dddd d MMMM yyyy"));
 }
 
 // Remembers the keyboard modifiers of the calendar's last key press or
@@ -101,18 +96,23 @@ WindowChooser::WindowChooser(QWidget* parent)
     folder_ = new QLineEdit(this);
     folder_->setObjectName(QStringLiteral("folder"));
     folder_->setAccessibleName(QStringLiteral("Archive folder"));
-    folder_->setToolTip(QStringLiteral("The folder of the detector's day files; Enter shows the window"));
-    connect(folder_, &QLineEdit::editingFinished, this, [this] { setFolder(folder_->text()); });
-    connect(folder_, &QLineEdit::returnPressed, this, &WindowChooser::requestShow);
+    folder_->setToolTip(QStringLiteral("The folder of the detector's day files; Enter shows its latest day, or the "
+                                       "window for the folder shown"));
+    connect(folder_, &QLineEdit::editingFinished, this, [this] {
+        if (folder_->text() != folderOfWindow_)
+            setFolderMarks(folder_->text());
+    });
+    connect(folder_, &QLineEdit::returnPressed, this, [this] { enterFolder(folder_->text()); });
     folderRow->addWidget(folder_, 1);
     auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
     browse->setObjectName(QStringLiteral("browse"));
     browse->setAccessibleName(QStringLiteral("Browse"));
-    browse->setToolTip(QStringLiteral("Choose the archive folder (Alt+B)"));
+    browse->setToolTip(QStringLiteral("Choose the archive folder and show its latest day (Alt+B)"));
     connect(browse, &QPushButton::clicked, this, &WindowChooser::browse);
     folderRow->addWidget(browse);
     column->addLayout(folderRow);
 
+    readCalendarDaysByTheirTips();
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("calendar"));
     calendar_->setAccessibleName(QStringLiteral("Calendar"));
@@ -124,6 +124,9 @@ WindowChooser::WindowChooser(QWidget* parent)
     for (QTableView* days : calendar_->findChildren<QTableView*>()) {
         days->installEventFilter(modifiers);
         days->setAccessibleName(QStringLiteral("Calendar"));
+        // The style draws no focus of its own on the days: a ring shows where the keys act.
+        days->setStyleSheet(QStringLiteral("QTableView { border: 2px solid transparent; }"
+                                           "QTableView:focus { border: 2px solid palette(highlight); }"));
     }
     // The month and year buttons follow the keys of the days.
     const std::pair<const char*, const char*> pageTips[] = {
@@ -141,15 +144,23 @@ WindowChooser::WindowChooser(QWidget* parent)
     });
     connect(calendar_, &QCalendarWidget::activated, this, &WindowChooser::requestShow);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, &WindowChooser::markDays);
+    // Room for the focus ring around the days, which the calendar's own size leaves out.
+    calendar_->setMinimumHeight(calendar_->sizeHint().height() + 8);
     column->addWidget(calendar_);
 
     auto* ends = new QFormLayout;
-    from_ = minuteEdit(this, "from", QStringLiteral("From"));
-    to_ = minuteEdit(this, "to", QStringLiteral("To"));
+    from_ = minuteField(this, "from", QStringLiteral("From"));
+    to_ = minuteField(this, "to", QStringLiteral("To"));
     ends->addRow(QStringLiteral("From"), from_);
     ends->addRow(QStringLiteral("To"), to_);
-    for (QDateTimeEdit* edit : {from_, to_})
-        connect(edit, &QDateTimeEdit::editingFinished, this, &WindowChooser::markDays);
+    for (QLineEdit* field : {from_, to_}) {
+        connect(field, &QLineEdit::textEdited, this, [this, field] {
+            Instant& end = field == from_ ? window_.t_start : window_.t_end;
+            if (readEnd(*field, end))
+                markDays();
+        });
+        connect(field, &QLineEdit::returnPressed, this, &WindowChooser::requestShow);
+    }
     column->addLayout(ends);
 
     const struct {
@@ -167,9 +178,11 @@ WindowChooser::WindowChooser(QWidget* parent)
          [](const CalendarTime& now) { return lastWindow("24h", now); }},
         {"last7days", "Last &7 days", "Last 7 days", "The 7 days up to this minute (Alt+7)",
          [](const CalendarTime& now) { return lastWindow("7d", now); }},
+        {"latestDay", "&Latest day", "Latest day", "The folder's latest day file, 00:00 to 24:00 (Alt+L)",
+         [this](const CalendarTime&) { return latestDayWindow(); }},
     };
     auto* quickGrid = new QGridLayout;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < int(std::size(quick)); ++i) {
         auto* button = new QPushButton(QLatin1String(quick[i].text), this);
         button->setObjectName(QLatin1String(quick[i].name));
         button->setAccessibleName(QLatin1String(quick[i].accessible));
@@ -184,7 +197,7 @@ WindowChooser::WindowChooser(QWidget* parent)
     show_ = new QPushButton(QStringLiteral("&Show"), this);
     show_->setObjectName(QStringLiteral("show"));
     show_->setAccessibleName(QStringLiteral("Show"));
-    show_->setToolTip(QStringLiteral("Read the folder over the window and show it (Alt+S, or Enter in the folder)"));
+    show_->setToolTip(QStringLiteral("Read the folder over the window and show it (Alt+S, or Enter in From or To)"));
     connect(show_, &QPushButton::clicked, this, &WindowChooser::requestShow);
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancel"));
@@ -216,6 +229,12 @@ QString WindowChooser::folder() const
 
 void WindowChooser::setFolder(const QString& folder)
 {
+    folderOfWindow_ = folder;
+    setFolderMarks(folder);
+}
+
+void WindowChooser::setFolderMarks(const QString& folder)
+{
     if (folder_->text() != folder)
         folder_->setText(folder);
     daysWithFiles_.clear();
@@ -229,23 +248,60 @@ void WindowChooser::setFolder(const QString& folder)
     } catch (const std::exception&) {
         // A folder that cannot be listed marks no day; reading it says why.
     }
+    showMonthOfFiles();
     markDays();
+}
+
+std::optional<std::int64_t> WindowChooser::latestDay() const
+{
+    return daysWithFiles_.empty() ? std::nullopt : std::optional(*daysWithFiles_.rbegin());
+}
+
+std::optional<TimeWindow> WindowChooser::latestDayWindow() const
+{
+    const std::optional<std::int64_t> day = latestDay();
+    if (!day)
+        return std::nullopt;
+    return TimeWindow{Instant{*day * secondsPerDay}, Instant{(*day + 1) * secondsPerDay}};
+}
+
+bool WindowChooser::showLatestDay()
+{
+    const std::optional<TimeWindow> latest = latestDayWindow();
+    showQuick(latest);
+    return bool(latest);
 }
 
 TimeWindow WindowChooser::window() const
 {
-    return {instantOfEdit(*from_), instantOfEdit(*to_)};
+    return window_;
 }
 
 void WindowChooser::setWindow(TimeWindow window)
 {
-    from_->setDateTime(editTime(window.t_start));
-    to_->setDateTime(editTime(window.t_end));
+    // The fields hold whole minutes.
+    const auto minute = [](Instant t) { return Instant{t.seconds - ((t.seconds % 60) + 60) % 60}; };
+    window_ = {minute(window.t_start), minute(window.t_end)};
+    for (QLineEdit* field : {from_, to_}) {
+        field->setText(minuteText(field == from_ ? window_.t_start : window_.t_end));
+        field->setStyleSheet(QString());
+    }
     settingDate_ = true;
     calendar_->setSelectedDate(dateOfDay(dayNumberOf(window.t_start)));
     settingDate_ = false;
     rangeAnchor_ = dayNumberOf(window.t_start);
+    showMonthOfFiles();
     markDays();
+}
+
+bool WindowChooser::readEnd(QLineEdit& field, Instant& end)
+{
+    const std::optional<Instant> typed = minuteOfText(field.text().trimmed().toStdString());
+    // A field that names no minute is framed red until it does.
+    field.setStyleSheet(typed ? QString() : QStringLiteral("QLineEdit { border: 2px solid #b00020; }"));
+    if (typed)
+        end = *typed;
+    return bool(typed);
 }
 
 void WindowChooser::setReading(bool reading)
@@ -255,9 +311,11 @@ void WindowChooser::setReading(bool reading)
     if (reading) {
         progress_->setRange(0, 0);
         progress_->setTextVisible(false);
+        describeAccessibly(*progress_, QStringLiteral("Reading"));
     } else if (progress_->maximum() == 0) {
         progress_->setRange(0, 1);
         progress_->setValue(0);
+        describeAccessibly(*progress_, QString());
     }
 }
 
@@ -266,18 +324,37 @@ void WindowChooser::setProgress(int done, int total)
     progress_->setRange(0, std::max(1, total));
     progress_->setValue(done);
     progress_->setTextVisible(true);
+    describeAccessibly(*progress_, progress_->text());
 }
 
 void WindowChooser::browse()
 {
     const QString chosen = chooseFolder_(this, folder_->text());
     if (!chosen.isEmpty())
-        setFolder(chosen);
+        enterFolder(chosen);
+}
+
+void WindowChooser::enterFolder(const QString& folder)
+{
+    const bool anew = folder != folderOfWindow_;
+    setFolderMarks(folder);
+    if (anew && showLatestDay())
+        return;
+    requestShow();
 }
 
 void WindowChooser::requestShow()
 {
-    emit showRequested(folder_->text(), window());
+    for (QLineEdit* field : {from_, to_}) {
+        if (!readEnd(*field, field == from_ ? window_.t_start : window_.t_end)) {
+            field->setFocus(Qt::OtherFocusReason);
+            emit told(field->accessibleName() + QStringLiteral(": \"") + field->text()
+                      + QStringLiteral("\" is no date and time to the minute, as 2014-03-06 14:00"));
+            return;
+        }
+    }
+    folderOfWindow_ = folder_->text();
+    emit showRequested(folder_->text(), window_);
 }
 
 void WindowChooser::showQuick(const std::optional<TimeWindow>& window)
@@ -297,9 +374,24 @@ void WindowChooser::calendarChose(bool extend)
         rangeAnchor_ = *day;
     const std::int64_t first = std::min(rangeAnchor_, *day);
     const std::int64_t last = std::max(rangeAnchor_, *day);
-    from_->setDateTime(editTime(Instant{first * secondsPerDay}));
-    to_->setDateTime(editTime(Instant{(last + 1) * secondsPerDay}));
+    window_ = {Instant{first * secondsPerDay}, Instant{(last + 1) * secondsPerDay}};
+    for (QLineEdit* field : {from_, to_}) {
+        field->setText(minuteText(field == from_ ? window_.t_start : window_.t_end));
+        field->setStyleSheet(QString());
+    }
     markDays();
+}
+
+void WindowChooser::showMonthOfFiles()
+{
+    const std::optional<std::int64_t> latest = latestDay();
+    if (!latest || !(window_.t_start < window_.t_end))
+        return;
+    const auto first = daysWithFiles_.lower_bound(dayNumberOf(window_.t_start));
+    if (first != daysWithFiles_.end() && *first <= dayNumberOf(Instant{window_.t_end.seconds - 1}))
+        return;
+    const QDate date = dateOfDay(*latest);
+    calendar_->setCurrentPage(date.year(), date.month());
 }
 
 void WindowChooser::markDays()
@@ -312,16 +404,28 @@ void WindowChooser::markDays()
         calendar_->setDateTextFormat(dateOfDay(day), withFile);
     // The days the window touches.
     const TimeWindow shown = window();
-    if (!(shown.t_start < shown.t_end))
-        return;
+    const bool some = shown.t_start < shown.t_end;
     const std::int64_t first = dayNumberOf(shown.t_start);
-    const std::int64_t last = dayNumberOf(Instant{shown.t_end.seconds - 1});
+    const std::int64_t last = some ? dayNumberOf(Instant{shown.t_end.seconds - 1}) : first - 1;
     for (std::int64_t day = first; day <= last; ++day) {
         if (last - first > longestHighlight && day != first && day != last)
             continue;
         QTextCharFormat inWindow = calendar_->dateTextFormat(dateOfDay(day));
         inWindow.setBackground(QColor(0xCC, 0xE0, 0xFF));
         calendar_->setDateTextFormat(dateOfDay(day), inWindow);
+    }
+    // Every day of the page tells in words what the bold and the colour show.
+    const QDate firstOfMonth(calendar_->yearShown(), calendar_->monthShown(), 1);
+    for (int offset = -7; offset < 42; ++offset) {
+        const QDate date = firstOfMonth.addDays(offset);
+        const std::optional<std::int64_t> day = dayOfDate(date);
+        if (!day)
+            continue;
+        QTextCharFormat told = calendar_->dateTextFormat(date);
+        told.setToolTip(dayName(date) + (daysWithFiles_.contains(*day) ? QStringLiteral(": a day file")
+                                                                        : QStringLiteral(": no day file"))
+                        + (*day >= first && *day <= last ? QStringLiteral(", in the window") : QString()));
+        calendar_->setDateTextFormat(date, told);
     }
 }
 

@@ -23,7 +23,7 @@ std::string number(double value)
     return QByteArray::number(value, 'f', 3).toStdString();
 }
 
-QByteArray joined(const std::vector<QByteArray>& pages, const std::vector<QPointF>& places, QSizeF size)
+QByteArray joined(const std::vector<QByteArray>& pages, const std::vector<QPointF>& places, QSizeF size, double scale)
 {
     QPDF out;
     quieten(out);
@@ -41,7 +41,9 @@ QByteArray joined(const std::vector<QByteArray>& pages, const std::vector<QPoint
             throw Failure("a chart page to join holds " + std::to_string(its.size()) + " pages");
         const std::string name = "/Chart" + std::to_string(i);
         forms.replaceKey(name, out.copyForeignObject(its[0].getFormXObjectForPage()));
-        content += "q 1 0 0 1 " + number(places.at(i).x()) + ' ' + number(places.at(i).y()) + " cm " + name + " Do Q\n";
+        const std::string s = scale == 1 ? std::string("1") : number(scale);
+        content += "q " + s + " 0 0 " + s + ' ' + number(places.at(i).x()) + ' ' + number(places.at(i).y()) + " cm "
+                   + name + " Do Q\n";
         sources.push_back(std::move(source));
     }
     QPDFObjectHandle page = QPDFObjectHandle::newDictionary(
@@ -63,10 +65,11 @@ QByteArray joined(const std::vector<QByteArray>& pages, const std::vector<QPoint
 
 } // namespace
 
-QByteArray pagesOnOnePage(const std::vector<QByteArray>& pages, const std::vector<QPointF>& places, QSizeF size)
+QByteArray pagesOnOnePage(const std::vector<QByteArray>& pages, const std::vector<QPointF>& places, QSizeF size,
+                          double scale)
 {
     try {
-        return joined(pages, places, size);
+        return joined(pages, places, size, scale);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const Failure&) {

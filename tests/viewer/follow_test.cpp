@@ -135,9 +135,9 @@ TEST_F(FollowTest, ACloseFlashShowsWithinOneRoundAndTheAllClearWMinutesLater)
     EXPECT_EQ(viewer_->readings()->size(), before + 1);
     EXPECT_EQ(viewer_->range().window(), (TimeRange{window.from, now_}));
     EXPECT_EQ(viewer_->range().shown().to, now_);
-    // The tables of what is shown follow, the running stop with them.
+    // The tables of the window follow, the running stop with them.
     ASSERT_TRUE(tablesOfRound());
-    EXPECT_EQ(viewer_->tables().tables()->range, viewer_->range().shown());
+    EXPECT_EQ(viewer_->tables().tables()->range, viewer_->range().window());
     EXPECT_EQ(viewer_->tables().stops().rowCount(), 1);
 
     // The countdown ticks each second without a round.
@@ -468,12 +468,12 @@ TEST_F(FollowTest, TheViewerAndTheWatchAgreeAtEveryRoundByTheSitesRule)
             EXPECT_TRUE(round.statusLine.contains(strip().section(u'\n', 0, 0))) << round.statusLine.toStdString();
         }
         EXPECT_TRUE(round.notes.isEmpty()) << round.notes.join(u' ').toStdString();
-        // The stop episodes of the visible range, an hour up to the present
+        // The stop episodes of the window, an hour up to the present
         // that holds them all, as the watch's file writes them, once readings came.
         if (!round.redrawn)
             return;
         ASSERT_TRUE(tablesOfRound());
-        ASSERT_EQ(viewer_->tables().tables()->range, viewer_->range().shown());
+        ASSERT_EQ(viewer_->tables().tables()->range, viewer_->range().window());
         ASSERT_EQ(viewer_->range().shown().to, now_);
         QFile episodes(liveOutputPath(output, LiveOutput::StopEpisodes));
         ASSERT_TRUE(episodes.open(QIODevice::ReadOnly));

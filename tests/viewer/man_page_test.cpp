@@ -31,7 +31,8 @@ TEST(ViewerManPage, NamesEveryOptionOfTheUsageAndEveryKey)
         EXPECT_TRUE(usage.contains(option)) << option.toStdString() << " is in the manual page only";
     // The keys of the help, each named as the help names it.
     for (const char* keys : {"Alt+S", "Alt+T, Alt+Y, Alt+2, Alt+7", "Alt+C", "Alt+F", "Ctrl+Tab", "Ctrl+C", "Alt+O", "Alt+R",
-                             "Ctrl+S", "F1", "Ctrl+wheel"}) {
+                             "Ctrl+S", "F1", "Ctrl+wheel", "Alt+L", "Alt+N", "Alt+B", "Ctrl+Shift+Tab", "Ctrl+Page Down",
+                             "Ctrl+Page Up", "Shift+[", "Enter on the row"}) {
         EXPECT_TRUE(roff.contains(QLatin1String(keys))) << keys;
         EXPECT_TRUE(std::any_of(viewerControls.begin(), viewerControls.end(), [keys](const ViewerControl& control) {
             return QLatin1String(control.keys).contains(QLatin1String(keys))

@@ -15,6 +15,7 @@
 #include "test_support/files.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -26,10 +27,12 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -127,69 +130,104 @@ QString csvOf(const std::array<std::string, N>& cells)
     return fields.join(u',');
 }
 
-// Every row of every table, for the visible range, is the libraries' own.
-TEST_F(ViewerTest, TableRowsAreTheLibrariesResultsForTheVisibleRange)
+// Every row of every table is the libraries' own for the window shown,
+// whole; the rows the visible range reaches are marked, the others dimmed,
+// and "Visible range only" lists the reached rows alone, still whole.
+TEST_F(ViewerTest, TableRowsAreTheLibrariesResultsForTheWindowMarkedByTheVisibleRange)
 {
     start();
     show();
     const ArchiveSeries readings = readingsOf(archive_, nightWindow);
+    const SafetyLog log = safetyLog(readings, nightWindow.from, nightWindow.to, SafetyRule{});
+    const StormReport report = countStorm(readings, nightWindow.from, nightWindow.to, SafetyRule{});
+    ASSERT_EQ(viewer_->tables().tables()->range, nightWindow);
+    const auto overlaps = [](Instant from, Instant to, TimeRange range) { return from <= range.to && range.from <= to; };
+    auto* only = viewer_->findChild<QCheckBox*>("visibleOnly");
+    ASSERT_NE(only, nullptr);
     for (const TimeRange range : {nightWindow, TimeRange{at(2014, 3, 4, 23, 0), at(2014, 3, 5, 1, 0)},
                                   TimeRange{at(2014, 3, 5, 1, 0), at(2014, 3, 5, 4, 0)}}) {
         viewer_->range().show(range);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables() && viewer_->tables().tables()->range == range; },
-                                    10000));
-        const SafetyLog log = safetyLog(readings, range.from, range.to, SafetyRule{});
-        const StormReport report = countStorm(readings, range.from, range.to, SafetyRule{});
-        QStringList stops{csvOf(stopEpisodeColumns)};
+        const std::string name = formatInstant(range.from, "%H:%M").toStdString();
+        // The library's rows, and whether the range reaches each.
+        std::vector<std::pair<QString, bool>> stops, periods, days;
         for (std::size_t i = 0; i < log.episodes.size(); ++i)
-            stops.append(csvOf(stopEpisodeCells(i + 1, log.episodes[i])));
-        QStringList periods{csvOf(warningPeriodColumns)};
+            stops.emplace_back(csvOf(stopEpisodeCells(i + 1, log.episodes[i])),
+                               overlaps(log.episodes[i].start, log.episodes[i].allClear.value_or(nightWindow.to), range));
         for (std::size_t i = 0; i < log.periods.size(); ++i)
-            periods.append(csvOf(warningPeriodCells(i + 1, log.periods[i])));
-        QStringList days{csvOf(stormReportColumns)};
-        for (std::int64_t d = 0; d < report.dayCount(); ++d)
-            days.append(csvOf(stormDayCells(report.day(d))));
-        days.append(csvOf(stormTotalCells(report.total())));
-        const QString name = formatInstant(range.from, "%H:%M");
-        EXPECT_EQ(viewer_->tables().stops().csvText(), stops.join(u'\n') + u'\n') << name.toStdString();
-        EXPECT_EQ(viewer_->tables().periods().csvText(), periods.join(u'\n') + u'\n') << name.toStdString();
-        EXPECT_EQ(viewer_->tables().days().csvText(), days.join(u'\n') + u'\n') << name.toStdString();
+            periods.emplace_back(csvOf(warningPeriodCells(i + 1, log.periods[i])),
+                                 overlaps(log.periods[i].start, log.periods[i].end, range));
+        for (std::int64_t d = 0; d < report.dayCount(); ++d) {
+            const Instant midnight = report.day(d).midnight;
+            days.emplace_back(csvOf(stormDayCells(report.day(d))),
+                              overlaps(midnight, Instant{midnight.seconds + secondsPerDay - 1}, range));
+        }
+        days.emplace_back(csvOf(stormTotalCells(report.total())), true);
+        const struct {
+            const char* table;
+            RowsTableModel& model;
+            QString header;
+            const std::vector<std::pair<QString, bool>>& rows;
+        } tables[] = {
+            {"stops", viewer_->tables().stops(), csvOf(stopEpisodeColumns), stops},
+            {"periods", viewer_->tables().periods(), csvOf(warningPeriodColumns), periods},
+            {"days", viewer_->tables().days(), csvOf(stormReportColumns), days},
+        };
+        for (const auto& t : tables) {
+            QStringList all{t.header}, reached{t.header};
+            for (const auto& [row, reaches] : t.rows) {
+                all.append(row);
+                if (reaches)
+                    reached.append(row);
+            }
+            only->setChecked(false);
+            EXPECT_EQ(t.model.csvText(), all.join(u'\n') + u'\n') << t.table << " " << name;
+            for (int r = 0; r < t.model.rowCount(); ++r) {
+                const bool reaches = t.rows[std::size_t(r)].second;
+                EXPECT_EQ(t.model.reached(r), reaches) << t.table << " " << name << " row " << r;
+                EXPECT_EQ(t.model.data(t.model.index(r, 0), Qt::AccessibleTextRole).toString(),
+                          reaches ? QStringLiteral("in view") : QStringLiteral("outside the view"));
+                EXPECT_EQ(t.model.data(t.model.index(r, 1), Qt::ForegroundRole).isValid(), !reaches);
+            }
+            only->setChecked(true);
+            EXPECT_EQ(t.model.csvText(), reached.join(u'\n') + u'\n') << t.table << " " << name;
+        }
     }
+    only->setChecked(false);
 
-    // Shown in readable units: hh:mm:ss, h:mm:ss, km with two decimals, "+1" for the next day.
-    viewer_->range().showAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables()->range == nightWindow; }, 10000));
+    // Shown in readable units: hh:mm:ss, h:mm:ss, km with two decimals, "+1"
+    // for the next day; the stop whole, though the view starts within it.
+    viewer_->range().show({at(2014, 3, 4, 23, 0), at(2014, 3, 5, 1, 0)});
     RowsTableModel& stops = viewer_->tables().stops();
     ASSERT_EQ(stops.rowCount(), 1);
     QStringList row;
     for (int c = 0; c < stops.columnCount(); ++c)
         row.append(stops.data(stops.index(0, c), Qt::DisplayRole).toString());
-    EXPECT_EQ(row, (QStringList{"1", "2014-03-04", "22:30:00", "00:05:00+1", "00:35:00+1", "2:05:00", "5", "3.50",
-                                "22:50:00", "250", "200", "330", "ok"}));
-    EXPECT_EQ(stops.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("All clear"));
+    EXPECT_EQ(row, (QStringList{QStringLiteral("\u25CF"), "1", "2014-03-04", "22:30:00", "00:05:00+1", "00:35:00+1",
+                                "2:05:00", "5", "3.50", "22:50:00", "250", "200", "330", "ok"}));
+    EXPECT_EQ(stops.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("View"));
+    EXPECT_EQ(stops.headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("All clear"));
 }
 
-TEST_F(ViewerTest, CopyAndSaveReportGiveTheLibrariesFilesOfTheVisibleRange)
+// The report and the copies are of the rows listed: the window's, zoomed in or not.
+TEST_F(ViewerTest, CopyAndSaveReportGiveTheLibrariesFilesOfTheWindowShown)
 {
     start();
     show();
-    const TimeRange range{at(2014, 3, 4, 22, 0), at(2014, 3, 5, 2, 0)};
-    viewer_->range().show(range);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables()->range == range; }, 10000));
+    viewer_->range().show({at(2014, 3, 4, 22, 0), at(2014, 3, 5, 2, 0)});
 
     // Copy as CSV: the selected rows, or all of them.
     viewer_->tables().tabs()->setCurrentIndex(1);
     const QString copied = viewer_->tables().copyAsCsv();
     EXPECT_EQ(QApplication::clipboard()->text(), copied);
     EXPECT_EQ(copied, viewer_->tables().periods().csvText());
-    // The range holds two days: the second one selected, the header and its row.
+    // The window holds two days: the second one selected, the header and its row.
     viewer_->tables().tabs()->setCurrentIndex(2);
     const QStringList dayLines = viewer_->tables().days().csvText().split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(dayLines.size(), 4) << dayLines.join(u'|').toStdString();  // with the total
     viewer_->findChild<QTableView*>("days")->selectRow(1);
     EXPECT_EQ(viewer_->tables().copyAsCsv().split(u'\n', Qt::SkipEmptyParts), (QStringList{dayLines[0], dayLines[2]}));
 
-    // Save report: the three files, as the libraries write them for the range.
+    // Save report: the three files, as the libraries write them for the window.
     const QString saved = dir_.filePath(QStringLiteral("saved"));
     const QString written = dir_.filePath(QStringLiteral("written"));
     ASSERT_TRUE(QDir().mkpath(saved) && QDir().mkpath(written));
@@ -197,8 +235,8 @@ TEST_F(ViewerTest, CopyAndSaveReportGiveTheLibrariesFilesOfTheVisibleRange)
     QTest::mouseClick(viewer_->findChild<QPushButton*>("saveReport"), Qt::LeftButton);
     EXPECT_TRUE(viewer_->message().startsWith(QStringLiteral("Saved "))) << viewer_->message().toStdString();
     const ArchiveSeries readings = readingsOf(archive_, nightWindow);
-    writeStormReport(readings, range.from, range.to, SafetyRule{}, written);
-    writeSafetyLog(readings, range.from, range.to, SafetyRule{}, written);
+    writeStormReport(readings, nightWindow.from, nightWindow.to, SafetyRule{}, written);
+    writeSafetyLog(readings, nightWindow.from, nightWindow.to, SafetyRule{}, written);
     const QStringList names = QDir(written).entryList(QDir::Files);
     EXPECT_EQ(names, (QStringList{"KEP5XX_stop_episodes_04-03-2014.csv", "KEP5XX_storm_report_04-03-2014.csv",
                                   "KEP5XX_warning_periods_04-03-2014.csv"}));
@@ -243,6 +281,13 @@ TEST_F(ViewerTest, SaveViewWritesEachViewOrTheThreeOnOnePage)
             ASSERT_TRUE(pdfinfo.waitForFinished());
             const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
             EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n")))) << info.toStdString();
+            // On the user's paper, landscape.
+            const QSizeF paper = viewPaperPoints(QLocale::system());
+            const QRegularExpressionMatch size =
+                QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts")).match(info);
+            ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+            EXPECT_NEAR(size.captured(1).toDouble(), paper.width(), 0.5) << info.toStdString();
+            EXPECT_NEAR(size.captured(2).toDouble(), paper.height(), 0.5) << info.toStdString();
             QProcess images;
             images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
             ASSERT_TRUE(images.waitForFinished());
@@ -358,13 +403,14 @@ TEST_F(ViewerTest, TheKeyboardAloneFromTheStartToASavedView)
     ASSERT_NE(folder, nullptr);
     QTest::keyClick(folder, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(folder, archive_);
-    for (const auto& [name, text] : {std::pair{"From", "201403042000"}, std::pair{"To", "201403050400"}}) {
+    for (const auto& [name, text] : {std::pair{"From", "2014-03-04 20:00"}, std::pair{"To", "2014-03-05 04:00"}}) {
         QWidget* edit = tabTo(QLatin1String(name));
         ASSERT_NE(edit, nullptr) << name;
-        // Tab selects the first field; each field typed in full moves to the next.
+        // Tab selects the field's text, which the typing replaces as written.
         QTest::keyClicks(edit, QLatin1String(text));
     }
-    QTest::keyClick(tabTo(QStringLiteral("Show")), Qt::Key_Space);
+    // Enter in To shows the window.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitForRead());
     ASSERT_EQ(viewer_->range().window(), nightWindow) << viewer_->message().toStdString();
 
@@ -377,7 +423,6 @@ TEST_F(ViewerTest, TheKeyboardAloneFromTheStartToASavedView)
     EXPECT_LT(viewer_->range().shown().seconds(), nightWindow.seconds() / 1.9);
 
     // The stops of what is shown, with their all-clear.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables()->range == viewer_->range().shown(); }, 10000));
     QWidget* stops = tabTo(QStringLiteral("Stops"));
     ASSERT_NE(stops, nullptr);
     QTest::keyClick(stops, Qt::Key_Down);
@@ -500,8 +545,14 @@ TEST_F(ViewerTest, FollowedReadingsGrowTheWindow)
     EXPECT_EQ(viewer_->readings(), grown);
     EXPECT_EQ(viewer_->chooser().window(), (TimeWindow{nightWindow.from, at(2014, 3, 7, 13, 0)}));
     EXPECT_EQ(viewer_->message(), QStringLiteral("Showing 04/03/2014 20:00 to 07/03/2014 13:00:30: 74 readings"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables()->range == viewer_->range().shown(); }, 10000));
-    EXPECT_EQ(viewer_->tables().days().csvText().split(u'\n').value(1).section(u',', 0, 1), QStringLiteral("2014-03-07,1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer_->tables().tables()->range == viewer_->range().window(); }, 10000));
+    // The day the window grew into, its one reading the only one the view reaches.
+    RowsTableModel& days = viewer_->tables().days();
+    const QStringList dayRows = days.csvText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(dayRows.size(), 6);  // the header, the 4th to the 7th and the total
+    EXPECT_EQ(dayRows[4].section(u',', 0, 1), QStringLiteral("2014-03-07,1"));
+    EXPECT_EQ((std::vector<bool>{days.reached(0), days.reached(1), days.reached(2), days.reached(3)}),
+              (std::vector<bool>{false, false, false, true}));
 
     // The time passing alone; a message of the user's own stays.
     viewer_->growWindow(nullptr, at(2014, 3, 7, 13, 5));
@@ -515,6 +566,23 @@ TEST_F(ViewerTest, FollowedReadingsGrowTheWindow)
     EXPECT_EQ(viewer_->chooser().window().t_end, at(2014, 3, 7, 13, 6));
 }
 
+TEST(ViewerSaving, APdfViewIsOnThePaperOfTheLocaleLandscape)
+{
+    const QSizeF letter(792, 612), a4(841.8898, 595.2756);
+    const struct {
+        const char* locale;
+        QSizeF paper;
+    } rows[] = {
+        {"en_US", letter}, {"en_CA", letter}, {"fr_CA", letter}, {"es_US", letter},
+        {"en_GB", a4},     {"de_DE", a4},     {"fr_FR", a4},     {"C", a4},
+    };
+    for (const auto& row : rows) {
+        const QSizeF paper = viewPaperPoints(QLocale(QLatin1String(row.locale)));
+        EXPECT_NEAR(paper.width(), row.paper.width(), 0.01) << row.locale;
+        EXPECT_NEAR(paper.height(), row.paper.height(), 0.01) << row.locale;
+    }
+}
+
 TEST(ViewerSettings, ValuesReadBackOrFallBack)
 {
     const ViewerSettings defaults;
@@ -526,15 +594,17 @@ TEST(ViewerSettings, ValuesReadBackOrFallBack)
         {"empty", "", defaults},
         {"all",
          "archive=/data/kep été\nfrom=2014-03-06 00:00\nto=2014-03-07 00:00\nwidth=1200\nheight=800\nfollow=30\n"
-         "radius=9.26\nwait-minutes=3\ngap-minutes=2\n",
+         "radius=9.26\nwait-minutes=3\ngap-minutes=2\nviews-height=500\ntables-height=250\n",
          {QStringLiteral("/data/kep été"), TimeWindow{at(2014, 3, 6, 0, 0), at(2014, 3, 7, 0, 0)}, {1200, 800}, 30,
-          {9.26, 3, 2}}},
+          {9.26, 3, 2}, {500, 250}}},
         {"CRLF and unknown lines", "archive=x\r\nzoom=3\r\nwidth=900\r\n", {"x", std::nullopt, {900, 960}, 5, {}}},
         {"end before start", "from=2014-03-07 00:00\nto=2014-03-06 00:00\n", defaults},
         {"no minute", "from=2014-03-06\nto=2014-03-07 00:00\n", defaults},
         {"a day that is none", "from=2014-02-30 00:00\nto=2014-03-07 00:00\n", defaults},
         {"sizes held within bounds", "width=5\nheight=99999999\n", {"", std::nullopt, {800, 16384}, 5, {}}},
         {"a size that is no number", "width=wide\n", defaults},
+        {"panes held within bounds", "views-height=-4\ntables-height=99999999\n",
+         {"", std::nullopt, defaults.size, 5, {}, {0, 16384}}},
         {"follow seconds", "follow=2\n", {"", std::nullopt, defaults.size, 2, {}}},
         {"follow seconds held within bounds", "follow=0\n", {"", std::nullopt, defaults.size, 1, {}}},
         {"follow seconds that are no number", "follow=5s\n", defaults},
@@ -555,8 +625,13 @@ TEST_F(ViewerTest, TheSettingsFileKeepsTheFolderTheWindowAndTheSize)
     start();
     show();
     viewer_->resize(1300, 900);
+    auto* splitter = viewer_->findChild<QSplitter*>("viewsAndTables");
+    ASSERT_NE(splitter, nullptr);
+    splitter->setSizes({420, 400});
+    const QList<int> panes = splitter->sizes();
     viewer_->close();
     ViewerSettings kept = loadViewerSettings(settingsPath());
+    EXPECT_EQ(kept.panes, QSize(panes[0], panes[1]));
     EXPECT_EQ(kept.folder, archive_);
     EXPECT_EQ(kept.window, (TimeWindow{nightWindow.from, nightWindow.to}));
     EXPECT_EQ(kept.size, QSize(1300, 900));
@@ -567,6 +642,7 @@ TEST_F(ViewerTest, TheSettingsFileKeepsTheFolderTheWindowAndTheSize)
     delete viewer_.data();
     start(std::nullopt);
     EXPECT_EQ(viewer_->size(), QSize(1300, 900));
+    EXPECT_EQ(viewer_->findChild<QSplitter*>("viewsAndTables")->sizes(), panes);
     ASSERT_TRUE(viewer_->openLast());
     ASSERT_TRUE(waitForRead());
     EXPECT_EQ(viewer_->range().window(), nightWindow);

@@ -26,6 +26,14 @@ bool waitFor(kep::StormViewer& viewer, Signal signal)
     return loop.exec() == 0;
 }
 
+// A moment of the event loop, for the views to be drawn at a new range.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, [&loop] { loop.exit(0); });
+    loop.exec();
+}
+
 bool savePicture(QWidget& widget, const QString& picture)
 {
     if (widget.grab().save(picture))
@@ -57,9 +65,9 @@ int main(int argc, char* argv[])
     if (!savePicture(viewer, QString::fromLocal8Bit(argv[2])))
         return 1;
 
+    // The tables list the whole day, the rows of the range shown marked.
     viewer.range().show({*kep::instantOf({2014, 3, 6, 15, 30, 0}), *kep::instantOf({2014, 3, 6, 20, 0, 0})});
-    if (!waitFor(viewer, &kep::StormViewer::tablesShown))
-        return 1;
+    settle();
     viewer.range().setPointer(*kep::instantOf({2014, 3, 6, 18, 0, 40}));
     viewer.tables().tabs()->setCurrentIndex(2);  // Days
     QApplication::processEvents();

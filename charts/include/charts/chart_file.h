@@ -6,8 +6,10 @@
 #include "chart_pdf/pdf_mark_page.h"
 
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QCustomPlot;
@@ -37,7 +39,11 @@ struct PagePart {
 // Writes charts on one page: `columns` side by side, each column's charts
 // one under the other and the columns centred in the page's height; each
 // chart trimmed as writeChartFile trims it, at 100 dots per inch, and in a
-// PDF a vector page of its own with its marks placed by reference.
-SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, const QString& path);
+// PDF a vector page of its own with its marks placed by reference. A PDF
+// with `paper` (points, as 842 by 595 for A4 landscape) is on a page of that
+// size, the charts scaled to fit within half an inch of its edges and
+// centred; without, the page is the charts' own size.
+SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, const QString& path,
+                          std::optional<QSizeF> paper = std::nullopt);
 
 } // namespace kep

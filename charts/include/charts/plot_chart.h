@@ -8,10 +8,12 @@
 
 #include "archive/instant.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 
 #include <cstddef>
 #include <memory>
@@ -53,8 +55,10 @@ public:
     static QRect fileBox(const QImage& rendered);
 
     SaveReport save(const QString& path) override;
-    // Writes `columns` of charts on one page, as chart_file.h's writeChartPage lays them out.
-    static SaveReport savePage(const std::vector<std::vector<PlotChart*>>& columns, const QString& path);
+    // Writes `columns` of charts on one page, as chart_file.h's writeChartPage
+    // lays them out, a PDF on `paper` (points) when given.
+    static SaveReport savePage(const std::vector<std::vector<PlotChart*>>& columns, const QString& path,
+                               std::optional<QSizeF> paper = std::nullopt);
 
     // The time axis that carries the tick labels and the axis title (on the
     // flash map, the colour bar's axis, upright).
@@ -69,6 +73,8 @@ public:
 
     // The distance axis of the flash chart; nothing on a chart without one.
     virtual QCPAxis* distanceAxis() { return nullptr; }
+    // The flash map's range, km from the site to its edge; nothing on another chart.
+    virtual std::optional<double> mapRangeKm() const { return std::nullopt; }
 
     // The reading whose mark lies nearest to `pixel`, within `radius` (both
     // in canvas pixels, as laid out by the last render), counting only marks
@@ -120,6 +126,8 @@ public:
     // Shades each span of `spans` (say, a stop of outdoor work) across the
     // time panels, beneath the marks; replaces the spans shaded before.
     void shadeTimes(const std::vector<TimeWindow>& spans);
+    // The shading's colour, translucent (a legend shows it over white).
+    static QColor shadingColour();
 
 protected:
     // Applies the range to the axes and titles (showTime), in the screen look when screenLook().
@@ -127,6 +135,9 @@ protected:
     // Called with the plot's viewport at `size`, before each layout at a new
     // size or after a new range: what a chart lays out by hand goes here.
     virtual void beforeLayout(QSize) {}
+    // Called by paint, laid out, on the thread that paints: what a window's
+    // chart places by what it is about to draw goes here.
+    virtual void beforePaint() {}
     // The screen look was switched on: margins that the chart fixes for its file change here.
     virtual void screenLookStarted() {}
     // The panels that show time along their bottom axis, which shading covers.

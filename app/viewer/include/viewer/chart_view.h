@@ -79,6 +79,9 @@ public:
     std::optional<int> layOut();
     // The left edge the chart's labels need as last laid out or drawn; nothing on the map.
     std::optional<int> leftNeeded() const;
+    // The left edge the labels need laid out at the view's size from no
+    // plot left of another chart's; nothing on the map or without a chart.
+    std::optional<int> naturalLeft();
     // How the picture is drawn, read on the window's thread: the chart, at
     // the view's size and pixel ratio, from its plot left.
     struct Canvas {
@@ -96,6 +99,13 @@ public:
     void showNotice(const QString& notice);
 
     QSize sizeHint() const override;
+
+signals:
+    // [ or ] on a time view: the crosshair to the reading before or after
+    // (`direction` -1 or 1), or, `large` (with Shift), a tenth of the view on.
+    void cursorStepAsked(int direction, bool large);
+
+public:
     QSize minimumSizeHint() const override;
 
 protected:
@@ -123,6 +133,8 @@ private:
     SharedSeries series_;  // what the chart draws, for the text under the pointer
     double fullTop_ = 0;   // km, the distance axis's top as the chart was drawn
     int plotLeft_ = 0;
+    std::optional<int> naturalLeft_;  // chart pixels, as naturalLeft last measured it, at naturalAt_
+    QSize naturalAt_;
     QImage picture_;       // the chart as last drawn, at the view's device pixels
     QString notice_;       // why the chart could not be drawn; empty when it was
     QSize drawnAt_;        // the device pixels of the last drawing, or of the last try

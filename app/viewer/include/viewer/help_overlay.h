@@ -18,20 +18,26 @@ struct ViewerControl {
     const char* keys;
 };
 
-inline constexpr std::array<ViewerControl, 17> viewerControls{{
+inline constexpr std::array<ViewerControl, 22> viewerControls{{
     {"Zoom the time axis", "Wheel on a view, around the pointer", "+ and - on a view"},
     {"Pan the time axis", "Drag on a time view", "Left and Right on a view"},
     {"Zoom the distance axis", "Ctrl+wheel on the flash distances", "Up and Down on the flash distances"},
     {"The whole window again", "Double-click on a view", "Home on a view"},
-    {"Readings at a time", "Rest the pointer on a time view (on a mark: its reading)", ""},
-    {"Move between the controls", "", "Tab and Shift+Tab"},
+    {"Readings at a time", "Rest the pointer on a time view (on a mark: its reading)",
+     "[ and ] on a time view: the reading before or after; Shift+[ and Shift+]: a tenth of the view"},
+    {"Move between the controls", "", "Tab and Shift+Tab, out of a table too"},
+    {"Choose a folder", "Browse...: its latest day is shown", "Alt+B; Enter in the folder"},
     {"Choose a day", "Click it in the calendar", "Arrows in the calendar"},
     {"Choose several days", "Shift+click the last", "Shift+arrows in the calendar"},
-    {"Show the window", "Show, or double-click a day", "Alt+S, Enter in the calendar or the folder"},
+    {"Type the window's ends", "From and To, as 2014-03-06 14:00", "Enter in From or To shows it"},
+    {"Show the window", "Show, or double-click a day", "Alt+S, Enter in the calendar, From or To"},
     {"Quick windows", "Today, Yesterday, Last 24 h, Last 7 days", "Alt+T, Alt+Y, Alt+2, Alt+7"},
+    {"The folder's latest day", "Latest day", "Alt+L"},
     {"Stop reading", "Cancel", "Alt+C"},
     {"Follow the detector, for a window that ends now", "Follow", "Alt+F"},
-    {"Another table", "Its tab", "Ctrl+Tab in the tables"},
+    {"Another table", "Its tab", "Ctrl+Tab and Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up"},
+    {"A row's time in the views", "Double-click the row", "Enter on the row"},
+    {"Only the rows the visible range reaches", "Visible range only", "Alt+N"},
     {"Copy rows as CSV", "Copy as CSV", "Ctrl+C in a table, Alt+O"},
     {"Save the tables' report", "Save report...", "Alt+R"},
     {"Save a view, or all three", "Save view...", "Ctrl+S"},

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kep {
@@ -41,6 +42,11 @@ public:
     // seconds) and its flag; the flashes of the readings within `reach`
     // seconds of `t`, their count and the closest with its bearing and time.
     QString textAt(Instant t, std::int64_t reach) const;
+
+    // The time of the first reading after `t`, or of the last before it
+    // (`direction` below 0); nothing when there is none. With every column
+    // read, every reading counts; with fewer, the readings kept.
+    std::optional<Instant> readingNext(Instant t, int direction) const;
 
 private:
     QString warningText(Instant t, std::int64_t reach) const;

@@ -143,6 +143,10 @@ private:
     void countTables();
     void tablesCounted(const RangeTables& tables);
     void showReadout();
+    // The crosshair to the next reading (chart_view.h's cursorStepAsked).
+    void stepCursor(int direction, bool large);
+    // The views show `span` (a table's row) with a margin, the crosshair at its start.
+    void showSpan(TimeWindow span);
     // After a read: Follow is offered, and on, when the window ends at the present minute.
     void offerFollow();
     void setFollowing(bool on);
@@ -152,6 +156,9 @@ private:
     QStringList allNotes() const;
     // "Showing ... to ...: N readings" of the window shown, its own readings counted.
     void tellShown();
+    // After a window of `folder` that holds no reading: a line naming the
+    // folder's days and the key of its latest; empty when it has no day file.
+    QString latestDayOffer(const QString& folder) const;
     // The archive folders no saved file may land on (output/output_guard.h).
     QStringList archiveFolders() const;
     void keepSettings();

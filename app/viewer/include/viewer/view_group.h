@@ -39,12 +39,15 @@ signals:
 
 private:
     std::vector<ChartView*> views() const;
-    // The time views' plot areas start at least at `left`, when `asking` needs it.
-    void lineUp(const ChartView& asking, std::optional<int> left);
+    // Every time view's plot area starts where the widest labels of them need it.
+    void lineUp();
+    // After drawing: every time view's plot area starts at least where the labels of one needed it.
+    void raiseLeft();
     void failedToDraw(ChartView& view, const QString& reason);
 
     BackgroundWork& work_;
     std::vector<QPointer<ChartView>> views_;
+    std::optional<int> raised_;  // chart pixels: the left edge raiseLeft asked for, until the next lineUp
 };
 
 } // namespace kep

@@ -12,11 +12,13 @@
 #include "charts/plot_chart.h"
 
 #include <QString>
+#include <QSizeF>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
+class QLocale;
 class QWidget;
 
 namespace kep {
@@ -34,6 +36,11 @@ using ViewSaveChooser = std::function<std::optional<ViewSaveChoice>(
     QWidget* parent, const std::function<QString(SavedView)>& proposed)>;
 // Asks the user for the folder the report's files go to; empty text when cancelled.
 using ReportFolderChooser = std::function<QString(QWidget* parent)>;
+
+// The paper a saved view's PDF is on, landscape, in points: Letter where
+// `locale` measures in US units or is of the United States or Canada, A4
+// elsewhere.
+QSizeF viewPaperPoints(const QLocale& locale);
 
 // The charts of the three views; null while a view is empty.
 struct ViewCharts {

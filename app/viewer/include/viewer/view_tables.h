@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tables under the storm viewer's charts: the stop episodes, the warning
-// periods, the report's days and the data notes of the visible range, each
-// in a tab; the row under the keyboard in full beneath them; copying as CSV,
-// and the button that asks for the three CSV files (view_saving.h).
+// periods, the report's days of the window shown and its data notes, each in
+// a tab, every row whole, those the visible range reaches marked (or, with
+// "Visible range only", listed alone); the row under the keyboard in full
+// beneath them; copying as CSV, and the button that asks for the three CSV
+// files (view_saving.h).
 
 #include "viewer/range_tables.h"
 
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QTabWidget;
 class QTableView;
@@ -31,6 +34,8 @@ public:
     // Empties the tables, telling why in the notes' place.
     void clearTables(const QStringList& notes);
     const std::optional<RangeTables>& tables() const { return tables_; }
+    // The visible range the rows are marked against.
+    void setReach(TimeRange visible);
 
     RowsTableModel& stops() { return *stops_; }
     RowsTableModel& periods() { return *periods_; }
@@ -47,10 +52,14 @@ signals:
     void told(const QString& text);
     // "Save report..." was pressed.
     void saveReportAsked();
+    // Enter or a double-click on a row of `span`.
+    void rowTimeAsked(kep::TimeWindow span);
 
 private:
     QTableView* addTable(RowsTableModel& model, const char* name, const QString& title);
     QTableView* currentTable() const;
+    // The tab `step` tabs on (negative: back), round the ends; the focus goes with it from a table.
+    void turnTab(int step);
     void showDetail();
 
     std::unique_ptr<RowsTableModel> stops_;
@@ -59,6 +68,7 @@ private:
     std::unique_ptr<RowsTableModel> notes_;
     QTabWidget* tabs_ = nullptr;
     QLabel* detail_ = nullptr;
+    QCheckBox* onlyReached_ = nullptr;
     std::optional<RangeTables> tables_;
 };
 

@@ -35,6 +35,7 @@ struct ViewerForm {
     void showPresent(const QString& text, StopState state);
 
     WindowChooser* chooser = nullptr;
+    QSplitter* splitter = nullptr;    // between the views and the tables
     ChartView* warnings = nullptr;
     ChartView* flashes = nullptr;
     ChartView* map = nullptr;

@@ -25,6 +25,9 @@ struct ViewerSettings {
     QSize size{1440, 960};             // logical pixels
     int followSeconds = 5;             // between two reads while following
     SafetyRule rule;                   // R, W and G, as kep-plot takes them
+    // Logical pixels above and below the splitter: the views' height and the
+    // tables'; 0 by 0 (or either 0): the viewer's own share.
+    QSize panes{0, 0};
 
     bool operator==(const ViewerSettings&) const = default;
 };
@@ -38,13 +41,15 @@ inline constexpr int longestFollowSeconds = 3600;
 
 // The text of a settings file: "archive=", "from=" and "to=" (YYYY-MM-DD
 // hh:mm), "width=", "height=", "follow=" (seconds), "radius=" (km),
-// "wait-minutes=" and "gap-minutes="; one line each.
+// "wait-minutes=", "gap-minutes=", "views-height=" and "tables-height="; one
+// line each.
 QByteArray viewerSettingsText(const ViewerSettings& settings);
 
 // What `text` holds, each value checked: a window whose ends are no minute or
 // do not follow each other is none, a size, the follow seconds, W and G are
-// held within the smallest and largest, a radius that is no number above 0
-// is the default; unknown lines are passed over.
+// held within the smallest and largest (the panes' heights within 0 and the
+// largest height), a radius that is no number above 0 is the default;
+// unknown lines are passed over.
 ViewerSettings parseViewerSettings(QByteArrayView text);
 
 // The settings of the file at `path`; the defaults when there is none, it

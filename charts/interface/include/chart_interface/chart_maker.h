@@ -38,6 +38,9 @@ struct FlashChartOptions {
 
 struct FlashMapOptions {
     std::optional<double> fixedRange;  // km, finite and above 0: the map reaches that far; nothing: automatic
+    // Automatic only: the range is that of the time range shown (showTime),
+    // as a map drawn over that range alone would take it, not that of the window.
+    bool rangeFollowsTime = false;
 };
 
 class ChartMaker {
