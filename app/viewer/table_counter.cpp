@@ -7,21 +7,10 @@
 
 namespace kep {
 
-TableCounter::TableCounter(BackgroundWork& work, std::chrono::milliseconds delay, QObject* parent)
-    : QObject(parent), work_(work)
-{
-    soon_.setSingleShot(true);
-    soon_.setInterval(delay);
-    connect(&soon_, &QTimer::timeout, this, [this] {
-        if (const std::optional<Request> asked = std::exchange(soonAsked_, std::nullopt))
-            count(asked->range, asked->rule);
-    });
-}
+TableCounter::TableCounter(BackgroundWork& work, QObject* parent) : QObject(parent), work_(work) {}
 
 void TableCounter::setReadings(SharedSeries readings)
 {
-    soon_.stop();
-    soonAsked_.reset();
     waiting_.reset();
     ++latest_;
     readings_ = std::move(readings);
@@ -30,21 +19,11 @@ void TableCounter::setReadings(SharedSeries readings)
 
 void TableCounter::count(TimeRange range, const SafetyRule& rule)
 {
-    soon_.stop();
-    soonAsked_.reset();
     if (!readings_)
         return;
     waiting_ = Asked{++latest_, readings_, {range, rule}};
     if (!running_)
         startWaiting();
-}
-
-void TableCounter::countSoon(TimeRange range, const SafetyRule& rule)
-{
-    if (!readings_)
-        return;
-    soonAsked_ = Request{range, rule};
-    soon_.start();
 }
 
 void TableCounter::startWaiting()

@@ -62,7 +62,7 @@ protected:
     }
 
     BackgroundWork work_;
-    TableCounter counter_{work_, std::chrono::milliseconds(0)};
+    TableCounter counter_{work_};
     SharedSeries readings_;
     std::vector<RangeTables> counted_;
     QStringList failed_;
@@ -128,23 +128,6 @@ TEST_F(TableCounterTest, WhatEveryCountStartsFromIsMadeOncePerReadings)
     ASSERT_TRUE(handedBack(5));
     EXPECT_EQ(counted_.back().range, afterStorm);
     EXPECT_EQ(counted_.size(), 5u);
-}
-
-TEST_F(TableCounterTest, ACountSoonWaitsForTheLastAskedAndACountNowStandsOverIt)
-{
-    counter_.setReadings(readings_);
-    counter_.countSoon(nightWindow, SafetyRule{});
-    counter_.countSoon(storm, SafetyRule{});
-    ASSERT_TRUE(handedBack(1));
-    counter_.countSoon(nightWindow, SafetyRule{});
-    counter_.count(afterStorm, SafetyRule{});
-    ASSERT_TRUE(handedBack(2));
-    counter_.count(storm, SafetyRule{});
-    ASSERT_TRUE(handedBack(3));
-    ASSERT_EQ(counted_.size(), 3u);
-    EXPECT_EQ(counted_[0].range, storm);
-    EXPECT_EQ(counted_[1].range, afterStorm);
-    EXPECT_EQ(counted_[2].range, storm);
 }
 
 TEST_F(TableCounterTest, ACountThatFailsTellsTheLibrariesReason)

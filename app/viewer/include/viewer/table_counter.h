@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The tables of the storm viewer's visible range, counted off the window's
+// The tables of the storm viewer's window, counted off the window's
 // thread without the window: one count runs at a time, a count asked for
 // while one runs replaces the one waiting, and only the latest asked for is
 // handed back. What every count of the same readings starts from, the level
@@ -16,24 +16,18 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 
 namespace kep {
 
-// After the last zoom or pan step, the tables wait this long before counting again.
-inline constexpr std::chrono::milliseconds tablesDelay{150};
-
 class TableCounter : public QObject {
     Q_OBJECT
 
 public:
-    // Counts as steps of `work`; countSoon() waits `delay`.
-    explicit TableCounter(BackgroundWork& work, std::chrono::milliseconds delay = tablesDelay,
-                          QObject* parent = nullptr);
+    // Counts as steps of `work`.
+    explicit TableCounter(BackgroundWork& work, QObject* parent = nullptr);
 
     // The readings to count, read with every column from the rule's wait
     // before the window's start; null: none. What was asked of the readings
@@ -42,8 +36,6 @@ public:
     // Counts the tables of `range` by `rule`, off the caller's thread:
     // counted() or failed() follow, unless another count is asked for first.
     void count(TimeRange range, const SafetyRule& rule);
-    // As count(), once `delay` has passed without another call.
-    void countSoon(TimeRange range, const SafetyRule& rule);
 
     // What the counts of the readings start from, once the first has made it.
     SharedSeries countedReadings() const { return counted_; }
@@ -68,8 +60,6 @@ private:
     void ended(const Asked& asked, std::optional<RangeTables> tables, SharedSeries counted, const QString& failure);
 
     BackgroundWork& work_;
-    QTimer soon_;
-    std::optional<Request> soonAsked_;  // what the timer counts once it fires
     SharedSeries readings_;
     SharedSeries counted_;            // of readings_
     std::uint64_t latest_ = 0;        // the number of the latest count asked for
