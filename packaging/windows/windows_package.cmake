@@ -141,3 +141,10 @@ install(FILES ${kep_manual_pages} DESTINATION manual)
 
 # Three days of made-up logs to try the programs on.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/sample-archive/" DESTINATION sample-archive)
+
+# The DLLs stripped as the programs are (`cmake --install --strip`): half the size.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB_RECURSE kep_dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${kep_dlls} COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
