@@ -7,14 +7,15 @@
 ; leaves whatever else is in the folder. /S installs and uninstalls silently,
 ; /D=folder (last on the line) installs elsewhere.
 
-Unicode true
+; A 64-bit setup program for the 64-bit programs: it writes the 64-bit
+; Program Files folder and registry, where "Apps and features" reads them.
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "KEP-5XX Archive Plotter"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\kep-archive-plotter"
@@ -39,15 +40,6 @@ VIAddVersionKey "LegalCopyright" "Free software under the GNU General Public Lic
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
-
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "${PRODUCT} needs 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
-  ; The 64-bit registry, where "Apps and features" reads 64-bit programs.
-  SetRegView 64
-FunctionEnd
 
 Section
   SetShellVarContext all
@@ -76,10 +68,6 @@ Section
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext all

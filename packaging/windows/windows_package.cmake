@@ -23,6 +23,8 @@ endfunction()
 kep_windows_program(kep-archive-plotter "KEP-5XX Archive Plotter")
 kep_windows_program(kep-storm-viewer "KEP-5XX Storm Viewer")
 kep_windows_program(kep-plot "KEP-5XX archive plotter command (kep-plot)")
+# The two windows are Windows programs: started from the Start menu, no console opens beside them.
+set_target_properties(kep-archive-plotter kep-storm-viewer PROPERTIES WIN32_EXECUTABLE ON)
 
 # The DLLs the programs load, and Qt's plugins in the folders Qt looks for
 # them in beside the programs: the windows platform for the windows, the

@@ -10,10 +10,12 @@
 #   build-windows/package/kep-archive-plotter-VERSION-win64.zip
 # both from the folder `cmake --install` fills
 # (build-windows/package/kep-archive-plotter-VERSION-win64/), which the zip
-# holds as it is. The Debian packages it needs: tools/install-deps.sh.
+# holds as it is. It installs the Debian packages it lacks first
+# (tools/install-deps.sh --windows, through sudo when not run as root).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+bash tools/install-deps.sh --windows
 prefix=$(bash tools/windows/toolchain.sh | tail -n 1)
 # Built as the Linux tree of tools/test.sh is: optimised, no debug information.
 KEP_WINDOWS_PREFIX=$prefix cmake -G Ninja -S . -B build-windows \

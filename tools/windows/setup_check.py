@@ -52,7 +52,7 @@ def shell_link(path):
         at += 2 + struct.unpack_from("<H", data, at)[0]
     target = ""
     if flags & 0x02:  # link information, with the target's local path
-        size, _, _, _, _, local_path = struct.unpack_from("<IIIIII", data, at)[:6]
+        size, _, _, _, local_path = struct.unpack_from("<IIIII", data, at)
         target = data[at + local_path:data.index(b"\0", at + local_path)].decode("latin-1")
         at += size
     strings = {}
@@ -60,7 +60,8 @@ def shell_link(path):
                       (0x20, "arguments"), (0x40, "icon")):
         if flags & bit:
             count = struct.unpack_from("<H", data, at)[0]
-            strings[name] = data[at + 2:at + 2 + 2 * count].decode("utf-16-le")
+            # Wine counts the closing NUL, Windows does not.
+            strings[name] = data[at + 2:at + 2 + 2 * count].decode("utf-16-le").rstrip("\0")
             at += 2 + 2 * count
     return target, strings
 
@@ -130,24 +131,29 @@ def icon_difference(shown, drawn):
 
 
 def screenshot(path):
-    """The X screen as a PNG file, read from xwd's dump (ZPixmap, 32 bits a pixel)."""
+    """The X screen as a PNG file, read from xwd's dump (ZPixmap, 24 or 32 bits a pixel)."""
     dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
     fields = struct.unpack_from(">25I", dump, 0)
     header_size, width, height = fields[0], fields[4], fields[5]
-    bits_per_pixel, line_bytes, colours = fields[11], fields[12], fields[19]
-    assert bits_per_pixel == 32, f"xwd: {bits_per_pixel} bits a pixel"
+    step, line_bytes, colours = fields[11] // 8, fields[12], fields[19]
+    assert step in (3, 4), f"xwd: {fields[11]} bits a pixel"
     start = header_size + 12 * colours
-    little = fields[7] == 0  # the image's byte order: LSBFirst
+    # Blue, green, red from the lowest byte up (LSBFirst), else from the highest down.
+    order = (2, 1, 0) if fields[7] == 0 else (step - 3, step - 2, step - 1)
     rows = []
     for y in range(height):
-        line = dump[start + y * line_bytes:start + y * line_bytes + 4 * width]
-        row = bytearray()
-        for x in range(width):
-            b, g, r = (line[4 * x], line[4 * x + 1], line[4 * x + 2]) if little else \
-                (line[4 * x + 3], line[4 * x + 2], line[4 * x + 1])
-            row += bytes((r, g, b))
-        rows.append(bytes(row))
+        line = dump[start + y * line_bytes:start + y * line_bytes + step * width]
+        rows.append(bytes(line[step * x + i] for x in range(width) for i in order))
     write_png(path, width, height, rows)
+
+
+def wait_for_window(title, shown):
+    """Whether an X window named `title` is there (shown True) or gone (False) within 30 s."""
+    for _ in range(60):
+        if any(name == title for _, name in x_windows()) == shown:
+            return True
+        time.sleep(0.5)
+    return False
 
 
 def main():
@@ -193,6 +199,7 @@ def main():
     status, out, _ = wine(program, "--version")
     version = subprocess.run([str(args.linux_build / "batch/kep-plot"), "--version"],
                              capture_output=True).stdout
+    out = out.replace(b"\r\n", b"\n")
     check(status == 0 and out == version and out.startswith(b"kep-plot "), f"kep-plot.exe --version: {out!r}")
     charts = {side: args.work / f"chart-{side}" for side in ("linux", "windows")}
     for folder in charts.values():
@@ -212,13 +219,8 @@ def main():
     start_menu = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs" + "\\" + PRODUCT + ".lnk"
     opened = subprocess.Popen([os.environ["KEP_WINE"], "start", start_menu],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    shown = None
-    for _ in range(120):
-        shown = next((wid for wid, name in x_windows() if name == TITLE), None)
-        if shown:
-            break
-        time.sleep(0.5)
-    check(shown is not None, f"the main window shows its title \"{TITLE}\"")
+    check(wait_for_window(TITLE, True), f"the main window shows its title \"{TITLE}\"")
+    shown = next((wid for wid, name in x_windows() if name == TITLE), None)
     if shown:
         time.sleep(2)  # drawn in full
         screenshot(args.work / "window.png")
@@ -227,17 +229,25 @@ def main():
         icon = window_icon(shown)
         ico = ico_image(args.programs / "KEP_archive_icon.ico")
         difference = icon_difference(icon, ico) if icon else 255
-        check(icon is not None and difference < 24,
+        check(icon is not None and difference < 16,
               f"the window's icon is KEP_archive_icon.ico ({icon[0] if icon else 0} pixels wide, "
               f"differing by {difference:.1f} of 255)")
     # Closed as the desktop closes a window: a close request (WM_CLOSE).
     wine("taskkill", "/im", "kep-archive-plotter.exe")
-    for _ in range(60):
-        if not any(name == TITLE for _, name in x_windows()):
-            break
-        time.sleep(0.5)
-    check(not any(name == TITLE for _, name in x_windows()), "the main window closed on a close request")
+    check(wait_for_window(TITLE, False), "the main window closed on a close request")
     opened.wait(timeout=60)
+
+    # Once more in a desktop Wine draws itself, whose window frames show the
+    # title and the icon, for a screenshot to look at (DIR/desktop.png); the
+    # Wine server ends it.
+    subprocess.Popen([os.environ["KEP_WINE"], "explorer", "/desktop=kep,1000x600",
+                      f"C:\\Program Files\\{PRODUCT}\\kep-archive-plotter.exe"],
+                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if wait_for_window("kep - Wine desktop", True):
+        time.sleep(5)  # the window drawn in full
+        screenshot(args.work / "desktop.png")
+    subprocess.run([os.environ["KEP_WINESERVER"], "-k"])
+    wait_for_wine()
 
     # A user's own files: one in the program's folder, lastconfig.npy in the profile folder.
     own = installed / "my notes.txt"
