@@ -15,11 +15,11 @@ build_packages=(
   libcpp-httplib-dev libmosquitto-dev
   dpkg-dev file
 )
-# The Windows package: its manual pages as HTML, the zip, the fonts it ships,
-# the copyright files of the libraries it ships (Debian's Qt image formats),
-# Wine and NSIS.
+# The Windows package: its manual pages as HTML, the zip (unzip for its
+# check), the fonts it ships, the copyright files of the libraries it ships
+# (Debian's Qt image formats), Wine and NSIS.
 windows_packages=(
-  groff zip fonts-dejavu-core qt6-image-formats-plugins
+  groff zip unzip fonts-dejavu-core qt6-image-formats-plugins
   wine wine64 nsis
 )
 test_packages=(

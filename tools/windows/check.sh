@@ -5,7 +5,8 @@
 #
 #   tools/windows/check.sh [LINUX_BUILD]     (default: build)
 #
-# 1. the package's folder names no folder of this machine;
+# 1. the zip, unpacked into a folder of another name, holds the installed
+#    folder, which names no folder of this machine;
 # 2. compare_outputs.py: kep-plot.exe and the main window (kep-window-driver.exe,
 #    offscreen) against kep-plot and the window of LINUX_BUILD, in the
 #    project's cached Wine prefix;
@@ -18,13 +19,24 @@ linux_build=$(cd "${1:-build}" && pwd)
 here=$(pwd)
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
-programs=$here/build-windows/package/kep-archive-plotter-$version-win64
-setup=$here/build-windows/package/kep-archive-plotter-$version-win64-setup.exe
-[ -f "$setup" ] && [ -d "$programs" ] || { echo "check.sh: run tools/windows/build.sh first" >&2; exit 1; }
+name=kep-archive-plotter-$version-win64
+setup=$here/build-windows/package/$name-setup.exe
+zip=$here/build-windows/package/$name.zip
+[ -f "$setup" ] && [ -f "$zip" ] || { echo "check.sh: run tools/windows/build.sh first" >&2; exit 1; }
 cmake --build "$linux_build" --target kep-plot kep-archive-gen kep-window-driver
 cmake --build build-windows --target kep-window-driver
 checks=$here/build-windows/checks
 rm -rf "$checks" && mkdir -p "$checks"
+
+# The programs as the zip holds them, unpacked into a folder of another name:
+# the checks below run them from there.
+unpacked="$checks/unpacked Zoë"
+mkdir -p "$unpacked"
+(cd "$unpacked" && unzip -q "$zip")
+programs=$unpacked/$name
+diff -r "$programs" "build-windows/package/$name" >/dev/null ||
+  { echo "FAIL  the zip does not hold the installed folder" >&2; exit 1; }
+echo "ok    the zip holds the installed folder"
 
 . tools/windows/wine-env.sh
 # The folders of this machine that a build could write into a file.

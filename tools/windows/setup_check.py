@@ -147,10 +147,15 @@ def screenshot(path):
     write_png(path, width, height, rows)
 
 
+def titled(name, title):
+    """Whether a window's name is `title`, or `title` and what it shows (" - folder")."""
+    return name == title or name.startswith(title + " - ")
+
+
 def wait_for_window(title, shown):
-    """Whether an X window named `title` is there (shown True) or gone (False) within 30 s."""
+    """Whether an X window titled `title` is there (shown True) or gone (False) within 30 s."""
     for _ in range(60):
-        if any(name == title for _, name in x_windows()) == shown:
+        if any(titled(name, title) for _, name in x_windows()) == shown:
             return True
         time.sleep(0.5)
     return False
@@ -237,6 +242,22 @@ def main():
     check(wait_for_window(TITLE, False), "the main window closed on a close request")
     opened.wait(timeout=60)
 
+    # The storm viewer from its entry keeps its settings, when it closes, in
+    # Qt's generic configuration folder: %LOCALAPPDATA% on Windows.
+    subprocess.run([os.environ["KEP_WINE"], "start", start_menu.replace(PRODUCT + ".lnk", "KEP-5XX Storm Viewer.lnk")],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check(wait_for_window("KEP-5XX Storm Viewer", True), "the storm viewer shows its window")
+    wine("taskkill", "/im", "kep-storm-viewer.exe")
+    check(wait_for_window("KEP-5XX Storm Viewer", False), "the storm viewer closed on a close request")
+    profile = next(p for p in (drive / "users").iterdir() if (p / "AppData").is_dir() and p.name != "Public")
+    viewer_settings = profile / "AppData/Local/kep-storm-viewer/settings.conf"
+    for _ in range(20):
+        if viewer_settings.is_file():
+            break
+        time.sleep(0.5)
+    check(viewer_settings.is_file() and viewer_settings.read_bytes().startswith(b"archive="),
+          "the storm viewer kept its settings in %LOCALAPPDATA%\\kep-storm-viewer\\settings.conf")
+
     # Once more in a desktop Wine draws itself, whose window frames show the
     # title and the icon, for a screenshot to look at (DIR/desktop.png); the
     # Wine server ends it.
@@ -252,7 +273,6 @@ def main():
     # A user's own files: one in the program's folder, lastconfig.npy in the profile folder.
     own = installed / "my notes.txt"
     own.write_bytes(b"kept\r\n")
-    profile = next(p for p in (drive / "users").iterdir() if (p / "AppData").is_dir() and p.name != "Public")
     settings = profile / "lastconfig.npy"
     settings.write_bytes(b"the user's settings")
     status, _, _ = wine(f"C:\\Program Files\\{PRODUCT}\\uninstall.exe", "/S")
@@ -261,11 +281,14 @@ def main():
     check(files_under(installed) == ["my notes.txt"] if installed.exists() else False,
           f"every installed file removed, the user's own file kept: {files_under(installed) if installed.exists() else []}")
     check(settings.read_bytes() == b"the user's settings", "the user's lastconfig.npy kept")
+    check(viewer_settings.is_file(), "the storm viewer's settings kept")
     check(not any(link.exists() for link in links.values()), "the Start menu entries removed")
     status, values = registry_values(UNINSTALL_KEY)
     check(status != 0 and not values, "the \"Apps and features\" entry removed")
-    # Nothing else the program's name: a folder, a shortcut, a left copy of the uninstaller.
-    left = [str(p) for p in drive.rglob("*") if p != installed and p.parent != installed
+    # Nothing else the program's name but the user's settings: a folder, a
+    # shortcut, a left copy of the uninstaller.
+    own_files = {installed, own, viewer_settings.parent, viewer_settings}
+    left = [str(p) for p in drive.rglob("*") if p not in own_files
             and ("KEP-5XX" in p.name or "kep-" in p.name.lower())]
     check(not left, f"nothing else of the program left in the Wine prefix: {left}")
     return verdict()
