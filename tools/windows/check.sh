@@ -6,7 +6,8 @@
 #   tools/windows/check.sh [LINUX_BUILD]     (default: build)
 #
 # 1. the zip, unpacked into a folder of another name, holds the installed
-#    folder, which names no folder of this machine;
+#    folder, which names no folder of this machine; each program has its
+#    version information and icon;
 # 2. compare_outputs.py: kep-plot.exe and the main window (kep-window-driver.exe,
 #    offscreen) against kep-plot and the window of LINUX_BUILD, in the
 #    project's cached Wine prefix;
@@ -37,6 +38,16 @@ programs=$unpacked/$name
 diff -r "$programs" "build-windows/package/$name" >/dev/null ||
   { echo "FAIL  the zip does not hold the installed folder" >&2; exit 1; }
 echo "ok    the zip holds the installed folder"
+
+# Each program's version information and icon (KEP_archive_icon.ico: one 64x64 image of 32 bits).
+for program in kep-archive-plotter kep-storm-viewer kep-plot; do
+  resources=$(x86_64-w64-mingw32-windres -i "$programs/$program.exe" -O rc)
+  for wanted in "VALUE \"FileVersion\", \"$version\"" "VALUE \"OriginalFilename\", \"$program.exe\"" \
+                '"IDI_ICON1" 14 /* RT_GROUP_ICON */' '"\100\100\000\000", 1, 32, 0x4228L'; do
+    grep -qF "$wanted" <<<"$resources" || { echo "FAIL  $program.exe lacks $wanted" >&2; exit 1; }
+  done
+done
+echo "ok    each program's version information ($version) and icon"
 
 . tools/windows/wine-env.sh
 # The folders of this machine that a build could write into a file.
