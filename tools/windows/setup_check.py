@@ -197,6 +197,11 @@ def main():
     check(status == 0 and all(values.get(name) for name in wanted) and values["DisplayName"] == PRODUCT,
           f"the \"Apps and features\" entry: {values}")
     print(f"      installed in {time.monotonic() - started:.0f} s")
+    # Installed again over itself, as a new version is: the earlier files go first, by their own uninstaller.
+    status, _, _ = wine(str(args.setup), "/S")
+    wait_for_wine()
+    check(status == 0 and files_under(installed) == expected and all(link.is_file() for link in links.values())
+          and registry_values(UNINSTALL_KEY)[0] == 0, "installed again over itself: every file, entry and key there")
 
     # kep-plot from the installed folder, in a prefix that names no fonts:
     # the chart's text is drawn with the fonts the setup put beside it.
