@@ -22,6 +22,10 @@ QFont chartFont(int pixelSize)
     // shape Latin text without ligatures: "fl" stays two letters, which a
     // PDF viewer's search and text extraction find as written.
     font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    // Glyphs fitted to the pixel grid vertically only, as Debian's font set-up
+    // asks: FreeType's default on Windows fits them both ways, which changes
+    // text widths and so the trimmed chart's size by a pixel.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

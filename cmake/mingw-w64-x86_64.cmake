@@ -20,6 +20,14 @@ set(CMAKE_C_COMPILER ${KEP_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${KEP_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${KEP_MINGW_TRIPLET}-windres)
 
+# The build machine's folders stay out of what is built (the file names that
+# assertions keep, the debug information): the source and build folders are
+# written as ".".
+foreach(kep_language C CXX)
+  string(APPEND CMAKE_${kep_language}_FLAGS_INIT
+    " -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
+endforeach()
+
 # The prefix. The environment carries it into the try_compile projects,
 # which read this file again.
 if(NOT KEP_WINDOWS_PREFIX)

@@ -3,6 +3,9 @@
 # Installs the Debian 12 packages the project needs, only those that are missing.
 #   tools/install-deps.sh           everything: building, the tests, the package check
 #   tools/install-deps.sh --build   only what building the programs and their package needs
+#   tools/install-deps.sh --windows what --build installs, and what the Windows setup program
+#                                   and zip need (tools/windows/build.sh; the toolchain script
+#                                   installs the cross compilers, Wine and NSIS itself)
 # Runs unattended: as root directly, otherwise through sudo.
 set -euo pipefail
 
@@ -12,24 +15,31 @@ build_packages=(
   libcpp-httplib-dev libmosquitto-dev
   dpkg-dev file
 )
+# The Windows package: its manual pages as HTML, the zip (unzip for its
+# check), the fonts it ships, the copyright files of the libraries it ships
+# (Debian's Qt image formats), Wine and NSIS.
+windows_packages=(
+  groff zip unzip fonts-dejavu-core qt6-image-formats-plugins
+  wine wine64 nsis
+)
 test_packages=(
   qt6-image-formats-plugins libgtest-dev
   python3 python3-numpy poppler-utils fonts-dejavu-core locales
   clang-14 libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth x11-utils x11-apps
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   mosquitto mosquitto-clients chromium
   lintian desktop-file-utils appstream man-db groff-base curl
 )
 
 only_build=false
+packages=("${build_packages[@]}")
 case "${1:-}" in
   --build) only_build=true ;;
-  "") ;;
-  *) echo "Usage: tools/install-deps.sh [--build]" >&2; exit 64 ;;
+  --windows) only_build=true; packages+=("${windows_packages[@]}") ;;
+  "") packages+=("${windows_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "Usage: tools/install-deps.sh [--build | --windows]" >&2; exit 64 ;;
 esac
-packages=("${build_packages[@]}")
-$only_build || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
