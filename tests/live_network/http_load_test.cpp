@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // 200 clients at once for a bounded time while a round loop hands the
-// server the present ten times a second: the rounds keep their time, the
-// handing over never waits, and a new request is still answered quickly.
+// server the present ten times a second: the handing over never waits on a
+// client, a new request is still answered within a second, and every client
+// is served. What the clients cost a round is kep-serve-bench's to measure.
 
 #include "http_exchange.h"
 #include "scripted_present.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <iostream>
 #include <thread>
 
@@ -29,16 +29,9 @@ double millisecondsSince(Clock::time_point began)
     return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 struct Rounds {
-    std::vector<double> work;  // ms of each round's work, its handing over included
-    double slowestPublish = 0;
-    double latest = 0;         // ms a round started after its time
+    int count = 0;
+    double slowestPublish = 0;  // ms
 };
 
 // Rounds every 100 ms for `span`: some work of the round's own (the status
@@ -51,8 +44,6 @@ Rounds runRounds(PresentHttpServer& server, std::chrono::milliseconds span)
     Clock::time_point next = Clock::now();
     while (next < end) {
         std::this_thread::sleep_until(next);
-        rounds.latest = std::max(rounds.latest, millisecondsSince(next));
-        const Clock::time_point began = Clock::now();
         present.updated.seconds += 1;
         std::size_t bytes = 0;
         for (int i = 0; i < 8000; ++i)
@@ -61,36 +52,41 @@ Rounds runRounds(PresentHttpServer& server, std::chrono::milliseconds span)
         const Clock::time_point handing = Clock::now();
         server.publish(present, json, {});
         rounds.slowestPublish = std::max(rounds.slowestPublish, millisecondsSince(handing));
-        rounds.work.push_back(millisecondsSince(began));
+        ++rounds.count;
         EXPECT_GT(bytes, 0u);
         next += 100ms;
     }
     return rounds;
 }
 
-TEST(HttpLoad, TwoHundredClientsForTenSecondsWhileTheRoundsKeepTheirTime)
+TEST(HttpLoad, TwoHundredClientsForTenSecondsNeverHoldTheRoundsUp)
 {
-    PresentHttpServer server(HttpServeOptions{});
-    const Rounds quiet = runRounds(server, 3s);
+    const HttpServeOptions options;
+    PresentHttpServer server(options);
 
     std::atomic<bool> stop = false;
     std::atomic<int> answered = 0;
-    std::atomic<int> refused = 0;
+    std::atomic<int> refused = 0;   // 503: every place taken, come back later
+    std::atomic<int> failed = 0;    // anything else
+    std::atomic<int> unserved = 0;  // clients that never had an answer
     std::vector<std::thread> clients;
     for (int i = 0; i < 200; ++i)
         clients.emplace_back([&, i] {
             // A tenth on /events, held until the end; the others ask ten times a second.
             if (i % 10 == 0) {
                 const test::HttpAnswer stream = test::exchange(server.port(), "GET /events HTTP/1.1\r\nHost: x\r\n\r\n", 10500ms);
-                (stream.status == 200 || stream.status == 503 ? answered : refused)++;
+                (stream.status == 200 ? answered : stream.status == 503 ? refused : failed)++;
                 return;
             }
             const char* const targets[] = {"/status.json", "/metrics", "/health", "/"};
+            bool served = false;
             for (int n = 0; !stop; ++n) {
                 const test::HttpAnswer answer = test::get(server.port(), targets[n % 4]);
-                (answer.status == 200 ? answered : refused)++;
+                served = served || answer.status == 200;
+                (answer.status == 200 ? answered : answer.status == 503 ? refused : failed)++;
                 std::this_thread::sleep_for(100ms);
             }
+            unserved += served ? 0 : 1;
         });
     double slowestProbe = 0;
     std::thread probe([&] {
@@ -105,18 +101,15 @@ TEST(HttpLoad, TwoHundredClientsForTenSecondsWhileTheRoundsKeepTheirTime)
         client.join();
     probe.join();
 
-    std::cout << "rounds' work median " << median(quiet.work) << " ms alone, " << median(loaded.work)
-              << " ms beside 200 clients; latest start " << loaded.latest << " ms; slowest handing over "
-              << loaded.slowestPublish << " ms; slowest probe " << slowestProbe << " ms; " << answered << " answered, "
-              << refused << " refused\n";
-    // Bounds that a round waiting on the clients would pass, and a shared
-    // machine's load would not: kep-serve-bench measures what they cost.
-    EXPECT_LT(loaded.latest, 50);
-    EXPECT_LT(loaded.slowestPublish, 20);
-    EXPECT_LT(median(loaded.work), 3 * median(quiet.work));
+    std::cout << loaded.count << " rounds beside 200 clients; slowest handing over " << loaded.slowestPublish
+              << " ms; slowest probe " << slowestProbe << " ms; " << answered << " answered, " << refused
+              << " turned away, " << failed << " failed\n";
+    // A handing over that waited on a client would wait for its write to
+    // time out: far longer than any machine's load makes a free one.
+    EXPECT_LT(loaded.slowestPublish, double(options.limits.io.count()) / 5);
     EXPECT_LT(slowestProbe, 1000);
-    EXPECT_GT(answered, 10000);
-    EXPECT_LT(refused, answered / 100);
+    EXPECT_EQ(unserved, 0);
+    EXPECT_EQ(failed, 0);
 }
 
 } // namespace

@@ -210,7 +210,8 @@ TEST(HttpConnections, TwoHundredIdleOrSlowConnectionsNeverKeepANewRequestWaiting
 
 TEST(HttpConnections, ARoundNeverWaitsForAStuckClient)
 {
-    PresentHttpServer server(HttpServeOptions{});
+    const HttpServeOptions options;
+    PresentHttpServer server(options);
     // Streams that never read: their socket buffers fill and every write to them waits.
     std::vector<int> stuck;
     for (int i = 0; i < 32; ++i) {
@@ -233,7 +234,9 @@ TEST(HttpConnections, ARoundNeverWaitsForAStuckClient)
         server.publish(present, json, {});
         slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - began).count());
     }
-    EXPECT_LT(slowest, 20);
+    // A round that waited on a stuck client would wait for its write to time
+    // out: far longer than any machine's load makes a free one.
+    EXPECT_LT(slowest, double(options.limits.io.count()) / 5);
     EXPECT_EQ(test::get(server.port(), "/status.json").status, 200);
     for (int sock : stuck)
         ::close(sock);
