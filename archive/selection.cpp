@@ -5,7 +5,6 @@
 #include "archive/failure.h"
 #include "archive/text_numbers.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <filesystem>
@@ -70,10 +69,18 @@ bool mayBeWritten(const QString& name, Instant now)
            && now.seconds < day->seconds + secondsPerDay + dayFileMarginSeconds;
 }
 
+// Checked by hand: readers call it on threads of their own, and a
+// QRegularExpression match leaves a thread_local of Qt's DLL, whose
+// destructor crashes when a std::thread ends under MinGW.
 bool isDayFileName(const QString& name)
 {
-    static const QRegularExpression dayFile(QStringLiteral("^KEP_DATA_[0-9]{6}\\.CSV$"));
-    return dayFile.match(name).hasMatch();
+    const QLatin1String prefix("KEP_DATA_");
+    const QLatin1String suffix(".CSV");
+    constexpr qsizetype digits = 6;
+    if (name.size() != prefix.size() + digits + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    return std::all_of(name.begin() + prefix.size(), name.end() - suffix.size(),
+                       [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 std::vector<std::size_t> originalsFirst(const QStringList& files)
