@@ -116,10 +116,10 @@ TEST_F(RecordReader, FailuresNameTheFile)
     write(dir.filePath("KEP_DATA_050314.CSV"), header + line("05/03/14", "10:00:00", "0", "x"));
     write(dir.filePath("KEP_DATA_060314.CSV"), line("06/03/14", "10:00:00", "0", "1"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("KEP_DATA_070314.CSV"));
-#ifndef _WIN32
+#ifndef _WIN32  // FIFOs and symbolic links are POSIX files
     ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("KEP_DATA_080314.CSV")).constData(), 0600), 0);
-#endif
     ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("KEP_DATA_090314.CSV")));
+#endif
 
     EXPECT_NE(failure({"KEP_DATA_050314.CSV"}).find("KEP_DATA_050314.CSV, line 2: the flash 1 distance"),
               std::string::npos);
@@ -128,8 +128,8 @@ TEST_F(RecordReader, FailuresNameTheFile)
     EXPECT_NE(failure({"KEP_DATA_070314.CSV"}).find("not a regular file"), std::string::npos);
 #ifndef _WIN32
     EXPECT_NE(failure({"KEP_DATA_080314.CSV"}).find("not a regular file"), std::string::npos);
-#endif
     EXPECT_NE(failure({"KEP_DATA_090314.CSV"}).find("KEP_DATA_090314.CSV"), std::string::npos);
+#endif
     EXPECT_NE(failure({"KEP_DATA_100314.CSV"}).find("KEP_DATA_100314.CSV"), std::string::npos);
 
     // Files are read side by side, yet the first failure in reading order is the one told.
