@@ -6,6 +6,7 @@
 #include "batch/safety_table.h"
 #include "batch/watch_command.h"
 #include "phase_timer.h"
+#include "program_arguments.h"
 #include "report_table.h"
 #include "stop_signals.h"
 
@@ -57,12 +58,8 @@ int exitStatus(kep::Outcome outcome)
 
 int main(int argc, char* argv[])
 {
-    // Arguments come in the locale's encoding, as file names do; the options
-    // take them as UTF-8.
     const kep::TextEncoding encoding = kep::TextEncoding::fromLocale();
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(encoding.decodeLenient(argv[i]).toStdString());
+    const std::vector<std::string> arguments = kep::programArguments(argc, argv);
     // The clock is read once: the window of --day and --last and the day file being written are of one moment.
     const kep::CalendarTime now = kep::localNow();
     const kep::BatchCommand command = kep::parseBatchArguments(arguments, now);
