@@ -4,11 +4,11 @@
 #include "batch/batch_options.h"
 #include "batch/check_command.h"
 #include "batch/safety_table.h"
+#include "batch/stop_signals.h"
 #include "batch/watch_command.h"
 #include "phase_timer.h"
 #include "program_arguments.h"
 #include "report_table.h"
-#include "stop_signals.h"
 
 #include "actions/local_clock.h"
 #include "actions/plot_actions.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "stop_signals.h"
+#include "batch/stop_signals.h"
 
 #include "output/file_replacement.h"
 
@@ -64,6 +64,11 @@ bool waitForStopSignal(std::chrono::milliseconds pause)
         if (errno != EINTR && errno != EAGAIN)
             return false;
     }
+}
+
+void deliverStop(Stop stop)
+{
+    ::raise(stop == Stop::Close ? SIGHUP : SIGINT);
 }
 
 } // namespace kep

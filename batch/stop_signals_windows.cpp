@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "stop_signals.h"
+#include "batch/stop_signals.h"
 
 #include "output/file_replacement.h"
 
 #include <windows.h>
+
+#include <cstdint>
 
 namespace kep {
 
 namespace {
 
 HANDLE stopEvent = nullptr;
+// The handler set, for deliverStop.
+PHANDLER_ROUTINE handler = nullptr;
 
 // How long the console's close leaves the watch to end, in milliseconds:
 // the system ends the process once the handler returns, and at the latest
@@ -48,11 +52,13 @@ BOOL WINAPI onConsoleEnd(DWORD)
 void holdStopSignals()
 {
     stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    handler = onConsoleStop;
     SetConsoleCtrlHandler(onConsoleStop, TRUE);
 }
 
 void endAtStopSignals()
 {
+    handler = onConsoleEnd;
     SetConsoleCtrlHandler(onConsoleEnd, TRUE);
 }
 
@@ -64,6 +70,22 @@ bool stopSignalled()
 bool waitForStopSignal(std::chrono::milliseconds pause)
 {
     return WaitForSingleObject(stopEvent, DWORD(pause.count())) == WAIT_OBJECT_0;
+}
+
+void deliverStop(Stop stop)
+{
+    const DWORD event = stop == Stop::Close ? CTRL_CLOSE_EVENT : CTRL_C_EVENT;
+    const auto run = [](void* given) -> DWORD {
+        const auto event = DWORD(reinterpret_cast<std::uintptr_t>(given));
+        const bool handled = handler && handler(event);
+        // The system ends the process after a close's handlers, and after
+        // Ctrl+C's when none of them took it.
+        if (endsTheProcess(event) || !handled)
+            ExitProcess(STATUS_CONTROL_C_EXIT);
+        return 0;
+    };
+    if (const HANDLE thread = CreateThread(nullptr, 0, run, reinterpret_cast<void*>(std::uintptr_t(event)), 0, nullptr))
+        CloseHandle(thread);
 }
 
 } // namespace kep
