@@ -3,6 +3,8 @@
 
 #include "archive/failure.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace kep {
@@ -16,7 +18,7 @@ constexpr std::size_t firstRead = std::size_t(1) << 16;
 
 void GrowingFile::fail(const std::string& why) const
 {
-    throw Failure("Cannot read \"" + path_.toStdString() + "\": " + why);
+    throw Failure("Cannot read \"" + QDir::toNativeSeparators(path_).toStdString() + "\": " + why);
 }
 
 std::string_view GrowingFile::readFrom(std::uint64_t offset, FileBuffer& buffer)

@@ -5,6 +5,7 @@
 #include "archive/failure.h"
 #include "archive/text_numbers.h"
 
+#include <QDir>
 
 #include <algorithm>
 #include <filesystem>
@@ -111,14 +112,18 @@ Candidates scanCandidates(const QString& folderPath)
     // Every entry counts, files and folders alike; a folder that cannot be
     // listed is an error, not an empty folder.
     std::error_code error;
+    const auto cannotList = [&] {
+        return Failure("Cannot list the archive folder \"" + QDir::toNativeSeparators(folderPath).toStdString()
+                       + "\": " + error.message());
+    };
     std::filesystem::directory_iterator entries(fsPath(folderPath), error);
     if (error)
-        throw Failure("Cannot list the archive folder \"" + folderPath.toStdString() + "\": " + error.message());
+        throw cannotList();
     QStringList names;
     for (const auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error))
         names.append(qtName(entries->path().filename()));
     if (error)
-        throw Failure("Cannot list the archive folder \"" + folderPath.toStdString() + "\": " + error.message());
+        throw cannotList();
     return candidatesFromNames(std::move(names));
 }
 
