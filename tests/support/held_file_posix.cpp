@@ -11,6 +11,11 @@
 
 namespace kep::test {
 
+bool HeldFile::holdsOthersBack()
+{
+    return false;
+}
+
 HeldFile::HeldFile(const QString& path, Hold hold)
 {
     const int descriptor = ::open(fsPath(path).c_str(), O_RDONLY | O_CLOEXEC);

@@ -23,6 +23,11 @@ DWORD sharingOf(HeldFile::Hold hold)
 
 } // namespace
 
+bool HeldFile::holdsOthersBack()
+{
+    return true;
+}
+
 HeldFile::HeldFile(const QString& path, Hold hold)
 {
     const DWORD access = hold == Hold::AsWriter ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;

@@ -23,6 +23,10 @@ public:
         SharingAll,
     };
 
+    // Whether a file held WithoutSharing keeps other programs from replacing
+    // or removing it: on Windows; on POSIX systems nothing does.
+    static bool holdsOthersBack();
+
     // Opens the existing file at `path`; the calling test fails when it cannot.
     HeldFile(const QString& path, Hold hold);
     ~HeldFile();
