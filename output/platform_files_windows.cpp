@@ -66,6 +66,11 @@ bool renameTo(HANDLE handle, const std::wstring& name, bool posixSemantics)
            != 0;
 }
 
+// How often a rename that an open `to` refuses is tried, and the pause
+// between the tries in milliseconds: a fifth of a second in all.
+constexpr int renameAttempts = 10;
+constexpr DWORD renamePause = 20;
+
 // The full name of `path` as the system resolves it: the drive's or the
 // share's, relative to the working folder where it is relative.
 std::wstring fullName(const std::filesystem::path& path, std::error_code& error)
@@ -193,26 +198,34 @@ std::error_code HeldFile::renameOver(const std::filesystem::path&, const std::fi
     const std::wstring name = fullName(to, error);
     if (error)
         return error;
-    if (mark_ >= 0) {
-        int expected = armed;
-        if (!marks[mark_].state.compare_exchange_strong(expected, renaming))
-            return std::make_error_code(std::errc::interrupted);
-    }
-    bool renamed = renameTo(handleOf(handle_), name, true);
-    // Without POSIX semantics (an older Windows, FAT, a share, Wine) the
-    // plain replacing rename, which fails while any program has `to` open.
-    if (!renamed && (GetLastError() == ERROR_INVALID_PARAMETER || GetLastError() == ERROR_NOT_SUPPORTED
-                     || GetLastError() == ERROR_INVALID_FUNCTION))
-        renamed = renameTo(handleOf(handle_), name, false);
-    if (!renamed)
-        error = lastError();
-    if (mark_ >= 0) {
+    for (int attempt = 1;; ++attempt) {
+        if (mark_ >= 0) {
+            int expected = armed;
+            if (!marks[mark_].state.compare_exchange_strong(expected, renaming))
+                return std::make_error_code(std::errc::interrupted);
+        }
+        bool renamed = renameTo(handleOf(handle_), name, true);
+        // Without POSIX semantics (an older Windows, FAT, a share, Wine) the
+        // plain replacing rename, which fails while any program has `to` open.
+        if (!renamed && (GetLastError() == ERROR_INVALID_PARAMETER || GetLastError() == ERROR_NOT_SUPPORTED
+                         || GetLastError() == ERROR_INVALID_FUNCTION))
+            renamed = renameTo(handleOf(handle_), name, false);
+        const DWORD reason = renamed ? ERROR_SUCCESS : GetLastError();
+        if (mark_ >= 0) {
+            if (renamed)
+                marks[std::exchange(mark_, -1)].state.store(unmarked);
+            else
+                marks[mark_].state.store(armed);
+        }
         if (renamed)
-            marks[std::exchange(mark_, -1)].state.store(unmarked);
-        else
-            marks[mark_].state.store(armed);
+            return {};
+        // A reader that has `to` open for a moment (a script reading the
+        // status file, a virus scanner) is waited for briefly; one that keeps
+        // it open (a chart shown in a viewer) is the failure.
+        if ((reason != ERROR_ACCESS_DENIED && reason != ERROR_SHARING_VIOLATION) || attempt == renameAttempts)
+            return std::error_code(int(reason), std::system_category());
+        Sleep(renamePause);
     }
-    return error;
 }
 
 void HeldFile::removeName(const std::filesystem::path&)
