@@ -15,6 +15,7 @@
 #include "actions/status_messages.h"
 #include "archive/text_encoding.h"
 #include "charts/chart_factory.h"
+#include "charts/chart_fonts.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -98,6 +99,7 @@ int main(int argc, char* argv[])
     // cron) do not concern off-screen drawing, and standard error is kept for
     // the reasons of failures: a scheduled run that succeeds prints nothing there.
     QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+    kep::prepareOffscreenFonts();
     QApplication application(qtArgc, qtArgv);
     QLoggingCategory::setFilterRules(QString());
 
