@@ -90,7 +90,9 @@ int main(int argc, char* argv[])
                                     command.csvPath, kep::instantOf(now), std::cout, std::cerr);
     }
 
-    // The charts are drawn with widgets that are never shown: no display is needed.
+    // The charts are drawn with widgets that are never shown: no display is
+    // needed, and the off-screen platform's fonts are found first.
+    kep::prepareOffscreenFonts();
     int qtArgc = 3;
     char platformOption[] = "-platform";
     char platformName[] = "offscreen";
@@ -99,7 +101,6 @@ int main(int argc, char* argv[])
     // cron) do not concern off-screen drawing, and standard error is kept for
     // the reasons of failures: a scheduled run that succeeds prints nothing there.
     QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
-    kep::prepareOffscreenFonts();
     QApplication application(qtArgc, qtArgv);
     QLoggingCategory::setFilterRules(QString());
 

@@ -60,8 +60,8 @@ public:
     // must not exist (file_exists: try another); the file stays held.
     std::error_code giveName(const std::filesystem::path& path);
     // Renames the held file from `from` to `to`, replacing `to`; the file
-    // stays held. An error when another process holds `to` (on Windows, one
-    // that has it open), and then `to` is as it was.
+    // stays held. An error, and `to` as it was, when the system refuses (on
+    // Windows while another program keeps `to` open).
     std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
     // Removes the held file's name `path` while the file is still held, so
     // that no clean-up takes it meanwhile (on Windows it goes once closed).

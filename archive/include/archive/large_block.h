@@ -6,10 +6,10 @@
 // A block is whole pages of its own (mmap on POSIX systems, VirtualAlloc on
 // Windows: large_block_posix.cpp, large_block_windows.cpp), given back to
 // the system as soon as it is freed, where the heap may keep a freed block.
-// They are ordinary pages: asked to be backed with huge pages, fresh blocks took four
-// to five times as long to write the first time on the machine the
-// benchmark runs on (100 MB: 160 to 210 ms, against 39 ms), when the system
-// had to find or make free 2 MB pages for them.
+// They are ordinary pages: asked to be backed with huge pages, fresh blocks
+// took four to five times as long to write the first time on the machine
+// the benchmark runs on (100 MB: 160 to 210 ms, against 39 ms), when the
+// system had to find or make free 2 MB pages for them.
 
 #include <cstddef>
 #include <memory>
