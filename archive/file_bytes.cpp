@@ -1,42 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/file_bytes.h"
 
-#include "archive/file_names.h"
-#include "archive/failure.h"
+#include "growing_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <memory>
 
 namespace kep {
-
-namespace {
-
-[[noreturn]] void cannotRead(const QString& path, const std::string& why)
-{
-    throw Failure("Cannot read \"" + path.toStdString() + "\": " + why);
-}
-
-// Opens the regular file at `path` in `in` for reading without a buffer of
-// the stream's own: large reads then go straight into ours.
-void openRegularFile(const QString& path, std::ifstream& in, std::filesystem::path& file)
-{
-    file = fsPath(path);
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (error)
-        cannotRead(path, error.message());
-    if (!std::filesystem::is_regular_file(status))
-        cannotRead(path, "it is not a regular file");
-    in.rdbuf()->pubsetbuf(nullptr, 0);
-    in.open(file, std::ios::binary);
-    if (!in)
-        cannotRead(path, std::strerror(errno));
-}
-
-} // namespace
 
 void FileBuffer::grow(std::size_t size, std::size_t kept)
 {
@@ -55,33 +25,19 @@ void FileBuffer::grow(std::size_t size, std::size_t kept)
 
 std::string_view readFileBytes(const QString& path, FileBuffer& buffer)
 {
-    std::filesystem::path file;
-    std::ifstream in;
-    openRegularFile(path, in, file);
+    GrowingFile file(path);
     // The size is only a hint: the file may change while it is read, so read until the end.
-    std::error_code error;
-    const std::size_t hint = std::size_t(std::filesystem::file_size(file, error)) + 1;
-    if (!error)
-        buffer.grow(hint, 0);
-    std::size_t used = 0;
-    while (in) {
-        if (used == buffer.size())
-            buffer.grow(std::max<std::size_t>(buffer.size() * 2, std::size_t(1) << 20), used);
-        in.read(buffer.data() + used, std::streamsize(buffer.size() - used));
-        used += std::size_t(in.gcount());
-    }
-    if (in.bad())
-        cannotRead(path, std::strerror(errno));
-    return {buffer.data(), used};
+    buffer.grow(std::size_t(file.openedSize()) + 1, 0);
+    return file.readFrom(0, buffer);
 }
 
 FilePieces::FilePieces(const QString& path, FileBuffer& buffer, std::size_t pieceSize)
-    : path_(path), buffer_(buffer), pieceSize_(pieceSize)
+    : buffer_(buffer), pieceSize_(pieceSize), file_(std::make_unique<GrowingFile>(path))
 {
-    std::filesystem::path file;
-    openRegularFile(path, in_, file);
     buffer_.grow(pieceSize_, 0);
 }
+
+FilePieces::~FilePieces() = default;
 
 std::optional<std::string_view> FilePieces::next()
 {
@@ -99,11 +55,10 @@ std::optional<std::string_view> FilePieces::next()
         if (want > buffer_.size())
             buffer_.grow(want, filled_);
         while (!ended_ && filled_ < want) {
-            in_.read(buffer_.data() + filled_, std::streamsize(want - filled_));
-            filled_ += std::size_t(in_.gcount());
-            if (in_.bad())
-                cannotRead(path_, std::strerror(errno));
-            ended_ = !in_;
+            const std::size_t got = file_->readAt(offset_, buffer_.data() + filled_, want - filled_);
+            filled_ += got;
+            offset_ += got;
+            ended_ = got == 0;
         }
         const std::string_view bytes(buffer_.data(), filled_);
         const std::size_t lastFeed = bytes.rfind('\n');

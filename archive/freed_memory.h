@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Handing freed heap memory back to the system.
+// Handing freed heap memory back to the system (freed_memory_posix.cpp,
+// freed_memory_windows.cpp).
 
 namespace kep {
 

@@ -2,6 +2,10 @@
 #pragma once
 // An archive file open for reading while the detector may still write it:
 // which file the name led to, and its bytes from any offset to its end.
+// Opening and reading are the system's (growing_file_posix.cpp,
+// growing_file_windows.cpp); on Windows the file is shared for reading,
+// writing and deletion, so that the detector goes on writing, and may
+// replace the file, while it is read.
 
 #include "archive/file_bytes.h"
 #include "archive/file_identity.h"
@@ -24,6 +28,12 @@ public:
     GrowingFile& operator=(const GrowingFile&) = delete;
 
     FileIdentity identity() const { return identity_; }
+    // Its size when it was opened, in bytes: a hint only, as it may grow.
+    std::uint64_t openedSize() const { return openedSize_; }
+
+    // What one read of at most `size` bytes at `offset` gives, into `into`:
+    // 0 only at its end as it is now. Throws Failure.
+    std::size_t readAt(std::uint64_t offset, char* into, std::size_t size);
 
     // Its bytes from `offset` to its end as it is now, in `buffer`; none when
     // the file is shorter. Read until the system has no more to give, whatever
@@ -35,11 +45,9 @@ private:
 
     QString path_;
     FileIdentity identity_;
-#ifdef _WIN32
-    void* handle_ = nullptr;
-#else
-    int descriptor_ = -1;
-#endif
+    std::uint64_t openedSize_ = 0;
+    // The system's handle: a file descriptor on POSIX systems, a HANDLE on Windows.
+    std::intptr_t handle_ = -1;
 };
 
 } // namespace kep

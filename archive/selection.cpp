@@ -5,7 +5,7 @@
 #include "archive/failure.h"
 #include "archive/text_numbers.h"
 
-#include <QRegularExpression>
+#include <QDir>
 
 #include <algorithm>
 #include <filesystem>
@@ -70,10 +70,18 @@ bool mayBeWritten(const QString& name, Instant now)
            && now.seconds < day->seconds + secondsPerDay + dayFileMarginSeconds;
 }
 
+// Checked by hand: readers call it on threads of their own, and a
+// QRegularExpression match leaves a thread_local of Qt's DLL, whose
+// destructor crashes when a std::thread ends under MinGW.
 bool isDayFileName(const QString& name)
 {
-    static const QRegularExpression dayFile(QStringLiteral("^KEP_DATA_[0-9]{6}\\.CSV$"));
-    return dayFile.match(name).hasMatch();
+    const QLatin1String prefix("KEP_DATA_");
+    const QLatin1String suffix(".CSV");
+    constexpr qsizetype digits = 6;
+    if (name.size() != prefix.size() + digits + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    return std::all_of(name.begin() + prefix.size(), name.end() - suffix.size(),
+                       [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 std::vector<std::size_t> originalsFirst(const QStringList& files)
@@ -104,14 +112,18 @@ Candidates scanCandidates(const QString& folderPath)
     // Every entry counts, files and folders alike; a folder that cannot be
     // listed is an error, not an empty folder.
     std::error_code error;
+    const auto cannotList = [&] {
+        return Failure("Cannot list the archive folder \"" + QDir::toNativeSeparators(folderPath).toStdString()
+                       + "\": " + error.message());
+    };
     std::filesystem::directory_iterator entries(fsPath(folderPath), error);
     if (error)
-        throw Failure("Cannot list the archive folder \"" + folderPath.toStdString() + "\": " + error.message());
+        throw cannotList();
     QStringList names;
     for (const auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error))
         names.append(qtName(entries->path().filename()));
     if (error)
-        throw Failure("Cannot list the archive folder \"" + folderPath.toStdString() + "\": " + error.message());
+        throw cannotList();
     return candidatesFromNames(std::move(names));
 }
 

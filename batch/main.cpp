@@ -4,16 +4,18 @@
 #include "batch/batch_options.h"
 #include "batch/check_command.h"
 #include "batch/safety_table.h"
+#include "batch/stop_signals.h"
 #include "batch/watch_command.h"
 #include "phase_timer.h"
+#include "program_arguments.h"
 #include "report_table.h"
-#include "stop_signals.h"
 
 #include "actions/local_clock.h"
 #include "actions/plot_actions.h"
 #include "actions/status_messages.h"
 #include "archive/text_encoding.h"
 #include "charts/chart_factory.h"
+#include "charts/chart_fonts.h"
 #include "print/safety_log_pdf.h"
 
 #include <QApplication>
@@ -58,12 +60,8 @@ int exitStatus(kep::Outcome outcome)
 
 int main(int argc, char* argv[])
 {
-    // Arguments come in the locale's encoding, as file names do; the options
-    // take them as UTF-8.
     const kep::TextEncoding encoding = kep::TextEncoding::fromLocale();
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(encoding.decodeLenient(argv[i]).toStdString());
+    const std::vector<std::string> arguments = kep::programArguments(argc, argv);
     // The clock is read once: the window of --day and --last and the day file being written are of one moment.
     const kep::CalendarTime now = kep::localNow();
     const kep::BatchCommand command = kep::parseBatchArguments(arguments, now);
@@ -93,7 +91,9 @@ int main(int argc, char* argv[])
                                     command.csvPath, kep::instantOf(now), std::cout, std::cerr);
     }
 
-    // The charts are drawn with widgets that are never shown: no display is needed.
+    // The charts are drawn with widgets that are never shown: no display is
+    // needed, and the off-screen platform's fonts are found first.
+    kep::prepareOffscreenFonts();
     int qtArgc = 3;
     char platformOption[] = "-platform";
     char platformName[] = "offscreen";

@@ -2,7 +2,7 @@
 #include "batch/watch_command.h"
 
 #include "batch/live_watch.h"
-#include "stop_signals.h"
+#include "batch/stop_signals.h"
 #include "watch_publishers.h"
 
 #include "actions/local_clock.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/chart_style.h"
 
+#include "charts/chart_fonts.h"
+
 #include "archive/failure.h"
 
 #include <QFontDatabase>
@@ -98,7 +100,7 @@ QPen gridPen()
 void requireChartFont()
 {
     if (QFontDatabase::families().isEmpty())
-        throw Failure("No font is installed, so the chart texts cannot be drawn (install fonts-dejavu-core).");
+        throw Failure("No font is installed, so the chart texts cannot be drawn (" + chartFontsRemedy() + ").");
 }
 
 void preparePlot(QCustomPlot& plot, QSize canvas)

@@ -2,6 +2,7 @@
 #include "even_label_ticker.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace kep {
@@ -25,11 +26,24 @@ int decimalsOf(double step)
     return 15;
 }
 
+// `step` to 12 significant digits: QCustomPlot makes it a mantissa of 1,
+// 2, 2.5 or 5 times a power of ten that the C library's pow computes, which
+// may miss the nearest double by a unit in the last place (Windows' does),
+// and then a tick at the end of the range would fall just beyond it.
+double cleanStep(double step)
+{
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, step, std::chars_format::scientific, 11);
+    double clean = step;
+    std::from_chars(digits, written.ptr, clean);
+    return clean;
+}
+
 } // namespace
 
 double EvenLabelTicker::getTickStep(const QCPRange& range)
 {
-    step_ = QCPAxisTicker::getTickStep(range);
+    step_ = cleanStep(QCPAxisTicker::getTickStep(range));
     largest_ = std::max(std::abs(range.lower), std::abs(range.upper));
     return step_;
 }

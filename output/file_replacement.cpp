@@ -95,10 +95,8 @@ FileReplacement::~FileReplacement()
     if (!file_ || !file_->isOpen())
         return;
     // Removed while still held, so that no clean-up takes it meanwhile.
-    if (file_->isNamed()) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
-    }
+    if (file_->isNamed())
+        file_->removeName(temporary_);
     file_->close();
 }
 

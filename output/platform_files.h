@@ -2,8 +2,10 @@
 #pragma once
 // The few calls into the operating system that replacing a file and keeping
 // the outputs off the archive need, behind one interface: POSIX (open with
-// O_TMPFILE, flock, fsync, linkat, rename, stat, a stop signal's handler)
-// and Windows.
+// O_TMPFILE, flock, fsync, linkat, rename, stat, a stop signal's handler:
+// platform_files_posix.cpp) and Windows (CreateFileW without delete
+// sharing, FlushFileBuffers, a rename through the handle, the volume serial
+// and file index: platform_files_windows.cpp).
 
 #include "archive/file_identity.h"
 
@@ -57,8 +59,13 @@ public:
     // Gives a file made by createUnnamed the temporary name `path`, which
     // must not exist (file_exists: try another); the file stays held.
     std::error_code giveName(const std::filesystem::path& path);
-    // Renames the held file from `from` to `to`, replacing `to`; the file stays held.
+    // Renames the held file from `from` to `to`, replacing `to`; the file
+    // stays held. An error, and `to` as it was, when the system refuses (on
+    // Windows while another program keeps `to` open).
     std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Removes the held file's name `path` while the file is still held, so
+    // that no clean-up takes it meanwhile (on Windows it goes once closed).
+    void removeName(const std::filesystem::path& path);
     void close();
 
 private:
@@ -67,14 +74,17 @@ private:
     void markTemporary(const std::filesystem::path& path);
     void unmarkTemporary();
 
-#ifdef _WIN32
-    void* handle_ = nullptr;
-#else
-    int descriptor_ = -1;
-#endif
+    // The system's handle: a file descriptor on POSIX systems, a HANDLE on
+    // Windows; -1 (INVALID_HANDLE_VALUE) when none.
+    std::intptr_t handle_ = -1;
     bool named_ = false;
     int mark_ = -1;  // its place among the temporaries a stop signal removes; -1: none
 };
+
+// Places for the temporary files a stop removes: a fixed table, as a
+// signal's handler may neither take memory nor wait on a lock. Writers
+// beyond it leave their temporaries, if stopped, to the next run's clean-up.
+constexpr int temporaryMarkCount = 16;
 
 // Removes the regular file at `path` unless a process holds it (a HeldFile
 // of a writer that still runs). Gives whether it removed it.

@@ -38,11 +38,9 @@ ctest --test-dir build --output-on-failure -j2 -LE large_file
 
 # The Windows build, after the Linux trees: the toolchain (cached per machine;
 # about 16 minutes on 2 cores the first time), the Windows unit tests under
-# Wine (tools/windows/test.sh, where it is), the setup program and the zip,
+# Wine (tools/windows/test.sh, in a tree of its own), the setup program and the zip,
 # and their end-to-end checks under Wine against the Linux tree above.
 bash tools/windows/toolchain.sh >/dev/null
-if [ -f tools/windows/test.sh ]; then
-  bash tools/windows/test.sh
-fi
+bash tools/windows/test.sh build-windows-tests
 bash tools/windows/build.sh
 bash tools/windows/check.sh build

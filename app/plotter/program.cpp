@@ -5,6 +5,7 @@
 
 #include "archive/text_encoding.h"
 #include "charts/chart_factory.h"
+#include "charts/chart_fonts.h"
 #include "settings/settings_file.h"
 #include "viewer/viewer_settings.h"
 
@@ -21,6 +22,7 @@ WindowSetup startupSetup()
 int runArchivePlotter(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    addProgramFonts();
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KEP_APP_ID));
     // The same look everywhere; it also lets buttons show their background colours,

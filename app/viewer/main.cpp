@@ -9,6 +9,7 @@
 #include "actions/relative_window.h"
 #include "output/file_replacement.h"
 #include "archive/text_encoding.h"
+#include "charts/chart_fonts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     // Before any thread starts: a stop signal (a closed terminal, the session's end) leaves no temporary file.
     kep::removeTemporariesAtStopSignals();
     QApplication app(argc, argv);
+    kep::addProgramFonts();
     QCoreApplication::setApplicationName(QStringLiteral("kep-storm-viewer"));
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KEP_VIEWER_ID));

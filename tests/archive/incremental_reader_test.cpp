@@ -4,6 +4,7 @@
 // cut short, written anew or replaced, a new day file, a line the reader
 // refuses; and against the record reader on a day written in random pieces.
 
+#include "archive/file_names.h"
 #include "archive/incremental_reader.h"
 #include "archive/record_parser.h"
 #include "test_support/archive_text.h"
@@ -97,7 +98,7 @@ void apply(const QString& folder, const Change& change)
     }
     case Change::Replace:
         test::writeFile(path + ".new", bytes);
-        ASSERT_EQ(std::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
+        std::filesystem::rename(fsPath(path + ".new"), fsPath(path));
         break;
     case Change::Remove: ASSERT_TRUE(QFile::remove(path)); break;
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -116,10 +117,10 @@ TEST_F(RecordReader, FailuresNameTheFile)
     write(dir.filePath("KEP_DATA_050314.CSV"), header + line("05/03/14", "10:00:00", "0", "x"));
     write(dir.filePath("KEP_DATA_060314.CSV"), line("06/03/14", "10:00:00", "0", "1"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("KEP_DATA_070314.CSV"));
-#ifndef _WIN32
+#ifndef _WIN32  // FIFOs and symbolic links are POSIX files
     ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("KEP_DATA_080314.CSV")).constData(), 0600), 0);
-#endif
     ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("KEP_DATA_090314.CSV")));
+#endif
 
     EXPECT_NE(failure({"KEP_DATA_050314.CSV"}).find("KEP_DATA_050314.CSV, line 2: the flash 1 distance"),
               std::string::npos);
@@ -128,8 +129,8 @@ TEST_F(RecordReader, FailuresNameTheFile)
     EXPECT_NE(failure({"KEP_DATA_070314.CSV"}).find("not a regular file"), std::string::npos);
 #ifndef _WIN32
     EXPECT_NE(failure({"KEP_DATA_080314.CSV"}).find("not a regular file"), std::string::npos);
-#endif
     EXPECT_NE(failure({"KEP_DATA_090314.CSV"}).find("KEP_DATA_090314.CSV"), std::string::npos);
+#endif
     EXPECT_NE(failure({"KEP_DATA_100314.CSV"}).find("KEP_DATA_100314.CSV"), std::string::npos);
 
     // Files are read side by side, yet the first failure in reading order is the one told.
@@ -161,6 +162,44 @@ TEST_F(RecordReader, FilePiecesAreTheFileInWholeLines)
         const std::string unended(pieces.unended());
         EXPECT_EQ(unended.find('\n'), std::string::npos);
         EXPECT_EQ(joined + unended, bytes);
+    }
+}
+
+// The detector may go on with today's file while it is read in pieces: append
+// to it, rename it, remove it (on Windows the reader shares writing and
+// deletion); the reader reads on, the file it opened to its end.
+TEST_F(RecordReader, FilePiecesReadOnWhileTheDetectorAppendsRenamesOrRemovesTheFile)
+{
+    constexpr std::size_t pieceSize = 16;
+    const std::string first = "0123456789abcdef\n";
+    const std::string appended = "appended line\n";
+    const struct {
+        const char* name;
+        std::function<bool(const QString& path)> meanwhile;
+    } cases[] = {
+        {"appended", [](const QString&) { return true; }},
+        {"renamed", [this](const QString& path) { return QFile::rename(path, dir.filePath("renamed.csv")); }},
+        {"removed", [](const QString& path) { return QFile::remove(path); }},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("KEP_DATA_050314.CSV");
+        write(path, first + first);
+        FileBuffer buffer;
+        FilePieces pieces(path, buffer, pieceSize);
+        const auto piece = pieces.next();
+        ASSERT_TRUE(piece.has_value()) << c.name;
+        std::string joined = std::string(*piece) + "\n";
+        {
+            QFile detector(path);
+            ASSERT_TRUE(detector.open(QIODevice::Append)) << c.name << ": " << detector.errorString().toStdString();
+            ASSERT_EQ(detector.write(appended.data(), qint64(appended.size())), qint64(appended.size())) << c.name;
+        }
+        ASSERT_TRUE(c.meanwhile(path)) << c.name;
+        while (const auto next = pieces.next())
+            joined += std::string(*next) + "\n";
+        EXPECT_EQ(joined + std::string(pieces.unended()), first + first + appended) << c.name;
+        QFile::remove(path);
+        QFile::remove(dir.filePath("renamed.csv"));
     }
 }
 

@@ -116,9 +116,9 @@ TEST(Selection, ScansEveryEntryOfAFolder)
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"KEP_DATA_060314.CSV", "KEP_DATA_040314.CSV", "KEP_DATA_050314.csv", "readme.txt"})
         test::writeFile(dir.filePath(name), {});
-    ASSERT_TRUE(QDir(dir.path()).mkdir("KEP_DATA_050314.CSV"));  // a folder is listed like a file
+    ASSERT_TRUE(QDir(dir.path()).mkdir("KEP_DATA_070314.CSV"));  // a folder is listed like a file
     const Candidates found = scanCandidates(dir.path() + "/");
-    EXPECT_EQ(found.CSVfiles, QStringList({"KEP_DATA_040314.CSV", "KEP_DATA_050314.CSV", "KEP_DATA_060314.CSV"}));
+    EXPECT_EQ(found.CSVfiles, QStringList({"KEP_DATA_040314.CSV", "KEP_DATA_060314.CSV", "KEP_DATA_070314.CSV"}));
 
     QTemporaryDir empty;
     EXPECT_TRUE(scanCandidates(empty.path() + "/").CSVfiles.isEmpty());

@@ -29,15 +29,20 @@ TEST(TextEncoding, EncodesTextOrSaysItCannot)
         {"euro sign in ISO-8859-1", "ISO-8859-1", QStringLiteral("5 € é"), std::nullopt, "5 ? \xe9"},
         {"emoji in ISO-8859-1", "ISO-8859-1", QStringLiteral("a\U0001F600b"), std::nullopt, "a?b"},
         {"empty text", "ISO-8859-1", QString(), "", ""},
-        // An encoding with shifts: the text ends back in ASCII.
-        {"kanji in ISO-2022-JP", "ISO-2022-JP", QStringLiteral("日本"), "\x1b$BF|K\\\x1b(B",
-         "\x1b$BF|K\\\x1b(B"},
     };
     for (const auto& c : cases) {
         const TextEncoding encoding = TextEncoding::named(c.encoding);
         EXPECT_EQ(encoding.encode(c.text), c.bytes) << c.name;
         EXPECT_EQ(encoding.encodeLenient(c.text), c.lenient) << c.name;
     }
+}
+
+// An encoding with shifts: the text ends back in ASCII.
+TEST(TextEncoding, EncodesTextThatEndsInItsInitialShift)
+{
+    const TextEncoding encoding = TextEncoding::named("ISO-2022-JP");
+    EXPECT_EQ(encoding.encode(QStringLiteral("日本")), "\x1b$BF|K\\\x1b(B");
+    EXPECT_EQ(encoding.encodeLenient(QStringLiteral("日本")), "\x1b$BF|K\\\x1b(B");
 }
 
 TEST(TextEncoding, DecodesNamesWhateverTheyHold)

@@ -66,7 +66,7 @@ void expectMarksAtThePoints(const QImage& page, const QList<QCPAxisRect*>& panel
 {
     ASSERT_FALSE(points.empty());
     const QImage core = discs(page.size(), points, radius - 1.2);
-    const QImage near = discs(page.size(), points, radius + 1.5);
+    const QImage nearMarks = discs(page.size(), points, radius + 1.5);
     int coreCount = 0, coreMarked = 0, marked = 0, markedNear = 0;
     for (const QCPAxisRect* panel : panels) {
         const QRect area = panel->rect().adjusted(2, 2, -2, -2);  // clear of the frame
@@ -81,7 +81,7 @@ void expectMarksAtThePoints(const QImage& page, const QList<QCPAxisRect*>& panel
                 }
                 if (mark) {
                     ++marked;
-                    markedNear += near.pixelColor(x, y).value() == 255;
+                    markedNear += nearMarks.pixelColor(x, y).value() == 255;
                 }
             }
         }
@@ -152,7 +152,7 @@ TEST(ChartMarksGuard, MapMarksStandAtEveryFlashOfTheSampleArchive)
     marks.fill(Qt::white);
     for (int y = 0; y < page.height(); ++y) {
         for (int x = 0; x < page.width(); ++x) {
-            if (!test::near(page.pixelColor(x, y), empty.pixelColor(x, y), 40))
+            if (!test::nearColour(page.pixelColor(x, y), empty.pixelColor(x, y), 40))
                 marks.setPixelColor(x, y, Qt::black);
         }
     }

@@ -43,7 +43,7 @@ inline QColor overWhite(const QColor& colour, double opacity)
     return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
 }
 
-inline bool near(const QColor& a, const QColor& b, int tolerance)
+inline bool nearColour(const QColor& a, const QColor& b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
            && std::abs(a.blue() - b.blue()) <= tolerance;
@@ -61,7 +61,7 @@ inline int countPixels(const QImage& image, const QRect& area, const std::functi
 
 inline std::function<bool(QColor)> closeTo(const QColor& colour, int tolerance = 40)
 {
-    return [colour, tolerance](QColor c) { return near(c, colour, tolerance); };
+    return [colour, tolerance](QColor c) { return nearColour(c, colour, tolerance); };
 }
 
 // Standard output of a command-line tool, or a note why it did not run.

@@ -60,18 +60,18 @@ FlashChartOptions fixedRange(double km, bool thresholds = true)
 TEST(FlashChart, AutomaticRangeFollowsSlotOneAndClipsFartherFlashes)
 {
     // Marks off the grid lines, which show through translucent marks.
-    const Instant near = at(2014, 3, 6, 1, 32, 30);
-    const Instant far = at(2014, 3, 6, 2, 32, 30);
-    const DrawnFlashes drawn({{near, {1250, 0, 0, 0}}, {near, {1130, 0, 0, 0}}, {far, {0, 0, 3000, 0}}},
+    const Instant close = at(2014, 3, 6, 1, 32, 30);
+    const Instant distant = at(2014, 3, 6, 2, 32, 30);
+    const DrawnFlashes drawn({{close, {1250, 0, 0, 0}}, {close, {1130, 0, 0, 0}}, {distant, {0, 0, 3000, 0}}},
                              FlashChartOptions{});
     ASSERT_NE(drawn.panel, nullptr);
     EXPECT_EQ(drawn.panel->axis(QCPAxis::atLeft)->range(), QCPRange(0, 17.5));
 
     // The 11.3 km flash is a translucent blue-violet mark; the 30 km one lies
     // above the plot area and leaves no trace anywhere on the page.
-    const QColor mark = drawn.page.pixelColor(drawn.pixelOf(near, 11.3));
-    EXPECT_TRUE(test::near(mark, test::overWhite(blueViolet, 0.65), 12)) << mark.name().toStdString();
-    const int farColumn = drawn.pixelOf(far, 0).x();
+    const QColor mark = drawn.page.pixelColor(drawn.pixelOf(close, 11.3));
+    EXPECT_TRUE(test::nearColour(mark, test::overWhite(blueViolet, 0.65), 12)) << mark.name().toStdString();
+    const int farColumn = drawn.pixelOf(distant, 0).x();
     const QRect farColumnStrip(farColumn - 4, 0, 9, drawn.page.height());
     EXPECT_EQ(countPixels(drawn.page, farColumnStrip, closeTo(test::overWhite(blueViolet, 0.65), 40)), 0);
 }
@@ -240,7 +240,7 @@ TEST(FlashChart, MarksOfAllFourSlotsAreDrawnAndOverlapsAddUp)
     const QColor single = test::overWhite(blueViolet, 0.65);
     for (const double km : {22.2, 32.2}) {
         const QColor mark = drawn.page.pixelColor(drawn.pixelOf(t, km));
-        EXPECT_TRUE(test::near(mark, single, 12)) << km << " km: " << mark.name().toStdString();
+        EXPECT_TRUE(test::nearColour(mark, single, 12)) << km << " km: " << mark.name().toStdString();
     }
     const QColor twice = drawn.page.pixelColor(drawn.pixelOf(t, 12.2));
     EXPECT_LT(twice.lightness(), single.lightness() - 20);

@@ -100,14 +100,14 @@ double earlyMarkCover(const QColor& c)
     return std::clamp((std::min(c.red(), c.blue()) - c.green()) / 67.0, 0.0, 1.0);
 }
 
-// The centre of the early mark around `near`, weighted by its cover; nothing without one.
-std::optional<QPointF> earlyMarkCentre(const QImage& page, QPointF near)
+// The centre of the early mark about the point `around`, weighted by its cover; nothing without one.
+std::optional<QPointF> earlyMarkCentre(const QImage& page, QPointF around)
 {
     constexpr int reach = 7;
     double weight = 0, x = 0, y = 0;
     for (int dy = -reach; dy <= reach; ++dy) {
         for (int dx = -reach; dx <= reach; ++dx) {
-            const QPoint pixel(qRound(near.x()) + dx, qRound(near.y()) + dy);
+            const QPoint pixel(qRound(around.x()) + dx, qRound(around.y()) + dy);
             const double w = earlyMarkCover(page.pixelColor(pixel));
             // Pixel centres lie half a pixel inside their corner.
             weight += w;
@@ -318,7 +318,7 @@ TEST(FlashMap, LaterFlashesAreLighterAndLieOverEarlierOnes)
     EXPECT_LT(early.lightness(), mid.lightness());
     EXPECT_LT(mid.lightness(), late.lightness());
     EXPECT_GT(earlyMarkCover(early), 0.9) << early.name().toStdString();
-    EXPECT_TRUE(test::near(late, QColor(0xFD, 0xE7, 0x25), 12)) << late.name().toStdString();
+    EXPECT_TRUE(test::nearColour(late, QColor(0xFD, 0xE7, 0x25), 12)) << late.name().toStdString();
     EXPECT_EQ(colourAt(45, 30), late) << colourAt(45, 30).name().toStdString();
 
     // Shown from the middle on, the middle flash is the earliest: dark, and

@@ -11,6 +11,7 @@
 #include "test_support/file_size_limit.h"
 #include "test_support/archive_text.h"
 #include "test_support/files.h"
+#include "test_support/held_file.h"
 #include "faults_application.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ enum class Fault {
     NothingFits,         // a full disk: no file grows beyond 100 bytes
     NoChartFits,         // a full disk: the settings fit, no chart does
     DetailDoesNotFit,    // a full disk: the chart fits, the detail file does not
+    ChartHeldOpen,       // the chart open in a picture viewer, which shares nothing
 };
 
 struct OutputCase {
@@ -65,6 +67,8 @@ const OutputCase outputCases[] = {
      true},
     {"flashes folder at the chart's name", Side::F, "tiff", Fault::FolderAtChart, denied, Outcome::Refused, false,
      false},
+    {"warnings chart open in a viewer", Side::W, "png", Fault::ChartHeldOpen, denied, Outcome::Refused, false, true},
+    {"flashes chart open in a viewer", Side::F, "pdf", Fault::ChartHeldOpen, denied, Outcome::Refused, false, false},
     // The chart is saved; the detail file fails as an unexpected failure.
     {"flashes folder at the detail file's name", Side::F, "png", Fault::FolderAtDetail, "Plotting...",
      Outcome::Failed, true, false},
@@ -145,7 +149,7 @@ protected:
 
     // The file size limit that lets the chart through but not the detail file:
     // halfway between their sizes, measured by a run without a limit.
-    rlim_t betweenChartAndDetail(const OutputCase& c)
+    std::uint64_t betweenChartAndDetail(const OutputCase& c)
     {
         const QString scratch = dir.filePath("scratch");
         EXPECT_TRUE(QDir().mkpath(scratch));
@@ -153,7 +157,7 @@ protected:
         const qint64 chart = QFileInfo(scratch + "/KEP5XX_csv_flashes_with_time_05-03-2014." + c.plot_type).size();
         const qint64 detail = QFileInfo(scratch + "/KEP5XX CSV extracted flashes 05-03-2014.csv").size();
         EXPECT_LT(chart, detail / 2) << "the detail file must be well larger than the chart";
-        return rlim_t((chart + detail) / 2);
+        return std::uint64_t((chart + detail) / 2);
     }
 
     QTemporaryDir dir;
@@ -164,6 +168,12 @@ protected:
 TEST_P(OutputFaults, EndsByTheRulesAndKeepsThePreviousFiles)
 {
     const OutputCase& c = GetParam();
+    const bool fullDisk = c.fault == Fault::NothingFits || c.fault == Fault::NoChartFits
+                          || c.fault == Fault::DetailDoesNotFit;
+    if (fullDisk && !FileSizeLimit::available())
+        GTEST_SKIP() << "a full disk is made with a file size limit, which Windows lacks";
+    if (c.fault == Fault::ChartHeldOpen && !test::HeldFile::holdsOthersBack())
+        GTEST_SKIP() << "a file held open holds no writer back on POSIX systems";
     const QString out = dir.filePath("out");
     const QString settingsPath = dir.filePath("lastconfig.npy");
     const QString chartPath = out
@@ -197,8 +207,12 @@ TEST_P(OutputFaults, EndsByTheRulesAndKeepsThePreviousFiles)
         limit.emplace(4096);
     else if (c.fault == Fault::DetailDoesNotFit)
         limit.emplace(betweenChartAndDetail(c));
+    std::optional<test::HeldFile> viewer;
+    if (c.fault == Fault::ChartHeldOpen)
+        viewer.emplace(chartPath, test::HeldFile::Hold::WithoutSharing);
     const ActionResult result = runAction(c, out, settingsPath);
     limit.reset();
+    viewer.reset();
 
     EXPECT_EQ((c.side == Side::W ? host.fields.Wstatus : host.fields.Fstatus).toStdString(), c.status);
     EXPECT_EQ(result.outcome, c.outcome) << result.reason.toStdString();

@@ -5,6 +5,7 @@
 // comes from a whole line, as a reader of whole lines only finds them.
 
 #include "test_support/detector_log.h"
+#include "test_support/platform_text.h"
 
 #include "archive/instant.h"
 
@@ -171,8 +172,8 @@ TEST(ReadingWhileWritten, OneOffActionsReadOnlyWholeLines)
             }
             run.after = wholeDataLines(dayFile);
             run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-            run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-            run.errors = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+            run.out = kep::test::printedText(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            run.errors = kep::test::printedText(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
             ASSERT_FALSE(run.out.isEmpty()) << run.errors.join('\n').toStdString();
             // Nothing on standard error but the note of a line being written, shorter than a line.
             for (const QString& line : run.errors) {

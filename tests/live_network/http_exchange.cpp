@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "http_exchange.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "test_sockets.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,16 +40,7 @@ std::string HttpAnswer::header(const std::string& name) const
 
 int connectTo(int port)
 {
-    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(std::uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(sock);
-        return -1;
-    }
-    return sock;
+    return sockets::connectLoopback(port);
 }
 
 HttpAnswer exchange(int port, const std::string& request, std::chrono::milliseconds timeout, bool halfClose)
@@ -65,27 +52,18 @@ HttpAnswer exchange(int port, const std::string& request, std::chrono::milliseco
     const int sock = connectTo(port);
     if (sock < 0)
         return answer;
-    std::size_t sent = 0;
-    while (sent < request.size()) {
-        const ssize_t n = ::send(sock, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        sent += std::size_t(n);
-    }
+    sockets::sendAll(sock, request);
     if (halfClose)
-        ::shutdown(sock, SHUT_WR);
+        sockets::endSending(sock);
     std::string bytes;
     std::size_t headEnd = std::string::npos;
     std::size_t expected = std::string::npos;
     for (;;) {
         if (headEnd != std::string::npos && expected != std::string::npos && bytes.size() >= headEnd + 4 + expected)
             break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        pollfd ready{sock, POLLIN, 0};
-        if (left <= 0 || ::poll(&ready, 1, int(left)) <= 0)
-            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         char buffer[65536];
-        const ssize_t n = ::recv(sock, buffer, sizeof(buffer), 0);
+        const std::ptrdiff_t n = left.count() > 0 ? sockets::receiveWithin(sock, buffer, sizeof(buffer), left) : -1;
         if (n <= 0)
             break;
         bytes.append(buffer, std::size_t(n));
@@ -99,7 +77,7 @@ HttpAnswer exchange(int port, const std::string& request, std::chrono::milliseco
                 expected = 0;
         }
     }
-    ::close(sock);
+    sockets::closeSocket(sock);
     if (headEnd != std::string::npos)
         answer.body = bytes.substr(headEnd + 4);
     answer.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
@@ -114,12 +92,12 @@ HttpAnswer get(int port, const std::string& target, const std::string& method)
 EventClient::EventClient(int port) : sock_(connectTo(port))
 {
     const std::string request = "GET /events HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
-    ::send(sock_, request.data(), request.size(), MSG_NOSIGNAL);
+    sockets::sendAll(sock_, request);
 }
 
 EventClient::~EventClient()
 {
-    ::close(sock_);
+    sockets::closeSocket(sock_);
 }
 
 std::string EventClient::until(const std::string& text, std::chrono::milliseconds timeout)
@@ -132,13 +110,12 @@ std::string EventClient::until(const std::string& text, std::chrono::millisecond
             taken_ = at + text.size();
             return came;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        pollfd ready{sock_, POLLIN, 0};
-        if (left <= 0 || ::poll(&ready, 1, int(left)) <= 0)
-            return "timed out after: " + received_.substr(taken_);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
         char buffer[4096];
-        const ssize_t n = ::recv(sock_, buffer, sizeof(buffer), 0);
-        if (n <= 0)
+        const std::ptrdiff_t n = left.count() > 0 ? sockets::receiveWithin(sock_, buffer, sizeof(buffer), left) : -1;
+        if (n < 0)
+            return "timed out after: " + received_.substr(taken_);
+        if (n == 0)
             return "closed after: " + received_.substr(taken_);
         received_.append(buffer, std::size_t(n));
     }

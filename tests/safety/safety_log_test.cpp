@@ -383,7 +383,7 @@ TEST(SafetyLogFiles, AFolderThatIsNotThereIsNamed)
         writeSafetyLogFiles(SafetyLog{}, missing, on5th(10, 0));
         ADD_FAILURE() << "no failure";
     } catch (const Failure& failure) {
-        EXPECT_NE(std::string(failure.what()).find((missing + "/KEP5XX_stop_episodes_05-03-2014.csv").toStdString()),
+        EXPECT_NE(std::string(failure.what()).find(QDir::toNativeSeparators(missing + "/KEP5XX_stop_episodes_05-03-2014.csv").toStdString()),
                   std::string::npos)
             << failure.what();
     }

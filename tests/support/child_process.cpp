@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "test_support/child_process.h"
 
+#include "test_support/platform_text.h"
+
 #include <QProcess>
 
 namespace kep::test {
@@ -18,9 +20,9 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QS
         process.kill();
     process.waitForFinished();
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    result.lines = printedText(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     result.errorBytes = process.readAllStandardError();
-    result.errors = QString::fromUtf8(result.errorBytes);
+    result.errors = printedText(result.errorBytes);
     if (process.error() == QProcess::FailedToStart)
         result.errors += process.errorString();
     return result;

@@ -4,6 +4,7 @@
 
 #include "record_format.h"
 #include "storm_model.h"
+#include "system_files.h"
 
 #include <cerrno>
 #include <charconv>
@@ -113,7 +114,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             return argv[++i];
         };
         if (name == "--out") {
-            o.out = fs::path(value());
+            value();
+            o.out = argumentPath(argv, i);
             haveOut = !o.out.empty();
         } else if (name == "--start") {
             o.start = dateOption(value());
@@ -147,9 +149,16 @@ std::optional<Options> parseOptions(int argc, char** argv)
     return o;
 }
 
+// A path in a message, in UTF-8 on Windows.
+std::string shown(const fs::path& path)
+{
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 std::runtime_error fileError(const char* what, const fs::path& path)
 {
-    return std::runtime_error(std::string("cannot ") + what + " " + path.string() + ": " + std::strerror(errno));
+    return std::runtime_error(std::string("cannot ") + what + " " + shown(path) + ": " + std::strerror(errno));
 }
 
 // Writes one day file through a temporary file in the same folder, renamed
@@ -165,7 +174,7 @@ public:
           buffer_(std::max<std::size_t>(8u << 20, 4 * maxLineBytes)),
           maxLineBytes_(maxLineBytes)
     {
-        file_ = std::fopen(temporary_.c_str(), "wb");
+        file_ = openForWriting(temporary_);
         if (!file_)
             throw fileError("create", temporary_);
     }
@@ -210,7 +219,7 @@ public:
         std::error_code error;
         fs::rename(temporary_, target_, error);
         if (error)
-            throw std::runtime_error("cannot replace " + target_.string() + ": " + error.message());
+            throw std::runtime_error("cannot replace " + shown(target_) + ": " + error.message());
         committed_ = true;
     }
 
@@ -240,7 +249,7 @@ void writeArchive(const Options& o)
     std::error_code error;
     fs::create_directories(o.out, error);
     if (error)
-        throw std::runtime_error("cannot create the folder " + o.out.string() + ": " + error.message());
+        throw std::runtime_error("cannot create the folder " + shown(o.out) + ": " + error.message());
 
     const RecordLayout layout(o.f1Index);
     StormModel weather(o.seed, o.cadence, o.noise);

@@ -95,6 +95,14 @@ if [ ! -f "$WINEPREFIX/.kep-ready" ]; then
   ) 8>"$WINEPREFIX.lock"
 fi
 
+# Nothing may wait for a person (CI is unattended): Wine's debugger writes a
+# crash's report on standard error instead of showing a dialog. Set once in
+# a Wine prefix made before this line was.
+if [ ! -f "$WINEPREFIX/.kep-unattended" ]; then
+  "$KEP_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 \
+    && touch "$WINEPREFIX/.kep-unattended"
+fi
+
 # A Wine server that outlives each program by a minute: without it every
 # program pays for starting one (about 3 s against 0.2 s). Where one runs
 # already, this one leaves at once (status 2). A new one gets Wine's own

@@ -7,11 +7,14 @@
 #include <QString>
 
 #include <cstddef>
-#include <fstream>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace kep {
+
+class GrowingFile;
 
 // Memory for one file's bytes, kept from one file to the next. It is never
 // cleared, as a vector would be when it grows: each read overwrites what it returns.
@@ -40,6 +43,9 @@ std::string_view readFileBytes(const QString& path, FileBuffer& buffer);
 class FilePieces {
 public:
     FilePieces(const QString& path, FileBuffer& buffer, std::size_t pieceSize);
+    ~FilePieces();
+    FilePieces(const FilePieces&) = delete;
+    FilePieces& operator=(const FilePieces&) = delete;
 
     // The next piece: the lines after the last piece up to the last line
     // feed read, without that feed; nothing once the last line feed of the
@@ -51,10 +57,10 @@ public:
     std::string_view unended() const;
 
 private:
-    QString path_;
     FileBuffer& buffer_;
     std::size_t pieceSize_;
-    std::ifstream in_;
+    std::unique_ptr<GrowingFile> file_;
+    std::uint64_t offset_ = 0;  // of the file's next byte to read
     std::size_t filled_ = 0;  // bytes in the buffer
     std::size_t taken_ = 0;   // of them, those of the last piece and its line feed
     bool ended_ = false;      // the file's end was read

@@ -2,8 +2,9 @@
 #pragma once
 // The form's path texts as the file system spells them, and back: bytes in
 // the locale's encoding (TextEncoding::fromLocale) on POSIX systems, so that
-// a folder named in ISO-8859-1 is found under an ISO-8859-1 locale; UTF-16 on
-// Windows.
+// a folder named in ISO-8859-1 is found under an ISO-8859-1 locale
+// (file_names_posix.cpp); UTF-16 on Windows, every character as typed and
+// slashes as backslashes (file_names_windows.cpp).
 
 #include <QString>
 
@@ -11,7 +12,8 @@
 
 namespace kep {
 
-// Throws Failure when a character of `path` has no form in the locale's encoding.
+// Throws Failure when a character of `path` has no form in the locale's
+// encoding (never on Windows).
 std::filesystem::path fsPath(const QString& path);
 
 // A name as the file system gives it; bytes that are no text in the locale's

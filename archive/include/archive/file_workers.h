@@ -11,8 +11,9 @@
 namespace kep {
 
 // The cores this process may run on: those of its affinity mask where the
-// system tells it (a cpuset or `taskset` may leave fewer than the machine
-// has), else every core of the machine; at least one.
+// system tells it (a cpuset, `taskset` or Windows' `start /affinity` may
+// leave fewer than the machine has), else every core of the machine; at
+// least one (usable_cores_posix.cpp, usable_cores_windows.cpp).
 std::size_t usableCores();
 
 namespace detail {

@@ -3,12 +3,13 @@
 // Large blocks of memory that are written whole soon after they are taken:
 // a piece of a day file, a chart's canvas.
 //
-// On Linux a block is whole pages of its own, given back to the system as
-// soon as it is freed, where the heap may keep a freed block. They are
-// ordinary pages: asked to be backed with huge pages, fresh blocks took four
-// to five times as long to write the first time on the machine the
-// benchmark runs on (100 MB: 160 to 210 ms, against 39 ms), when the system
-// had to find or make free 2 MB pages for them.
+// A block is whole pages of its own (mmap on POSIX systems, VirtualAlloc on
+// Windows: large_block_posix.cpp, large_block_windows.cpp), given back to
+// the system as soon as it is freed, where the heap may keep a freed block.
+// They are ordinary pages: asked to be backed with huge pages, fresh blocks
+// took four to five times as long to write the first time on the machine
+// the benchmark runs on (100 MB: 160 to 210 ms, against 39 ms), when the
+// system had to find or make free 2 MB pages for them.
 
 #include <cstddef>
 #include <memory>

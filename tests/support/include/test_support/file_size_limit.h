@@ -3,34 +3,25 @@
 // While it lives, every write of this process to a file fails past a few
 // bytes: the way to make a write fail midway when the tests run as root, for
 // whom no permission bit denies anything. Check results after it has gone: a
-// test log written to a file would lose what is printed meanwhile.
+// test log written to a file would lose what is printed meanwhile. A POSIX
+// file size limit (file_size_limit_posix.cpp); Windows has none
+// (file_size_limit_windows.cpp), and there a case that needs one is skipped.
 
-#include <sys/resource.h>
-
-#include <csignal>
+#include <cstdint>
 
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        // Past the limit a write then fails with EFBIG instead of ending the process.
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    // Whether the system has such a limit.
+    static bool available();
 
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
 
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit saved_{};
+    std::uint64_t savedSoft_ = 0;
+    std::uint64_t savedHard_ = 0;
     void (*previousHandler_)(int) = nullptr;
 };

@@ -4,7 +4,8 @@
 
 namespace kep::test {
 
-// Resident memory of this process in MB (/proc/self/statm; 0 where there is none).
+// Resident memory of this process in MB (/proc/self/statm, on Windows the
+// working set; 0 where there is none).
 double residentMb();
 
 } // namespace kep::test

@@ -4,7 +4,7 @@
 // Ctrl+C, Ctrl+Break and close): for a program that must finish the file it
 // writes before it ends, held back from the start and taken only where the
 // program asks for them; for one that ends at once, ended without a
-// temporary file left.
+// temporary file left (stop_signals_posix.cpp, stop_signals_windows.cpp).
 
 #include <chrono>
 
@@ -24,5 +24,16 @@ bool stopSignalled();
 
 // Sleeps for `pause` or until one comes, without waking meanwhile; true when one came.
 bool waitForStopSignal(std::chrono::milliseconds pause);
+
+enum class Stop {
+    Interrupt,  // SIGINT; on Windows the console's Ctrl+C
+    Close,      // SIGHUP, a closed terminal; on Windows the console's close
+};
+
+// A stop as the system delivers it, for the tests: on POSIX systems the
+// signal raised; on Windows, which cannot send a console's events to a
+// program under Wine, the handler set above run on a thread of its own, then
+// the process ended where the system would end it.
+void deliverStop(Stop stop);
 
 } // namespace kep

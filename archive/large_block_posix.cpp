@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/large_block.h"
 
-#include <algorithm>
-
-#if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
-#endif
+
+#include <algorithm>
 
 namespace kep {
-
-#if defined(__linux__)
 
 LargeBlock takeLargeBlock(std::size_t& size)
 {
@@ -31,19 +27,5 @@ void LargeBlockRelease::operator()(char* bytes) const
     else
         delete[] bytes;
 }
-
-#else
-
-LargeBlock takeLargeBlock(std::size_t& size)
-{
-    return LargeBlock(new char[size], LargeBlockRelease{size, false});
-}
-
-void LargeBlockRelease::operator()(char* bytes) const
-{
-    delete[] bytes;  // never mapped here
-}
-
-#endif
 
 } // namespace kep

@@ -1,58 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "stop_signals.h"
+#include "batch/stop_signals.h"
 
 #include "output/file_replacement.h"
-
-#ifdef _WIN32
-
-#include <windows.h>
-
-namespace kep {
-
-namespace {
-
-HANDLE stopEvent = nullptr;
-
-BOOL WINAPI onConsoleStop(DWORD)
-{
-    SetEvent(stopEvent);
-    return TRUE;
-}
-
-// Runs on a thread of its own; the next handler, the system's, ends the
-// process. Ctrl+C, Ctrl+Break and the console's close alike.
-BOOL WINAPI onConsoleEnd(DWORD)
-{
-    removeTemporariesBeingWritten();
-    return FALSE;
-}
-
-} // namespace
-
-void holdStopSignals()
-{
-    stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    SetConsoleCtrlHandler(onConsoleStop, TRUE);
-}
-
-void endAtStopSignals()
-{
-    SetConsoleCtrlHandler(onConsoleEnd, TRUE);
-}
-
-bool stopSignalled()
-{
-    return WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0;
-}
-
-bool waitForStopSignal(std::chrono::milliseconds pause)
-{
-    return WaitForSingleObject(stopEvent, DWORD(pause.count())) == WAIT_OBJECT_0;
-}
-
-} // namespace kep
-
-#else
 
 #include <signal.h>
 
@@ -117,6 +66,10 @@ bool waitForStopSignal(std::chrono::milliseconds pause)
     }
 }
 
+void deliverStop(Stop stop)
+{
+    ::raise(stop == Stop::Close ? SIGHUP : SIGINT);
+}
+
 } // namespace kep
 
-#endif
