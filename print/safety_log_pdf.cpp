@@ -78,8 +78,8 @@ Rows scoreRows(const WarningPerformance& performance)
         {QStringLiteral("Level 2 or more"), &performance.level2},
     }};
     for (const auto& [name, score] : scores)
-        rows.push_back({name, QString::number(score->stops), QString::number(score->warned), ratio(score->pod()),
-                        QString::number(score->alarms), QString::number(score->falseAlarms), ratio(score->far()),
+        rows.push_back({name, QString::number(score->stops), QString::number(score->warned), ratio(score->probabilityOfDetection()),
+                        QString::number(score->alarms), QString::number(score->falseAlarms), ratio(score->falseAlarmRatio()),
                         lead(score->medianLead_s)});
     return rows;
 }

@@ -118,12 +118,12 @@ QString ratio(std::optional<double> value)
 
 } // namespace
 
-std::optional<double> WarningScore::pod() const
+std::optional<double> WarningScore::probabilityOfDetection() const
 {
     return stops > 0 ? std::optional(double(warned) / double(stops)) : std::nullopt;
 }
 
-std::optional<double> WarningScore::far() const
+std::optional<double> WarningScore::falseAlarmRatio() const
 {
     return alarms > 0 ? std::optional(double(falseAlarms) / double(alarms)) : std::nullopt;
 }
@@ -208,10 +208,10 @@ QString scoreLine(std::string_view name, const WarningScore& score)
                  .arg(score.warned)
                  .arg(score.stops)
                  .arg(warnedLeadSeconds / 60)
-                 .arg(ratio(score.pod()))
+                 .arg(ratio(score.probabilityOfDetection()))
                  .arg(score.falseAlarms)
                  .arg(score.alarms)
-                 .arg(ratio(score.far()))
+                 .arg(ratio(score.falseAlarmRatio()))
                  .arg(lead);
 }
 

@@ -122,9 +122,9 @@ TEST(ApproachAlarmAcceptance, WarnsOfMostStopsWithFewFalseAlarms)
                   << median(speedShares) * 100 << " %, bearing by " << median(bearingDegrees) << " degrees; "
                   << close << " of " << performance.alarms.size() << " alarms within 25 % and 20 degrees\n";
         EXPECT_GE(score.stops, 20);
-        ASSERT_TRUE(score.pod() && score.far());
-        EXPECT_GE(*score.pod(), 0.8);
-        EXPECT_LE(*score.far(), 0.3);
+        ASSERT_TRUE(score.probabilityOfDetection() && score.falseAlarmRatio());
+        EXPECT_GE(*score.probabilityOfDetection(), 0.8);
+        EXPECT_LE(*score.falseAlarmRatio(), 0.3);
         EXPECT_LE(median(speedShares), 0.25);
         EXPECT_LE(median(bearingDegrees), 20);
         EXPECT_GE(close, int(performance.alarms.size()) * 6 / 10);

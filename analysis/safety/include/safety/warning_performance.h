@@ -59,8 +59,8 @@ struct WarningScore {
     std::int64_t falseAlarms = 0;  // of them, those no stop followed
     std::optional<std::int64_t> medianLead_s;  // over the counted stops that have a lead
 
-    std::optional<double> pod() const;  // warned / stops; nothing without a stop
-    std::optional<double> far() const;  // falseAlarms / alarms; nothing without an alarm
+    std::optional<double> probabilityOfDetection() const;  // warned / stops; nothing without a stop
+    std::optional<double> falseAlarmRatio() const;  // falseAlarms / alarms; nothing without an alarm
 
     bool operator==(const WarningScore&) const = default;
 };
