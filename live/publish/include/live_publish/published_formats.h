@@ -6,6 +6,7 @@
 // lists the same tables; a test holds the page to these.
 
 #include "live/present_state.h"
+#include "live/published_state.h"
 
 #include "output/output_names.h"
 
@@ -16,28 +17,13 @@
 
 namespace kep {
 
-// The present as published. Approaching is the approach alarm's state: until
-// the present carries one, it is never the present.
-enum class PublishedState { Clear, Approaching, Stop, Unverified };
-
-PublishedState publishedStateOf(const PresentState& present);
-
 namespace published {
 
-struct StateFormat {
-    PublishedState state;
-    std::string_view name;  // in the status JSON, the MQTT state topic and the metrics' label
-    std::string_view word;  // on the page
-};
-
-inline constexpr std::array<StateFormat, 4> states{{
-    {PublishedState::Clear, "clear", "Clear"},
-    {PublishedState::Approaching, "approaching", "Approaching"},
-    {PublishedState::Stop, "stop", "STOP"},
-    {PublishedState::Unverified, "unverified", "Unverified"},
-}};
-
-const StateFormat& formatOf(PublishedState state);
+// The present's states (live/published_state.h, where the status file and
+// the events take them from).
+using kep::StateFormat;
+using kep::formatOf;
+inline constexpr const auto& states = presentStates;
 
 struct RouteFormat {
     std::string path;
