@@ -108,7 +108,7 @@ LiveUpdate LiveFollow::update(Instant t_start, Instant now, const std::function<
         track_.take(readings_.between(Instant{trackAt.seconds - std::int64_t(trackRule_.trackMinutes) * 60}, noEnd).both);
         trackAfresh_ = false;
     }
-    track_.update(trackAt, update.present);
+    update.alarmChanges = track_.update(trackAt, update.present);
     lastPresent_ = update.present;
     return update;
 }

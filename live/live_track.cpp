@@ -42,7 +42,7 @@ void LiveTrack::restart()
     fresh_ = true;
 }
 
-void LiveTrack::update(Instant at, PresentState& present)
+std::vector<AlarmChange> LiveTrack::update(Instant at, PresentState& present)
 {
     // Time order, those of one second in the order taken (reading order, slot by slot), as a pass over the archive.
     const auto byTime = [](const Flash& a, const Flash& b) { return a.time < b.time; };
@@ -60,13 +60,14 @@ void LiveTrack::update(Instant at, PresentState& present)
     fresh_ = false;
 
     const std::vector<CellTrack>& tracks = tracker_.update(at);
-    alarms_.update(at, tracks, stopRunsAt(present, at));
+    std::vector<AlarmChange> changes = alarms_.update(at, tracks, stopRunsAt(present, at));
     const CellTrack* first = firstToArrive(tracks);
     present.track = first ? std::optional(*first) : std::nullopt;
     present.approach.reset();
     for (const ApproachAlarm& alarm : alarms_.running())
         if (!present.approach || (first && alarm.cell == first->cell))
             present.approach = alarm;
+    return changes;
 }
 
 } // namespace kep

@@ -38,6 +38,9 @@ struct LiveUpdate {
     std::optional<QStringList> files;   // the day files read, in reading order; nothing when the folder could not be listed
     QStringList notes;                  // what could not be read, or may be misread (archive/incremental_reader.h)
     PresentState present;
+    // The approach alarms raised and ended at this look, as ApproachAlarms
+    // gives them; none in a look held.
+    std::vector<AlarmChange> alarmChanges;
     // A file read again from its start (cut short, written anew or replaced)
     // still grew while this look read it: what it gave so far is a part.
     // `present` is then that of the look before and `changed` is false; what

@@ -35,7 +35,8 @@ public:
     // up to `at` in time order (those after wait for a later look), asks for
     // the tracks, and updates the approach alarm with whether a stop of
     // `present` runs at `at`; then fills present.track and present.approach.
-    void update(Instant at, PresentState& present);
+    // Returns the alarms' changes (ApproachAlarms::update).
+    std::vector<AlarmChange> update(Instant at, PresentState& present);
 
 private:
     TrackRule rule_;
