@@ -8,7 +8,8 @@ Approaching with its track, follow a close flash's stop and, W = 1 minute
 later, its all-clear without a reload (its words, countdown, last close
 flash, track and the aria-live announcement read from the DOM), and show
 "No contact since" once the watch is killed.
-Screenshots at 360 and 1920 px wide during the stop go to --screenshots.
+Screenshots at 360 and 1920 px wide during the stop, and at 360 px while
+approaching, go to --screenshots.
 
 Chromium is the one on PATH, or the one --chromium or KEP_CHROMIUM names.
 Standard library only."""
@@ -185,13 +186,15 @@ def main():
             assert browser.evaluate("document.title") == "Lightning: Approaching"
             assert browser.evaluate("document.getElementById('present').className") == "approaching"
             assert re.fullmatch(r"Since \d\d:\d\d:\d\d", browser.evaluate(text_of("since"))), browser.evaluate(text_of("since"))
-            track = browser.evaluate(text_of("track"))
+            track = browser.evaluate(text_of("countdown"))
             print("approaching:", track)
             assert re.fullmatch(r"(approaching|within the radius,) from SW at \d+ km/h, at \d+\.\d km.*", track), track
-            assert browser.evaluate("document.getElementById('track').hidden") is False
-            assert browser.evaluate(text_of("countdown")) == track
+            # The track in the present's box, and not again in the details.
+            assert browser.evaluate("document.getElementById('track').hidden") is True
             assert browser.evaluate(text_of("announce")).startswith("Approaching. Since ")
             assert browser.evaluate(text_of("flash")) == "none", browser.evaluate(text_of("flash"))
+            browser.wait_for("document.querySelectorAll('figure:not([hidden]) img').length", lambda v: v == 3)
+            browser.screenshot(os.path.join(arguments.screenshots, "network-page-approaching.png"), 360, True)
 
             writer.stdin.write("flash\n")
             writer.stdin.flush()
@@ -223,7 +226,7 @@ def main():
             print("after the all-clear:", json.dumps(page))
             since = page["since"].removeprefix("Since ")
             assert since >= all_clear or all_clear > "23:59:00", page
-            assert page["countdown"] == ("" if state == "Clear" else page["track"]), page
+            assert (page["countdown"] == "") == (state == "Clear"), page
             assert page["flash"] == "5 km southwest (bearing 225\u00b0) at " + clock_of(flash), page
             assert page["announce"].startswith(f"{state}. Since {since}. "), page
             assert browser.evaluate("document.title") == "Lightning: " + state
