@@ -22,18 +22,13 @@ const std::string null = "null";
 
 std::string timeValue(const std::optional<Instant>& t)
 {
-    return t ? '"' + formatInstant(*t, "%Y-%m-%d %H:%M:%S").toStdString() + '"' : null;
+    return t ? '"' + statusTime(*t) + '"' : null;
 }
 
 // A number JSON can hold; a value no JSON number can be is none.
 std::string numberValue(const std::optional<double>& value, std::string (*format)(double))
 {
     return value && std::isfinite(*value) ? format(*value) : null;
-}
-
-std::string wholeDegrees(double bearing)
-{
-    return std::to_string(std::lround(bearing) % 360);
 }
 
 std::string oneDecimal(double value)
@@ -54,7 +49,7 @@ std::vector<std::pair<std::string, std::string>> approachMembers(const ApproachA
 {
     const CellTrack& track = alarm.track;
     return {{"raised", timeValue(alarm.raised)},
-            {"bearing", wholeDegrees(track.bearing)},
+            {"bearing", statusDegrees(track.bearing)},
             {"compass", jsonString(compassPoint(track.bearing))},
             {"distance_km", oneDecimal(track.distanceKm)},
             {"speed_kmh", oneDecimal(track.speedKmh)},
@@ -73,13 +68,23 @@ const char* stateName(StopState state)
 
 } // namespace
 
+std::string statusTime(Instant t)
+{
+    return formatInstant(t, "%Y-%m-%d %H:%M:%S").toStdString();
+}
+
+std::string statusDegrees(double bearing)
+{
+    return std::to_string(std::lround(bearing) % 360);
+}
+
 std::vector<std::pair<std::string, std::string>> trackJsonMembers(const CellTrack& track, Instant now)
 {
-    return {{"bearing", wholeDegrees(track.bearing)},
+    return {{"bearing", statusDegrees(track.bearing)},
             {"compass", jsonString(compassPoint(track.bearing))},
             {"distance_km", oneDecimal(track.distanceKm)},
             {"speed_kmh", oneDecimal(track.speedKmh)},
-            {"heading", wholeDegrees(track.heading)},
+            {"heading", statusDegrees(track.heading)},
             {"closing_kmh", oneDecimal(track.closingKmh)},
             {"near_edge_km", oneDecimal(track.nearEdgeKm)},
             {"eta", timeValue(track.eta)},

@@ -33,19 +33,9 @@ std::vector<PresentEvent> between(State from, State to)
     return {};
 }
 
-std::string timeText(Instant t)
-{
-    return formatInstant(t, "%Y-%m-%d %H:%M:%S").toStdString();
-}
-
 std::optional<std::string> timeOf(const std::optional<Instant>& t)
 {
-    return t ? std::optional(timeText(*t)) : std::nullopt;
-}
-
-std::string wholeDegrees(double bearing)
-{
-    return std::to_string(std::lround(bearing) % 360);
+    return t ? std::optional(statusTime(*t)) : std::nullopt;
 }
 
 std::string jsonValue(const std::optional<std::string>& text, bool number)
@@ -97,7 +87,7 @@ std::vector<PresentEvent> PresentEvents::take(const PresentState& present)
 EventFacts eventFacts(PresentEvent event, const PresentState& present)
 {
     EventFacts facts;
-    facts.time = timeText(present.updated);
+    facts.time = statusTime(present.updated);
     facts.event = std::string(eventName(event));
     const State state = publishedStateOf(present);
     facts.state = std::string(formatOf(state).name);
@@ -109,7 +99,7 @@ EventFacts eventFacts(PresentEvent event, const PresentState& present)
     const bool ofTheTrack = event == PresentEvent::Approach || event == PresentEvent::ApproachEnded;
     const CellTrack* track = present.track ? &*present.track : present.approach ? &present.approach->track : nullptr;
     if (ofTheTrack && track) {
-        facts.bearing = wholeDegrees(track->bearing);
+        facts.bearing = statusDegrees(track->bearing);
         facts.compass = std::string(compassPoint(track->bearing));
     } else if (!ofTheTrack && present.episode && std::isfinite(present.episode->lastDirection)) {
         facts.bearing = formatWhole(present.episode->lastDirection);

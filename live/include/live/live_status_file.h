@@ -24,6 +24,12 @@ namespace kep {
 // The file's text: one member a line, locale-free, ended by a line feed.
 std::string liveStatusJson(const PresentState& state);
 
+// A time as the status file writes it, "YYYY-MM-DD hh:mm:ss" (without quotes).
+std::string statusTime(Instant t);
+
+// A track's bearing or heading as the status file writes it: whole degrees, 0 to 359.
+std::string statusDegrees(double bearing);
+
 // The members of "track" for `track` told at `now`: name and JSON value, in order.
 std::vector<std::pair<std::string, std::string>> trackJsonMembers(const CellTrack& track, Instant now);
 
