@@ -184,6 +184,13 @@ std::string formatWhole(double whole)
     return std::string(text.data(), end);
 }
 
+std::string formatOneDecimal(double value)
+{
+    std::array<char, 400> text;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 1).ptr;
+    return std::string(text.data(), end);
+}
+
 void appendShortest(std::string& out, double value)
 {
     // Whole numbers below 1e16, most of what is logged, are their integer digits and ".0".

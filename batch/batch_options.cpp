@@ -7,6 +7,7 @@
 #include "archive/text_encoding.h"
 #include "archive/text_numbers.h"
 #include "chart_interface/chart_format.h"
+#include "live_hook/command_words.h"
 #include "live_publish/published_formats.h"
 
 #include <QStringList>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <set>
+#include <variant>
 
 namespace kep {
 
@@ -30,6 +32,7 @@ const char* const batchUsage =
        kep-plot watch --archive DIR --output DIR [--every S] [--last DURATION]
                 [--charts warnings,flashes,map] [--safety yes|no]
                 [--radius KM] [--wait-minutes W] [--gap-minutes G]
+                [--approach-minutes T] [--track-minutes P] [--on-change CMD]
                 [--serve [ADDR:]PORT] [--mqtt mqtt://HOST[:PORT]/PREFIX
                 [--mqtt-discovery [--mqtt-discovery-prefix P]]]
        kep-plot --help | --version
@@ -66,10 +69,12 @@ day files and, when something was, draws the charts of the last DURATION again
 (KEP5XX_live_warning_flags.png, KEP5XX_live_flashes_with_time.png,
 KEP5XX_live_flash_map.png) and the safety log (KEP5XX_live_stop_episodes.csv,
 KEP5XX_live_warning_periods.csv); each round it writes the present,
-KEP5XX_live_status.json: clear, stop or unverified, since when, the last
-close flash, the all-clear. A status line for each change. With --serve it
-also serves the present over HTTP, read-only, and with --mqtt publishes it
-to an MQTT broker.
+KEP5XX_live_status.json: clear, approaching, stop or unverified, since
+when, the last close flash, the all-clear, the storm's track and the
+approach alarm. A status line for each change, and a line for each change
+appended to KEP5XX_live_events.jsonl. With --on-change it runs a command at
+each change, with --serve it also serves the present over HTTP, read-only,
+and with --mqtt publishes it to an MQTT broker.
 
   --archive DIR       folder holding the KEP_DATA_DDMMYY.CSV files
   --output DIR        folder the files are written to
@@ -99,11 +104,11 @@ to an MQTT broker.
                       (default 5); watch: the present is unverified after G
                       minutes without a reading
   --approach-minutes T
-                      safety: the approach alarm is raised when a storm's
-                      flashes are expected within the radius in T minutes
-                      or less; 1 to 120 (default 15)
-  --track-minutes P   safety: the storms' tracks are made of the flashes of
-                      the last P minutes; 15 to 180 (default 30)
+                      safety, watch: the approach alarm is raised when a
+                      storm's flashes are expected within the radius in T
+                      minutes or less; 1 to 120 (default 15)
+  --track-minutes P   safety, watch: the storms' tracks are made of the
+                      flashes of the last P minutes; 15 to 180 (default 30)
   --pdf               safety: also write the log to print, A4
   --every S           watch: look every S seconds, 1 to 86400 (default 60)
   --charts LIST       watch: the charts to keep up to date, any of warnings,
@@ -111,6 +116,14 @@ to an MQTT broker.
                       warnings,flashes)
   --safety yes|no     watch: also keep the safety log's files up to date
                       (default yes)
+  --on-change CMD     watch: run CMD at each change of the present (approach,
+                      approach-ended, stop, all-clear, unverified, verified),
+                      its words split at blanks as written, 'single' and
+                      "double" quotes and \ keeping them together, no shell;
+                      the change in KEP_EVENT, KEP_STATE, KEP_SINCE,
+                      KEP_ALL_CLEAR, KEP_LAST_KM, KEP_BEARING, KEP_COMPASS,
+                      KEP_ETA, KEP_SPEED_KMH and KEP_STATUS_FILE; one run
+                      at a time, ended after 30 s
   --serve [ADDR:]PORT watch: also serve the present on PORT: a page for a
                       phone or a wall screen, /status.json, /health,
                       /events, /metrics and the live charts; on 127.0.0.1,
@@ -199,7 +212,8 @@ const Verb verbs[] = {
     {"check", BatchVerb::Check, ActionKind::Report, true, {"--gap-minutes", "--csv"}},
     {"watch", BatchVerb::Watch, ActionKind::Safety, false,
      {"--output", "--every", "--last", "--charts", "--safety", "--radius", "--wait-minutes", "--gap-minutes",
-      "--serve", "--mqtt", "--mqtt-discovery", "--mqtt-discovery-prefix"}},
+      "--approach-minutes", "--track-minutes", "--on-change", "--serve", "--mqtt", "--mqtt-discovery",
+      "--mqtt-discovery-prefix"}},
 };
 
 const std::set<std::string> windowOptions{"--start", "--end", "--day", "--last", "--timings"};
@@ -463,6 +477,13 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             command.watch.charts = *charts;
         } else if (option == "--safety") {
             sound = yesNo(value, command.watch.safety);
+        } else if (option == "--on-change") {
+            const std::variant<QStringList, QString> words = commandWords(QString::fromStdString(value));
+            if (const QString* why = std::get_if<QString>(&words)) {
+                command.error = "\"" + value + "\" is no value for --on-change: " + why->toStdString();
+                return command;
+            }
+            command.watch.onChange = std::get<QStringList>(words);
         } else if (option == "--serve") {
             command.watch.serve = parseServeAddress(value);
             if (!command.watch.serve) {
@@ -488,6 +509,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
         }
     }
     options.safety = rule.over(options.safety);
+    command.watch.track = options.track;
     command.error = windowAndFolderError(given, command.verb);
     if (command.error.empty())
         command.error = mqttOptionsError(given);

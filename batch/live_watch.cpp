@@ -8,8 +8,11 @@
 
 #include "archive/counted.h"
 #include "archive/failure.h"
+#include "output/appended_line.h"
 #include "output/output_guard.h"
 #include "output/output_names.h"
+
+#include <QFileInfo>
 
 #include <chrono>
 #include <memory>
@@ -31,7 +34,7 @@ namespace {
 // "2014-03-05 14:17:49: STOP since ...; last reading 14:17:40, level 1, flag 0; 3 flashes in the last hour".
 QString statusLineOf(const PresentState& present)
 {
-    QString line = formatInstant(present.updated, "%Y-%m-%d %H:%M:%S: ") + presentText(present, present.updated);
+    QString line = formatInstant(present.updated, "%Y-%m-%d %H:%M:%S: ") + presentTextWithTrack(present, present.updated);
     if (present.lastReading)
         line += formatInstant(*present.lastReading, "; last reading %H:%M:%S, level ") + QString::number(present.level)
                 + ", flag " + QString::number(present.flag);
@@ -42,14 +45,16 @@ QString statusLineOf(const PresentState& present)
 } // namespace
 
 LiveWatch::LiveWatch(const QString& Ilocval, QString Olocval, const WatchOptions& options, const SafetyRule& rule,
-                     ChartMaker& charts, const TextEncoding& encoding, std::vector<PresentPublisher*> publishers)
+                     ChartMaker& charts, const TextEncoding& encoding, std::vector<PresentPublisher*> publishers,
+                     ChangeCommand* onChange)
     : Ilocval_(Ilocval),
       Olocval_(std::move(Olocval)),
       options_(options),
       rule_(rule),
       charts_(charts),
       publishers_(std::move(publishers)),
-      follow_(Ilocval + u'/', encoding, rule)
+      onChange_(onChange),
+      follow_(Ilocval + u'/', encoding, rule, liveColumnSets, options.track)
 {
 }
 
@@ -85,16 +90,38 @@ WatchRound LiveWatch::round(Instant now, const std::function<bool()>& stopAsked,
         facts.chartsRedrawn = round.redrawn;
         for (PresentPublisher* publisher : publishers_)
             publisher->publish(update.present, statusJson, facts);
+        round.events = events_.take(update.present);
+        tell(round.events, update.present, notes);
     }
     round.stopped = round.stopped || stopAsked();
-    if (update.changed || lastState_ != update.present.state)
+    const PublishedState state = publishedStateOf(update.present);
+    if (update.changed || lastState_ != state)
         round.statusLine = statusLineOf(update.present);
-    lastState_ = update.present.state;
+    lastState_ = state;
     for (const QString& note : notes)
         if (!lastNotes_.contains(note))
             round.notes.append(note);
     lastNotes_ = notes;
     return round;
+}
+
+void LiveWatch::tell(const std::vector<PresentEvent>& events, const PresentState& present, QStringList& notes)
+{
+    if (events.empty())
+        return;
+    const QString eventsPath = liveOutputPath(Olocval_, LiveOutput::Events);
+    const std::string statusPath = QFileInfo(liveOutputPath(Olocval_, LiveOutput::Status)).absoluteFilePath().toStdString();
+    for (PresentEvent event : events) {
+        const EventFacts facts = eventFacts(event, present);
+        try {
+            keepOffArchive(eventsPath, Ilocval_);
+            appendLine(eventsPath, QStringLiteral("the live events file"), eventLine(facts, present));
+        } catch (const Failure& failure) {
+            notes.append(QString::fromStdString(failure.what()));
+        }
+        if (onChange_)
+            onChange_->run(QString::fromStdString(facts.event + " at " + facts.time), eventEnvironment(facts, statusPath));
+    }
 }
 
 bool LiveWatch::redraw(Instant t_start, Instant t_end, const std::function<bool()>& stopAsked, QStringList& notes)

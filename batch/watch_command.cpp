@@ -12,10 +12,15 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <memory>
+#include <mutex>
 
 namespace kep {
 
 namespace {
+
+// How long a run of the --on-change command may take before it is ended.
+constexpr std::chrono::seconds changeCommandTimeout{30};
 
 // "http://HOST:PORT/", an IPv6 HOST in brackets.
 std::string serveUrl(const ServeAddress& address, int port)
@@ -30,7 +35,10 @@ int runWatchCommand(const BatchCommand& command, ChartMaker& charts, std::ostrea
 {
     using std::chrono::steady_clock;
     const TextEncoding encoding = TextEncoding::fromLocale();
-    const auto print = [&encoding](std::ostream& stream, const QString& line) {
+    // The --on-change command's notes come from its own thread.
+    std::mutex printing;
+    const auto print = [&encoding, &printing](std::ostream& stream, const QString& line) {
+        const std::lock_guard lock(printing);
         stream << encoding.encodeLenient(line) << std::endl;
     };
     // Before the first round, so that a watch that cannot serve writes nothing.
@@ -44,8 +52,12 @@ int runWatchCommand(const BatchCommand& command, ChartMaker& charts, std::ostrea
     if (publishers.server)
         print(out, "Serving the present at "
                        + QString::fromStdString(serveUrl(*command.watch.serve, publishers.server->port())));
+    std::unique_ptr<ChangeCommand> onChange;
+    if (command.watch.onChange)
+        onChange = std::make_unique<ChangeCommand>(*command.watch.onChange, changeCommandTimeout,
+                                                   [&print, &err](const QString& note) { print(err, "note: " + note); });
     LiveWatch watch(command.request.Ilocval, command.request.Olocval, command.watch, command.request.options.safety,
-                    charts, encoding, publishers.all());
+                    charts, encoding, publishers.all(), onChange.get());
     const steady_clock::duration period = std::chrono::seconds(command.watch.everySeconds);
     steady_clock::time_point next = steady_clock::now();
     // A stop signal that came while a round paused, taken by the pause.

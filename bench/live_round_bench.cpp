@@ -5,7 +5,9 @@
 // own beside a year of other (empty) day files, reads it once, then N times (default 100) appends the next 60 lines
 // and times one call of the incremental reader (both column sets, as the
 // watch reads) and one update of the live view (the reader, the readings
-// kept, the present) on the window of that day. Prints one line of results.
+// kept, the present with the storm's track and the approach alarm) on the
+// window of that day, its now the last reading appended, as a watch keeping
+// pace with the detector sees it. Prints one line of results.
 
 #include "live/live_follow.h"
 #include "live/live_readings.h"
@@ -102,6 +104,7 @@ int main(int argc, char* argv[])
     kep::LiveFollow follow(folderPath, kep::TextEncoding::utf8(), kep::SafetyRule{});
     const double firstRead = milliseconds([&] { reader.read(from, to); });
     follow.update(from, to);
+    int roundsWithTrack = 0;
 
     std::vector<double> readerRounds;
     std::vector<double> followRounds;
@@ -118,12 +121,16 @@ int main(int argc, char* argv[])
         next = end;
         kep::ReadRound round;
         readerRounds.push_back(milliseconds([&] { round = reader.read(from, to); }));
-        followRounds.push_back(milliseconds([&] { follow.update(from, to); }));
         bytesRead += round.bytesRead;
         if (round.appended.empty() || round.appended.front().series.front().readingCount != linesPerRound) {
             std::cerr << "kep-live-bench: a round did not read its " << linesPerRound << " new lines\n";
             return 1;
         }
+        const kep::LevelRun& last = round.appended.front().series[1].levelRuns.back();
+        const kep::Instant now{last.first.seconds + std::int64_t(last.count - 1) * last.step};
+        kep::LiveUpdate update;
+        followRounds.push_back(milliseconds([&] { update = follow.update(from, now); }));
+        roundsWithTrack += update.present.track.has_value();
     }
     if (readerRounds.empty()) {
         std::cerr << "kep-live-bench: no lines left to append after the first 12 MB\n";
@@ -134,6 +141,7 @@ int main(int argc, char* argv[])
               << median(readerRounds) << " ms, largest " << *std::max_element(readerRounds.begin(), readerRounds.end())
               << " ms, " << bytesRead / std::max<std::size_t>(readerRounds.size(), 1)
               << " bytes read a round; live view update median " << median(followRounds)
-              << " ms; first read of the file " << firstRead << " ms\n";
+              << " ms, largest " << *std::max_element(followRounds.begin(), followRounds.end()) << " ms, "
+              << roundsWithTrack << " rounds with a track; first read of the file " << firstRead << " ms\n";
     return 0;
 }

@@ -21,20 +21,38 @@ void addRound(ReadRound& first, ReadRound&& second)
         first.files = std::move(second.files);
 }
 
+// The readings of both sets each file of a look gave, for the track; false when one was read again from its start.
+bool takeArrived(LiveTrack& track, const ReadRound& round)
+{
+    for (const AppendedReadings& appended : round.appended)
+        if (appended.fromStart)
+            return false;
+    for (const AppendedReadings& appended : round.appended)
+        track.take(appended.series[1]);
+    return true;
+}
+
 } // namespace
 
 LiveFollow::LiveFollow(QString folderPath, TextEncoding encoding, const SafetyRule& rule,
-                       const std::vector<ColumnSet>& columnSets)
-    : reader_(std::move(folderPath), std::move(encoding), columnSets), rule_(rule)
+                       const std::vector<ColumnSet>& columnSets, const TrackRule& track)
+    : reader_(std::move(folderPath), std::move(encoding), columnSets),
+      rule_(rule),
+      trackRule_(track),
+      track_(track, rule.radiusKm)
 {
 }
 
 LiveUpdate LiveFollow::update(Instant t_start, Instant now, const std::function<void()>& settle)
 {
     const Instant from = readingStart(t_start, rule_);
-    ReadRound round = reader_.read(from, now);
+    // The track needs the flashes of the last P minutes, also in a window shorter than that.
+    const Instant readFrom = std::min(from, Instant{now.seconds - std::int64_t(trackRule_.trackMinutes) * 60});
+    ReadRound round = reader_.read(readFrom, now);
     LiveUpdate update;
     update.changed = readings_.take(round);
+    if (!trackAfresh_)
+        trackAfresh_ = !takeArrived(track_, round);
 
     // The bytes of each file read again from its start, as read.
     std::map<QString, std::optional<std::uint64_t>> readAgain;
@@ -45,8 +63,10 @@ LiveUpdate LiveFollow::update(Instant t_start, Instant now, const std::function<
     if (!readAgain.empty()) {
         if (settle)
             settle();
-        ReadRound second = reader_.read(from, now);
+        ReadRound second = reader_.read(readFrom, now);
         update.changed = readings_.take(second) || update.changed;
+        if (!trackAfresh_)
+            trackAfresh_ = !takeArrived(track_, second);
         for (const AppendedReadings& appended : second.appended)
             if (appended.fromStart && readAgain.contains(appended.file))
                 stillGrowing.append(appended.file);
@@ -57,7 +77,13 @@ LiveUpdate LiveFollow::update(Instant t_start, Instant now, const std::function<
         }
         addRound(round, std::move(second));
     }
-    readings_.dropBefore(from);
+    readings_.dropBefore(readFrom);
+    // A file gone from the window takes its flashes with it.
+    if (round.files) {
+        for (const QString& name : lastFiles_)
+            trackAfresh_ = trackAfresh_ || !round.files->contains(name);
+        lastFiles_ = *round.files;
+    }
     update.files = std::move(round.files);
     update.notes = std::move(round.notes);
 
@@ -76,6 +102,13 @@ LiveUpdate LiveFollow::update(Instant t_start, Instant now, const std::function<
     changeWithheld_ = false;
     const LiveSeries kept = readings_.between(from, noEnd);
     update.present = presentState(kept.warnings, kept.both, t_start, now, rule_);
+    const Instant trackAt = presentEnd(update.present);
+    if (trackAfresh_) {
+        track_.restart();
+        track_.take(readings_.between(Instant{trackAt.seconds - std::int64_t(trackRule_.trackMinutes) * 60}, noEnd).both);
+        trackAfresh_ = false;
+    }
+    update.alarmChanges = track_.update(trackAt, update.present);
     lastPresent_ = update.present;
     return update;
 }

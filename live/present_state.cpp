@@ -25,12 +25,13 @@ std::int32_t flagAt(const ArchiveSeries& warnings, Instant time)
     return flag;
 }
 
-std::int64_t flashesAfter(const ArchiveSeries& both, Instant after)
+// The flashes of the readings after `after` up to `upTo`.
+std::int64_t flashesBetween(const ArchiveSeries& both, Instant after, Instant upTo)
 {
     const FlashSlots flashSlots(both, "the live view");
     std::int64_t flashes = 0;
     for (std::size_t reading = 0; reading < both.size(); ++reading) {
-        if (both.datelist[reading] <= after)
+        if (both.datelist[reading] <= after || both.datelist[reading] > upTo)
             continue;
         for (std::size_t slot = 0; slot < FlashSlots::count; ++slot)
             flashes += flashSlots.at(reading, slot).has_value();
@@ -39,6 +40,11 @@ std::int64_t flashesAfter(const ArchiveSeries& both, Instant after)
 }
 
 } // namespace
+
+bool approachRuns(const PresentState& present)
+{
+    return present.state == StopState::Clear && present.approach.has_value();
+}
 
 Instant presentEnd(const PresentState& present)
 {
@@ -50,13 +56,14 @@ PresentState presentState(const ArchiveSeries& warnings, const ArchiveSeries& bo
 {
     PresentState present;
     present.updated = now;
-    const std::vector<TimeRun> runs = inTimeOrder(both.levelRuns, readingStart(t_start, rule), noEnd);
+    const Instant latest{now.seconds + maxClockLeadSeconds};
+    const std::vector<TimeRun> runs = inTimeOrder(both.levelRuns, readingStart(t_start, rule), Instant{latest.seconds + 1});
     if (!runs.empty()) {
         present.lastReading = Instant{runs.back().last()};
         present.level = runs.back().level;
         present.flag = flagAt(warnings, *present.lastReading);
     }
-    present.flashesLastHour = flashesAfter(both, Instant{now.seconds - hour});
+    present.flashesLastHour = flashesBetween(both, Instant{now.seconds - hour}, latest);
 
     // The window runs past its last reading by a second, so that a stop that
     // begins at the last reading is in it.

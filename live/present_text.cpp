@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/present_text.h"
 
+#include "archive/bearings.h"
 #include "archive/text_numbers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kep {
 
@@ -40,12 +44,12 @@ QString stopText(const PresentState& state, Instant now)
            + timeText(*state.allClear, now, "%H:%M:%S") + " (" + countdown(*state.allClear, now) + ")";
 }
 
-} // namespace
-
-QString presentText(const PresentState& state, Instant now)
+QString stateText(const PresentState& state, Instant now)
 {
     switch (state.state) {
     case StopState::Clear: {
+        if (approachRuns(state))
+            return "Approach alarm since " + timeText(state.approach->raised, now, "%H:%M:%S");
         QString text = QStringLiteral("Clear");
         if (state.since)
             text += " since " + timeText(*state.since, now, "%H:%M:%S");
@@ -65,6 +69,40 @@ QString presentText(const PresentState& state, Instant now)
     }
     }
     return {};
+}
+
+} // namespace
+
+QString presentText(const PresentState& state, Instant now)
+{
+    return stateText(state, now);
+}
+
+QString presentTextWithTrack(const PresentState& state, Instant now)
+{
+    QString text = stateText(state, now);
+    // A silent detector's track is as old as its last reading.
+    if (state.track && state.state != StopState::Unverified)
+        text += "; " + trackText(*state.track, now);
+    return text;
+}
+
+QString trackText(const CellTrack& track, Instant now)
+{
+    const QString where = "from " + QString::fromUtf8(compassPoint(track.bearing)) + " at "
+                          + QString::number(std::llround(track.speedKmh)) + " km/h, at "
+                          + QString::fromStdString(formatOneDecimal(track.distanceKm)) + " km";
+    if (!track.eta)
+        return where;
+    const std::int64_t left = track.eta->seconds - now.seconds;
+    if (left <= 0)
+        return "within the radius, " + where;
+    QString text = "approaching " + where + " in about "
+                   + QString::number(std::max<std::int64_t>(1, std::llround(double(left) / 60))) + " min";
+    const std::int64_t plusMinus = std::llround(track.etaPlusMinusMinutes);
+    if (track.etaPlusMinusMinutes > 0)
+        text += " (plus or minus " + QString::number(std::max<std::int64_t>(1, plusMinus)) + ")";
+    return text;
 }
 
 } // namespace kep

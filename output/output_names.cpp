@@ -34,6 +34,7 @@ QLatin1String liveNameOf(LiveOutput file)
     case LiveOutput::StopEpisodes: return QLatin1String("KEP5XX_live_stop_episodes.csv");
     case LiveOutput::WarningPeriods: return QLatin1String("KEP5XX_live_warning_periods.csv");
     case LiveOutput::Status: return QLatin1String("KEP5XX_live_status.json");
+    case LiveOutput::Events: return QLatin1String("KEP5XX_live_events.jsonl");
     }
     return {};
 }

@@ -35,14 +35,6 @@ std::string secondsText(const std::optional<std::int64_t>& seconds)
     return seconds ? std::to_string(*seconds) : std::string();
 }
 
-// One decimal, locale-free: "18.5".
-std::string oneDecimal(double value)
-{
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1).ptr;
-    return std::string(text, end);
-}
-
 // The episode cells followed by the lead cells.
 using EpisodeRow = std::array<std::string, stopEpisodeColumnCount + episodeLeadColumnCount>;
 
@@ -82,8 +74,8 @@ ApproachAlarmCells approachAlarmCells(std::size_t number, const ScoredAlarm& ala
             timeText(alarm.alarm.raised),
             std::to_string(std::lround(track.bearing) % 360),
             std::string(compassPoint(track.bearing)),
-            oneDecimal(track.distanceKm),
-            oneDecimal(track.speedKmh),
+            formatOneDecimal(track.distanceKm),
+            formatOneDecimal(track.speedKmh),
             track.eta ? timeText(*track.eta) : "",
             alarm.episode ? std::to_string(*alarm.episode + 1) : "",
             secondsText(alarm.lead_s)};

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live_http/present_documents.h"
 
-#include "live_publish/json_text.h"
+#include "live/json_text.h"
 #include "live_publish/published_formats.h"
 
 #include "live/present_text.h"
@@ -96,7 +96,7 @@ HealthDocument healthDocument(const PresentState& present, const RoundFacts& rou
                                                                                : "warn";
     const std::string_view archiveStatus = round.archiveReadable ? "pass" : "fail";
     const published::HealthFormat& overall = health(archiveStatus == "fail" ? archiveStatus : presentStatus);
-    std::string output = presentText(present, present.updated).toStdString();
+    std::string output = presentTextWithTrack(present, present.updated).toStdString();
     if (!round.archiveReadable)
         output += "; the archive folder cannot be read";
     HealthDocument document{overall.status, overall.httpStatus, {}};

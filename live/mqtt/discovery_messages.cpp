@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live_mqtt/present_mqtt_publisher.h"
 
-#include "live_publish/json_text.h"
+#include "live/json_text.h"
 #include "live_publish/published_formats.h"
 
 namespace kep {

@@ -7,25 +7,7 @@
 
 namespace kep {
 
-PublishedState publishedStateOf(const PresentState& present)
-{
-    switch (present.state) {
-    case StopState::Clear: return PublishedState::Clear;
-    case StopState::Stop: return PublishedState::Stop;
-    case StopState::Unverified: return PublishedState::Unverified;
-    }
-    return PublishedState::Unverified;
-}
-
 namespace published {
-
-const StateFormat& formatOf(PublishedState state)
-{
-    for (const StateFormat& format : states)
-        if (format.state == state)
-            return format;
-    return states.back();
-}
 
 std::string chartRoute(LiveOutput chart)
 {

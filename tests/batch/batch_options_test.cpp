@@ -95,12 +95,21 @@ TEST(BatchOptions, WatchTakesItsOptionsAndNoWindow)
     EXPECT_EQ(defaults.watch.charts, (std::vector<ChartKind>{ChartKind::Warnings, ChartKind::Flashes}));
     EXPECT_TRUE(defaults.watch.safety);
     EXPECT_EQ(defaults.request.options.safety.radiusKm, 18.52);
+    EXPECT_EQ(defaults.watch.track.approachMinutes, 15);
+    EXPECT_EQ(defaults.watch.track.trackMinutes, 30);
+    EXPECT_FALSE(defaults.watch.onChange);
 
     const BatchCommand c = parseBatchArguments({"watch", "--archive", "in", "--output", "out", "--every", "5", "--last",
                                                 "90m", "--charts", "map,warnings", "--safety", "no", "--radius", "9.26",
-                                                "--wait-minutes", "15", "--gap-minutes", "2"},
+                                                "--wait-minutes", "15", "--gap-minutes", "2", "--approach-minutes",
+                                                "20", "--track-minutes", "45", "--on-change",
+                                                "notify-send 'Lightning: stop' \"$KEP_EVENT\""},
                                                now);
     ASSERT_EQ(c.error, "");
+    EXPECT_EQ(c.watch.track.approachMinutes, 20);
+    EXPECT_EQ(c.watch.track.trackMinutes, 45);
+    // The words as written: no shell expands $KEP_EVENT.
+    EXPECT_EQ(c.watch.onChange, (QStringList{"notify-send", "Lightning: stop", "$KEP_EVENT"}));
     EXPECT_EQ(c.request.Ilocval, "in");
     EXPECT_EQ(c.request.Olocval, "out");
     EXPECT_EQ(c.watch.everySeconds, 5);
@@ -318,7 +327,15 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
          "the option --pdf is not for report"},
         {"approach for warnings", without({}, {"--approach-minutes", "10"}),
          "the option --approach-minutes is not for warnings"},
-        {"track for watch", watchWith({"--track-minutes", "30"}), "the option --track-minutes is not for watch"},
+        {"pdf for watch", watchWith({"--pdf"}), "the option --pdf is not for watch"},
+        {"watch: track under 15", watchWith({"--track-minutes", "14"}), "\"14\" is no value for --track-minutes"},
+        {"watch: approach 0", watchWith({"--approach-minutes", "0"}), "\"0\" is no value for --approach-minutes"},
+        {"watch: on-change with a quote not closed", watchWith({"--on-change", "curl -d 'stop"}),
+         "\"curl -d 'stop\" is no value for --on-change: its single quote is not closed"},
+        {"watch: on-change with no word", watchWith({"--on-change", "  "}),
+         "\"  \" is no value for --on-change: it holds no word"},
+        {"on-change for another action", safetyWith({"--on-change", "true"}),
+         "the option --on-change is not for safety"},
     };
     for (const UsageCase& c : safetyCases)
         EXPECT_EQ(parseBatchArguments(c.line, now).error, c.error.value_or("")) << c.name;

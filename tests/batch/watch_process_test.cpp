@@ -198,8 +198,9 @@ QString stopField(const QJsonObject& status, const char* name)
 }
 
 // Every file in `output` is a whole PNG, CSV or status file: the earlier one
-// or the new one, never a part. After a kill, temporary files of the watch's
-// outputs may be there too (output/file_replacement.h).
+// or the new one, never a part; the events file holds whole lines, each a
+// JSON object. After a kill, temporary files of the watch's outputs may be
+// there too (output/file_replacement.h).
 void expectWholeOutputs(const QString& output, bool temporariesAllowed = false)
 {
     const QRegularExpression temporary("^KEP5XX_live_\\w+\\.(png|csv|json)\\.unfinished-[A-Za-z0-9]{6}$");
@@ -220,6 +221,13 @@ void expectWholeOutputs(const QString& output, bool temporariesAllowed = false)
             const auto status = statusIn(output);
             ASSERT_TRUE(status);
             EXPECT_TRUE(status->contains("updated") && status->contains("stop") && status->contains("flashes_last_hour"));
+        } else if (name == "KEP5XX_live_events.jsonl") {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            EXPECT_TRUE(bytes.endsWith('\n'));
+            for (const QByteArray& line : bytes.chopped(1).split('\n'))
+                EXPECT_TRUE(QJsonDocument::fromJson(line).isObject()) << line.toStdString();
         } else if (!temporariesAllowed || !temporary.match(name).hasMatch()) {
             ADD_FAILURE() << "left in the output folder";
         }

@@ -89,7 +89,8 @@ TEST(WatchSoak, MemoryStaysFlatOverTenThousandRounds)
 
     QStringList expected;
     for (LiveOutput file : {LiveOutput::WarningsChart, LiveOutput::FlashesChart,
-                            LiveOutput::StopEpisodes, LiveOutput::WarningPeriods, LiveOutput::Status})
+                            LiveOutput::StopEpisodes, LiveOutput::WarningPeriods, LiveOutput::Status,
+                            LiveOutput::Events})
         expected.append(QFileInfo(liveOutputPath(dir.filePath("out"), file)).fileName());
     expected.sort();
     EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);

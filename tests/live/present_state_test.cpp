@@ -153,6 +153,7 @@ TEST(LiveStatusFile, HoldsThePresentAsJson)
   "last_reading": "2014-03-05 14:17:40",
   "level": 1,
   "flag": 0,
+  "state": "stop",
   "stop": {
     "state": "stop",
     "since": "2014-03-05 14:01:12",
@@ -162,7 +163,9 @@ TEST(LiveStatusFile, HoldsThePresentAsJson)
     "closest_km": 12.3,
     "all_clear": "2014-03-05 14:35:12"
   },
-  "flashes_last_hour": 3
+  "flashes_last_hour": 3,
+  "track": null,
+  "approach": null
 }
 )";
     // Under a locale that writes a decimal comma, as a German desktop's does.
@@ -185,6 +188,7 @@ TEST(LiveStatusFile, HoldsThePresentAsJson)
   "last_reading": null,
   "level": null,
   "flag": null,
+  "state": "unverified",
   "stop": {
     "state": "unverified",
     "since": null,
@@ -194,7 +198,9 @@ TEST(LiveStatusFile, HoldsThePresentAsJson)
     "closest_km": null,
     "all_clear": null
   },
-  "flashes_last_hour": 0
+  "flashes_last_hour": 0,
+  "track": null,
+  "approach": null
 }
 )");
     const PresentState clear = presentOf(every20s(t(13, 0), t(14, 0)), t(12, 0), t(14, 0, 10));

@@ -46,7 +46,9 @@ Rounds runRounds(PresentHttpServer& server, std::chrono::milliseconds span)
         std::this_thread::sleep_until(next);
         present.updated.seconds += 1;
         std::size_t bytes = 0;
-        for (int i = 0; i < 8000; ++i)
+        // About a third of the period under the sanitizers, a few ms optimised:
+        // a round that cannot keep its own time would say nothing of the clients.
+        for (int i = 0; i < 2000; ++i)
             bytes += liveStatusJson(present).size();
         const std::string json = liveStatusJson(present);
         const Clock::time_point handing = Clock::now();

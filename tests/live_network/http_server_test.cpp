@@ -100,6 +100,7 @@ TEST_F(HttpServerTest, HealthPassesWarnsOrFailsWithTheStatusMonitorsExpect)
     };
     const Case cases[] = {
         {"clear", test::Scripted::Clear, true, 200, "\"status\": \"pass\""},
+        {"approaching", test::Scripted::Approaching, true, 200, "\"status\": \"warn\""},
         {"stop", test::Scripted::Stop, true, 200, "\"status\": \"warn\""},
         {"unverified", test::Scripted::Unverified, true, 503, "\"status\": \"fail\""},
         {"clear, archive unreadable", test::Scripted::Clear, false, 503, "\"status\": \"fail\""},
@@ -114,6 +115,14 @@ TEST_F(HttpServerTest, HealthPassesWarnsOrFailsWithTheStatusMonitorsExpect)
         EXPECT_EQ(answer.header("content-type"), "application/health+json");
         EXPECT_EQ(answer.body.find(c.status), answer.body.find("\"status\"")) << answer.body;
     }
+    // The output tells the track in the status line's words.
+    publish(test::Scripted::Approaching);
+    const std::string body = test::get(port, "/health").body;
+    EXPECT_NE(body.find("\"output\": \"Approach alarm since 14:50:00; approaching from SE at 82 km/h, at 24.0 km in about 12 "
+                        "min (plus or minus 4)\""),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("\"observedValue\": \"approaching\", \"status\": \"warn\""), std::string::npos) << body;
 }
 
 TEST_F(HttpServerTest, MetricsCarryOneStateSeriesPerStateAndTheStopInBaseUnits)
@@ -133,6 +142,12 @@ TEST_F(HttpServerTest, MetricsCarryOneStateSeriesPerStateAndTheStopInBaseUnits)
           "kep_all_clear_timestamp_seconds " + std::to_string(stop.allClear->seconds),
           "kep_last_reading_timestamp_seconds " + std::to_string(stop.lastReading->seconds)})
         EXPECT_NE(answer.body.find('\n' + line + '\n'), std::string::npos) << line << '\n' << answer.body;
+
+    publish(test::Scripted::Approaching, round);
+    const std::string approaching = test::get(port, "/metrics").body;
+    for (const char* line : {"kep_state{state=\"clear\"} 0", "kep_state{state=\"approaching\"} 1",
+                             "kep_state{state=\"stop\"} 0", "kep_state{state=\"unverified\"} 0"})
+        EXPECT_NE(approaching.find(std::string("\n") + line + '\n'), std::string::npos) << line << '\n' << approaching;
 }
 
 TEST_F(HttpServerTest, AChartIsReadFromItsFixedPathOnceAfterEachRedraw)

@@ -77,6 +77,14 @@ TEST(HttpEvents, AClientGetsThePresentAtOnceThenAStatusEventOnlyWhenItChanged)
     EventClient again(server.port());
     const std::string present = again.until("event: round");
     EXPECT_NE(present.find("event: status\nid: 3\n"), std::string::npos) << present;
+
+    // A storm approaching after the all-clear: the events carry the state and the track.
+    const PresentState approaching = test::scriptedPresent(test::Scripted::Approaching, roundAt(4));
+    test::publishRound(server, approaching);
+    const std::string coming = again.until("event: round");
+    EXPECT_NE(coming.find("event: status\nid: 5\n" + dataLines(liveStatusJson(approaching))), std::string::npos) << coming;
+    EXPECT_NE(coming.find("data:   \"state\": \"approaching\",\n"), std::string::npos) << coming;
+    EXPECT_NE(coming.find("data:     \"text\": \"approaching from SE at 82 km/h"), std::string::npos) << coming;
 }
 
 TEST(HttpEvents, AQuietStreamGetsACommentAfterEachHeartbeat)

@@ -99,7 +99,10 @@ class Subscriber:
 
 
 def state_of(status):
-    return json.loads(status)["stop"]["state"]
+    return json.loads(status)["state"]
+
+
+ORDER = ["clear", "approaching", "stop"]
 
 
 def main():
@@ -120,16 +123,19 @@ def main():
                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
             watching.wait_for(PREFIX + "/available", "online")
             watching.wait_for(PREFIX + "/state", "clear")
+            feed.stdin.write("approaching\n")
+            feed.stdin.flush()
+            watching.wait_for(PREFIX + "/state", "approaching")
             feed.stdin.write("stop\n")
             feed.stdin.flush()
             watching.wait_for(PREFIX + "/state", "stop")
             time.sleep(1)
 
-            # Every change once: the state twice, a status each round (its last reading moves every round).
-            assert watching.on(PREFIX + "/state") == ["clear", "stop"], watching.on(PREFIX + "/state")
+            # Every change once: each state once, a status each round (its last reading moves every round).
+            assert watching.on(PREFIX + "/state") == ORDER, watching.on(PREFIX + "/state")
             states = [state_of(status) for status in watching.on(PREFIX + "/status")]
-            assert states[0] == "clear" and states[-1] == "stop" and len(states) >= 5, states
-            assert states == sorted(states, key=lambda s: s == "stop"), states
+            assert states[0] == "clear" and states[-1] == "stop" and "approaching" in states and len(states) >= 5, states
+            assert states == sorted(states, key=ORDER.index), states
             discovery = {topic: json.loads(payload) for topic, payload in watching.messages
                          if topic.startswith(DISCOVERY + "/")}
             assert sorted(discovery) == [DISCOVERY + "/binary_sensor/kep5xx_kep_site1/config",

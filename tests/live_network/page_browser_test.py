@@ -3,11 +3,13 @@
 """The live page in a real browser: headless Chromium, driven through the
 DevTools protocol on a pipe, opens the page of kep-plot watch --serve,
 which looks every second beside kep-detector-writer logging a reading a
-second (a storm in the distance). The page must show Clear, follow a close
-flash's stop and, W = 1 minute later, its all-clear without a reload (its
-words, countdown, last close flash and the aria-live announcement read from
-the DOM), and show "No contact since" once the watch is killed.
-Screenshots at 360 and 1920 px wide during the stop go to --screenshots.
+second (a storm coming in from the distance). The page must show it
+Approaching with its track, follow a close flash's stop and, W = 1 minute
+later, its all-clear without a reload (its words, countdown, last close
+flash, track and the aria-live announcement read from the DOM), and show
+"No contact since" once the watch is killed.
+Screenshots at 360 and 1920 px wide during the stop, and at 360 px while
+approaching, go to --screenshots.
 
 Chromium is the one on PATH, or the one --chromium or KEP_CHROMIUM names.
 Standard library only."""
@@ -164,7 +166,7 @@ def main():
         os.makedirs(live)
         # The watch reads the local clock; the detector writes UTC.
         utc = dict(os.environ, TZ="UTC")
-        writer = subprocess.Popen([arguments.writer, archive, "--history", "600"], stdin=subprocess.PIPE,
+        writer = subprocess.Popen([arguments.writer, archive, "--history", "900"], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, text=True, env=utc)
         watch = None
         browser = None
@@ -178,12 +180,21 @@ def main():
             browser = DevTools(arguments.chromium, os.path.join(work, "profile"))
             browser.open(address)
 
-            # A storm in the distance, far beyond the radius: clear.
-            browser.wait_for(text_of("state"), lambda v: v == "Clear")
-            assert browser.evaluate("document.title") == "Lightning: Clear"
-            assert browser.evaluate(text_of("since")).startswith("Since "), browser.evaluate(text_of("since"))
+            # A storm coming in from the southwest, 45 km to 20 km in the last 15 minutes: approaching,
+            # in its own colour, with its track.
+            browser.wait_for(text_of("state"), lambda v: v == "Approaching")
+            assert browser.evaluate("document.title") == "Lightning: Approaching"
+            assert browser.evaluate("document.getElementById('present').className") == "approaching"
+            assert re.fullmatch(r"Since \d\d:\d\d:\d\d", browser.evaluate(text_of("since"))), browser.evaluate(text_of("since"))
+            track = browser.evaluate(text_of("countdown"))
+            print("approaching:", track)
+            assert re.fullmatch(r"(approaching|within the radius,) from SW at \d+ km/h, at \d+\.\d km.*", track), track
+            # The track in the present's box, and not again in the details.
+            assert browser.evaluate("document.getElementById('track').hidden") is True
+            assert browser.evaluate(text_of("announce")).startswith("Approaching. Since ")
             assert browser.evaluate(text_of("flash")) == "none", browser.evaluate(text_of("flash"))
-            assert browser.evaluate("document.getElementById('present').className") == "clear"
+            browser.wait_for("document.querySelectorAll('figure:not([hidden]) img').length", lambda v: v == 3)
+            browser.screenshot(os.path.join(arguments.screenshots, "network-page-approaching.png"), 360, True)
 
             writer.stdin.write("flash\n")
             writer.stdin.flush()
@@ -201,21 +212,24 @@ def main():
             assert page["reading"].endswith(", level 2"), page
             assert page["announce"].startswith(f"STOP. Since {clock_of(flash)}. All clear at {all_clear}"), page
             assert browser.evaluate("document.getElementById('present').className") == "stop"
-            assert browser.evaluate("document.getElementById('track').hidden") is True
+            # The storm's track stays shown through the stop.
+            assert browser.evaluate("document.getElementById('track').hidden") is False
 
             browser.screenshot(os.path.join(arguments.screenshots, "network-page-phone.png"), 360, True)
             browser.screenshot(os.path.join(arguments.screenshots, "network-page-wall.png"), 1920, False)
             assert browser.evaluate("document.documentElement.scrollWidth") <= 1920
 
-            # W = 1 minute of readings without a close flash: the all-clear, on the same page.
-            browser.wait_for(text_of("state"), lambda v: v == "Clear", timeout=90)
-            page = {name: browser.evaluate(text_of(name)) for name in ("since", "countdown", "flash", "announce")}
+            # W = 1 minute of readings without a close flash: the all-clear, on the same page; the storm
+            # still coming in raises the approach alarm again at once, or has stopped approaching.
+            state = browser.wait_for(text_of("state"), lambda v: v in ("Clear", "Approaching"), timeout=90)
+            page = {name: browser.evaluate(text_of(name)) for name in ("since", "countdown", "flash", "announce", "track")}
             print("after the all-clear:", json.dumps(page))
-            assert page["since"] == "Since " + all_clear, page
-            assert page["countdown"] == "", page
+            since = page["since"].removeprefix("Since ")
+            assert since >= all_clear or all_clear > "23:59:00", page
+            assert (page["countdown"] == "") == (state == "Clear"), page
             assert page["flash"] == "5 km southwest (bearing 225\u00b0) at " + clock_of(flash), page
-            assert page["announce"] == f"Clear. Since {all_clear}. ", page
-            assert browser.evaluate("document.title") == "Lightning: Clear"
+            assert page["announce"].startswith(f"{state}. Since {since}. "), page
+            assert browser.evaluate("document.title") == "Lightning: " + state
 
             # Two rounds of a second, and the page's check once a second.
             watch.send_signal(signal.SIGKILL)

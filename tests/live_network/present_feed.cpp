@@ -5,7 +5,7 @@
 // publishes a round every N ms (default 1000) of a scripted present
 // (scripted_present.h) on a clock that starts at 2014-03-05 14:10:00 and
 // moves a second a round. Standard input names the present from the next
-// round on: a line "clear", "stop" or "unverified"; "quit" ends it. Prints
+// round on: a line "clear", "approaching", "stop" or "unverified"; "quit" ends it. Prints
 // "port N" once it listens, and at the end "slowest publish S ms": the
 // longest a round's handing over took.
 

@@ -9,6 +9,9 @@
 #include "live_publish/present_change.h"
 #include "live_publish/published_formats.h"
 
+#include "live/live_status_file.h"
+#include "scripted_present.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -115,6 +118,56 @@ TEST(PublishedFormats, TheNetworkPageListsExactlyTheCodesTables)
     for (const published::TopicFormat& topic : published::topics)
         topics.push_back("PREFIX/" + std::string(topic.suffix));
     EXPECT_EQ(firstCells(tableRows(docs, "### Topics")), topics);
+}
+
+// The members of a JSON object, nested ones after their object's name and a point, in the text's order.
+void collectMembers(const std::string& text, std::size_t& at, const std::string& prefix, std::vector<std::string>& names)
+{
+    // The status file's layout: one member a line, an object's members indented under it.
+    while (at < text.size()) {
+        const std::size_t lineEnd = text.find('\n', at);
+        const std::string line = text.substr(at, lineEnd - at);
+        at = lineEnd + 1;
+        const std::size_t open = line.find('"');
+        if (line.find_first_not_of(' ') == line.find('}'))
+            return;
+        if (open == std::string::npos)
+            continue;
+        const std::string name = line.substr(open + 1, line.find('"', open + 1) - open - 1);
+        names.push_back(prefix + name);
+        if (line.ends_with("{"))
+            collectMembers(text, at, prefix + name + '.', names);
+    }
+}
+
+TEST(PublishedFormats, TheStatusFileTheNetworkPageAndTheManualListTheStatusMembers)
+{
+    const std::string json = liveStatusJson(test::scriptedPresent(test::Scripted::Approaching, *instantOf({2014, 3, 5, 14, 51, 0})));
+    std::vector<std::string> written;
+    std::size_t at = json.find('\n') + 1;
+    collectMembers(json, at, "", written);
+    std::vector<std::string> table;
+    for (const published::StatusMember& member : published::statusMembers)
+        table.emplace_back(member.name);
+    EXPECT_EQ(written, table);
+    EXPECT_EQ(firstCells(tableRows(sourceFile("docs/network.md"), "### The status file")), table);
+
+    // kep-plot(1) names each in its status file's list.
+    const std::string manual = sourceFile("batch/kep-plot.1");
+    const std::size_t from = manual.find(".SS The status file"), to = manual.find(".SH", from);
+    ASSERT_NE(from, std::string::npos);
+    const std::string list = manual.substr(from, to - from);
+    const auto namedIn = [&list](const std::string& name) {
+        for (std::size_t found = list.find(name); found != std::string::npos; found = list.find(name, found + 1)) {
+            const char before = found == 0 ? ' ' : list[found - 1];
+            const char after = found + name.size() < list.size() ? list[found + name.size()] : ' ';
+            if ((before == ' ' || before == '\n') && (after == ' ' || after == '\n'))
+                return true;
+        }
+        return false;
+    };
+    for (const std::string& name : table)
+        EXPECT_TRUE(namedIn(name)) << name << " is not in kep-plot(1)'s status file list";
 }
 
 TEST(PublishedFormats, ThePageUsesTheRoutesAndWordsOfTheTables)

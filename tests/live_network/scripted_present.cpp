@@ -36,6 +36,26 @@ PresentState scriptedPresent(Scripted kind, Instant now)
         present.since = present.allClear;
         present.flashesLastHour = 0;
         break;
+    case Scripted::Approaching: {
+        present.state = StopState::Clear;
+        present.episode->allClear = present.allClear;
+        present.since = present.allClear;
+        CellTrack track;
+        track.cell = 2;
+        track.at = now;
+        track.flashes = 30;
+        track.distanceKm = 24;
+        track.bearing = 135;
+        track.speedKmh = 82;
+        track.heading = 315;
+        track.closingKmh = 80;
+        track.nearEdgeKm = 20;
+        track.eta = Instant{now.seconds + 12 * 60};
+        track.etaPlusMinusMinutes = 4;
+        present.track = track;
+        present.approach = ApproachAlarm{2, at(14, 50, 0), track, std::nullopt, std::nullopt};
+        break;
+    }
     case Scripted::Stop:
         present.state = StopState::Stop;
         present.level = 3;
@@ -54,6 +74,8 @@ bool scriptedKindOf(std::string_view word, Scripted& kind)
 {
     if (word == "clear")
         kind = Scripted::Clear;
+    else if (word == "approaching")
+        kind = Scripted::Approaching;
     else if (word == "stop")
         kind = Scripted::Stop;
     else if (word == "unverified")

@@ -51,6 +51,10 @@ std::string formatShortest(double value);
 // tool's CSV files write them.
 std::string formatWhole(double whole);
 
+// One decimal, rounded, locale-free ("18.5", "82.0"): the storm's track's
+// distances and speeds, as the files and the present tell them.
+std::string formatOneDecimal(double value);
+
 // Appends formatShortest(value) to `out`; whole numbers, most of what is
 // logged, without a string of their own.
 void appendShortest(std::string& out, double value);

@@ -11,6 +11,7 @@
 #include "live_mqtt/present_mqtt_publisher.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,8 @@ struct WatchOptions {
     bool safety = true;                          // also the safety log's two files
     std::optional<ServeAddress> serve;           // --serve: the present over HTTP as well
     std::optional<MqttOptions> mqtt;             // --mqtt: the present to a broker as well
+    std::optional<QStringList> onChange;         // --on-change: the command's words, run at each change of the present
+    TrackRule track;                             // --track-minutes and --approach-minutes, as the safety log takes them
 };
 
 struct BatchCommand {

@@ -42,6 +42,7 @@ enum class LiveOutput {
     StopEpisodes,    // "KEP5XX_live_stop_episodes.csv"
     WarningPeriods,  // "KEP5XX_live_warning_periods.csv"
     Status,          // "KEP5XX_live_status.json"
+    Events,          // "KEP5XX_live_events.jsonl": one line per change of the present, appended, never rewritten
 };
 
 // `Olocval` + "/" + the name of `file`.

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every name under which the present is published, written down once: the
-// states, the HTTP routes and their content types, the events of /events,
-// the metrics, the health statuses and the MQTT topics. docs/network.md
-// lists the same tables; a test holds the page to these.
+// states, the status file's members, the HTTP routes and their content
+// types, the events of /events, the metrics, the health statuses and the
+// MQTT topics. docs/network.md lists the same tables; a test holds the page,
+// the status file and kep-plot(1) to these.
 
 #include "live/present_state.h"
+#include "live/published_state.h"
 
 #include "output/output_names.h"
 
@@ -16,28 +18,55 @@
 
 namespace kep {
 
-// The present as published. Approaching is the approach alarm's state: until
-// the present carries one, it is never the present.
-enum class PublishedState { Clear, Approaching, Stop, Unverified };
-
-PublishedState publishedStateOf(const PresentState& present);
-
 namespace published {
 
-struct StateFormat {
-    PublishedState state;
-    std::string_view name;  // in the status JSON, the MQTT state topic and the metrics' label
-    std::string_view word;  // on the page
+// The present's states (live/published_state.h, where the status file and
+// the events take them from).
+using kep::StateFormat;
+using kep::formatOf;
+inline constexpr const auto& states = presentStates;
+
+struct StatusMember {
+    std::string_view name;  // a nested member after its object's name and a point: "stop.state"
+    std::string_view meaning;
 };
 
-inline constexpr std::array<StateFormat, 4> states{{
-    {PublishedState::Clear, "clear", "Clear"},
-    {PublishedState::Approaching, "approaching", "Approaching"},
-    {PublishedState::Stop, "stop", "STOP"},
-    {PublishedState::Unverified, "unverified", "Unverified"},
+// The members of the status JSON (live/live_status_file.h), every
+// publisher's and the status file's, in the order the file holds them.
+inline constexpr std::array<StatusMember, 32> statusMembers{{
+    {"updated", "the round's time (the local clock)"},
+    {"last_reading", "the latest reading's time"},
+    {"level", "that reading's warning level: 1 caution, 2 warning, 3 alert, else 0"},
+    {"flag", "that reading's warning flag"},
+    {"state", "the present: clear, approaching, stop or unverified"},
+    {"stop", "the window's last stop"},
+    {"stop.state", "clear, stop or unverified"},
+    {"stop.since", "clear: the last all-clear or the first reading; stop: its start; unverified: the last reading"},
+    {"stop.last_close_flash", "the last flash within the radius"},
+    {"stop.last_km", "its distance, km"},
+    {"stop.last_bearing", "its direction, degrees"},
+    {"stop.closest_km", "the stop's closest flash, km"},
+    {"stop.all_clear", "the last close flash + W"},
+    {"flashes_last_hour", "flashes of the readings of the last 60 minutes"},
+    {"track", "the approaching cell expected within the radius first, or null"},
+    {"track.bearing", "of its centre, whole degrees"},
+    {"track.compass", "of its centre: N, NNE, ... NNW"},
+    {"track.distance_km", "of its centre, km"},
+    {"track.speed_kmh", "of its centre over the ground, km/h"},
+    {"track.heading", "where it moves to, whole degrees"},
+    {"track.closing_kmh", "how fast its distance shrinks, km/h"},
+    {"track.near_edge_km", "the distance of its near edge, km"},
+    {"track.eta", "when its near edge is expected within the radius"},
+    {"track.eta_plus_minus_minutes", "that time's uncertainty, whole minutes"},
+    {"track.text", "the track in the status line's words"},
+    {"approach", "the approach alarm running, or null"},
+    {"approach.raised", "when it was raised"},
+    {"approach.bearing", "its cell's centre then, whole degrees"},
+    {"approach.compass", "the same in compass words"},
+    {"approach.distance_km", "its cell's centre then, km"},
+    {"approach.speed_kmh", "its cell's speed then, km/h"},
+    {"approach.eta", "when its cell's near edge was expected within the radius then"},
 }};
-
-const StateFormat& formatOf(PublishedState state);
 
 struct RouteFormat {
     std::string path;

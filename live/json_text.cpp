@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "live_publish/json_text.h"
+#include "live/json_text.h"
 
 namespace kep {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Text as a JSON string, for the documents the publishers build.
+// Text as a JSON string, for the status file, the events and the documents the publishers build.
 
 #include <string>
 #include <string_view>
