@@ -74,8 +74,7 @@ void copyColumnsExactly(ArchiveSeries& gathered, ArchiveSeries& series)
 ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
 {
     ArchiveSeries series;
-    // Each column is written whole into fresh memory, which the system hands
-    // out a page at a time: those of a long window are joined on two threads.
+    // The columns of a long window are joined on two threads.
     std::vector<std::function<void()>> joins;
     forEachColumn([&](auto column) {
         joins.emplace_back([&series, &parts, column] { joinColumn(column, series, parts); });
@@ -83,9 +82,8 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
     std::size_t readings = 0;
     for (const ArchiveSeries& part : parts)
         readings += part.size();
-    constexpr std::size_t worthASecondThread = 100000;
-    forEachOnThreads(joins.size(), readings < worthASecondThread ? 1 : std::min<std::size_t>(2, usableCores()),
-                     [&joins](std::size_t i) { joins[i](); });
+    const std::size_t threads = readings < joinColumnsOnTwoThreadsFrom ? 1 : std::min<std::size_t>(2, usableCores());
+    forEachOnThreads(joins.size(), threads, [&joins](std::size_t i) { joins[i](); });
     for (const ArchiveSeries& part : parts) {
         series.readingCount += part.readingCount;
         series.notes.append(part.notes);
