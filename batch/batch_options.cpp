@@ -376,10 +376,9 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
                 request.t_end = window->t_end;
             }
         } else if (option == "--format") {
-            sound = std::ranges::any_of(chartFormats, [&value](const ChartFormatName& name) {
-                return QLatin1String(value.data(), qsizetype(value.size())) == name.extension;
-            });
-            options.plot_type = QString::fromStdString(value);
+            const auto format = chartFormatOfExtension(QString::fromStdString(value));
+            sound = format.has_value();
+            options.plot_type = format.value_or(options.plot_type);
         } else if (option == "--csv" && command.verb == BatchVerb::Check) {
             command.csvPath = QString::fromStdString(value);
             sound = !value.empty();

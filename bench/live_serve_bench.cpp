@@ -201,9 +201,9 @@ int main(int argc, char* argv[])
         const kep::LiveSeries readings = follow.readings(*from, to);
         const auto both = std::make_shared<const kep::ArchiveSeries>(readings.both);
         charts->drawFlashes(both, *from, to, kep::FlashChartOptions{})
-            ->save(kep::liveOutputPath(out, kep::LiveOutput::FlashesChart));
+            ->save(kep::liveOutputPath(out, kep::LiveOutput::FlashesChart), kep::ChartFormat::Png);
         charts->drawFlashMap(both, *from, to, kep::FlashMapOptions{})
-            ->save(kep::liveOutputPath(out, kep::LiveOutput::FlashMap));
+            ->save(kep::liveOutputPath(out, kep::LiveOutput::FlashMap), kep::ChartFormat::Png);
         kep::writeLiveStatus(update.present, kep::liveOutputPath(out, kep::LiveOutput::Status));
         kep::RoundFacts facts;
         facts.chartsRedrawn = true;

@@ -37,9 +37,10 @@ enum class SaveMode { Writes, WritesWithNote, Fails, ClaimsWithoutFile };
 
 class FakeChart : public Chart {
 public:
-    explicit FakeChart(SaveMode mode) : mode_(mode) {}
-    SaveReport save(const QString& path) override
+    FakeChart(SaveMode mode, std::optional<ChartFormat>& saved) : mode_(mode), saved_(saved) {}
+    SaveReport save(const QString& path, ChartFormat format) override
     {
+        saved_ = format;
         if (mode_ == SaveMode::Fails)
             return {QStringLiteral("no room for ") + path, {}};
         if (mode_ == SaveMode::ClaimsWithoutFile)
@@ -54,6 +55,7 @@ public:
 
 private:
     SaveMode mode_;
+    std::optional<ChartFormat>& saved_;
 };
 
 // Stands in for the chart library: remembers what it was asked to draw.
@@ -63,12 +65,13 @@ public:
     ArchiveSeries drawn;
     SharedSeries shared;                       // the readings of the last chart drawn
     std::optional<FlashChartOptions> options;  // of the last flash chart drawn
+    std::optional<ChartFormat> saved;          // the format the last chart was saved in
 
     std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant, Instant) override
     {
         drawn = *series;
         shared = series;
-        return std::make_unique<FakeChart>(mode);
+        return std::make_unique<FakeChart>(mode, saved);
     }
     std::unique_ptr<Chart> drawFlashes(SharedSeries series, Instant, Instant,
                                        const FlashChartOptions& flashOptions) override
@@ -76,13 +79,13 @@ public:
         drawn = *series;
         shared = series;
         options = flashOptions;
-        return std::make_unique<FakeChart>(mode);
+        return std::make_unique<FakeChart>(mode, saved);
     }
     std::unique_ptr<Chart> drawFlashMap(SharedSeries series, Instant, Instant, const FlashMapOptions&) override
     {
         drawn = *series;
         shared = series;
-        return std::make_unique<FakeChart>(mode);
+        return std::make_unique<FakeChart>(mode, saved);
     }
 };
 
@@ -240,7 +243,7 @@ TEST_F(PlotActions, WarningsRunToTheEnd)
     const Settings stored = loadSettings(settingsPath());
     EXPECT_EQ(stored.Ilocval, archive());
     EXPECT_EQ(stored.Olocval, output());
-    EXPECT_EQ(stored.plot_type, "png");
+    EXPECT_EQ(stored.plot_type, ChartFormat::Png);
     EXPECT_EQ(stored.maxrangeval, "50.0");
 }
 
@@ -249,14 +252,15 @@ TEST_F(PlotActions, FieldsAreReadWhenTheirStepRuns)
     host.onStatus = [this](const QString& status) {
         if (status == "Processing...") {
             host.fields.Ilocval = "typed meanwhile";
-            host.fields.plot_type = "pdf";
+            host.fields.plot_type = ChartFormat::Pdf;
         }
     };
     EXPECT_EQ(plotW(context).outcome, Outcome::Succeeded);
     EXPECT_TRUE(exists("KEP5XX_warning_flags_05-03-2014.pdf"));
+    EXPECT_EQ(charts.saved, ChartFormat::Pdf);
     // The folders stored are those read at the start of the action.
     EXPECT_EQ(loadSettings(settingsPath()).Ilocval, archive());
-    EXPECT_EQ(loadSettings(settingsPath()).plot_type, "pdf");
+    EXPECT_EQ(loadSettings(settingsPath()).plot_type, ChartFormat::Pdf);
 }
 
 TEST_F(PlotActions, SaveFailuresAndTheSettings)
@@ -297,7 +301,7 @@ TEST_F(PlotActions, ASuccessHandsBackTheChartItsReadingsAndItsFile)
     host.fields.maxrange = 1;
     host.fields.maxrangeval = " 20 ";
     host.fields.deflines = 0;
-    host.fields.plot_type = "tiff";
+    host.fields.plot_type = ChartFormat::Tiff;
     const Instant t_start = *instantOf({2014, 3, 5, 10, 0, 0});
     const Instant t_end = *instantOf({2014, 3, 5, 12, 0, 0});
     for (const Side side : {Side::W, Side::F}) {
@@ -311,6 +315,7 @@ TEST_F(PlotActions, ASuccessHandsBackTheChartItsReadingsAndItsFile)
         EXPECT_EQ(drawn.t_end, t_end);
         EXPECT_EQ(drawn.path, output() + (side == Side::W ? "/KEP5XX_warning_flags_05-03-2014.tiff"
                                                           : "/KEP5XX_csv_flashes_with_time_05-03-2014.tiff"));
+        EXPECT_EQ(charts.saved, ChartFormat::Tiff);
         if (side == Side::F) {
             EXPECT_EQ(drawn.flashOptions.fixedTop, 20.0);
             EXPECT_FALSE(drawn.flashOptions.thresholds);

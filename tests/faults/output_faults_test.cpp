@@ -137,7 +137,7 @@ protected:
         f.st_hhval = "10";
         f.ed_hhval = "12";
         f.st_mnval = f.ed_mnval = "0";
-        f.plot_type = c.plot_type;
+        f.plot_type = *chartFormatOfExtension(QLatin1String(c.plot_type));
         f.plot_csv = 1;
         ActionContext context{host, *charts, TextEncoding::utf8(), std::move(settingsPath)};
         return c.side == Side::W ? plotW(context) : plotF(context);
@@ -175,7 +175,8 @@ TEST_P(OutputFaults, EndsByTheRulesAndKeepsThePreviousFiles)
     const QByteArray previousDetail = "YYYY,MM,DD\r\n2014.0,3.0,4.0\r\n";
 
     // What the folders held before: a good chart and detail file, the settings of another run.
-    ASSERT_EQ(storeSettings({"old archive", "old output", "tiff", 0, "12.5", 0}, settingsPath), std::nullopt);
+    ASSERT_EQ(storeSettings({"old archive", "old output", ChartFormat::Tiff, 0, "12.5", 0}, settingsPath),
+              std::nullopt);
     const QByteArray previousSettings = contents(settingsPath);
     if (c.fault != Fault::OutputMissing) {
         ASSERT_TRUE(QDir().mkpath(out));

@@ -66,7 +66,7 @@ TEST_P(NumpyReadsWhatWeStore, AsSixTextsInTheSameBytes)
     EXPECT_EQ(seen["dtype"].toString(), QStringLiteral("<U%1").arg(GetParam().width));
     EXPECT_EQ(seen["shape"].toArray(), QJsonArray{6});
     EXPECT_EQ(stringsOf(seen["entries"]),
-              (QStringList{s.Ilocval, s.Olocval, s.plot_type, QString::number(s.plot_csv), s.maxrangeval,
+              (QStringList{s.Ilocval, s.Olocval, extensionOf(s.plot_type), QString::number(s.plot_csv), s.maxrangeval,
                            QString::number(s.deflines)}));
     EXPECT_EQ(contentsOf(path), contentsOf(resaved));
 }
@@ -74,13 +74,14 @@ TEST_P(NumpyReadsWhatWeStore, AsSixTextsInTheSameBytes)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumpyReadsWhatWeStore,
     testing::Values(
-        StoredCase{"ascii", {"C:/archive", "D:/charts", "pdf", 0, "50", 1}, 10},
+        StoredCase{"ascii", {"C:/archive", "D:/charts", ChartFormat::Pdf, 0, "50", 1}, 10},
         StoredCase{"beyond_latin_and_the_basic_plane",
-                   {QStringLiteral("C:/Données/éclair ⚡"), QStringLiteral("D:/\U0001F329 orages"), "tiff", 1, "12.5", 0},
+                   {QStringLiteral("C:/Données/éclair ⚡"), QStringLiteral("D:/\U0001F329 orages"), ChartFormat::Tiff, 1,
+                    "12.5", 0},
                    19},
-        StoredCase{"all_texts_empty", {"", "", "png", 1, "", 1}, 3},
-        StoredCase{"csv_flag_two", {"C:/a", "D:/b", "png", 2, "", 1}, 4},
-        StoredCase{"long_folder", {QString(300, 'x'), "D:/out", "jpeg", 1, "abc", 1}, 300}),
+        StoredCase{"all_texts_empty", {"", "", ChartFormat::Png, 1, "", 1}, 3},
+        StoredCase{"csv_flag_two", {"C:/a", "D:/b", ChartFormat::Png, 2, "", 1}, 4},
+        StoredCase{"long_folder", {QString(300, 'x'), "D:/out", ChartFormat::Jpeg, 1, "abc", 1}, 300}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SavedCase {

@@ -225,7 +225,7 @@ TEST_F(ViewerTest, SaveViewWritesEachViewOrTheThreeOnOnePage)
     for (const SavedView saved : {SavedView::Warnings, SavedView::Flashes, SavedView::Map, SavedView::AllThree}) {
         for (const char* format : {"png", "pdf"}) {
             const QString path = dir_.filePath(QStringLiteral("view%1.%2").arg(int(saved)).arg(QLatin1String(format)));
-            EXPECT_EQ(viewer_->saveView({saved, path}), QStringLiteral("Saved ") + path);
+            EXPECT_EQ(viewer_->saveView({saved, path, *chartFormatOfExtension(QLatin1String(format))}), QStringLiteral("Saved ") + path);
             ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
             if (QLatin1String(format) == QLatin1String("png")) {
                 const QImage image = QImageReader(path).read();
@@ -252,9 +252,9 @@ TEST_F(ViewerTest, SaveViewWritesEachViewOrTheThreeOnOnePage)
     }
     // The saving leaves the views as they were.
     EXPECT_EQ(viewer_->range().shown(), (TimeRange{at(2014, 3, 4, 22, 0), at(2014, 3, 5, 1, 0)}));
-    EXPECT_EQ(viewer_->saveView({SavedView::Flashes, dir_.filePath(QStringLiteral("no folder/view.png"))})
-                  .startsWith(QStringLiteral("Cannot write the chart file")),
-              true);
+    const QString missing = dir_.filePath(QStringLiteral("no folder/view.png"));
+    EXPECT_TRUE(viewer_->saveView({SavedView::Flashes, missing, ChartFormat::Png})
+                    .startsWith(QStringLiteral("Cannot write the chart file")));
 }
 
 // Neither a view nor the report lands on the archive shown: not on a day
@@ -292,7 +292,7 @@ TEST_F(ViewerTest, SavesKeepOffTheArchiveShown)
         {"a hard link of a day file", out + QStringLiteral("/hard.pdf")},
     };
     for (const auto& r : refused) {
-        const QString message = viewer_->saveView({SavedView::AllThree, r.path});
+        const QString message = viewer_->saveView({SavedView::AllThree, r.path, ChartFormat::Png});
         EXPECT_TRUE(message.startsWith(u'"' + r.path + QStringLiteral("\" ")))
             << r.name << ": " << message.toStdString();
         EXPECT_EQ(archiveNow(), before) << r.name;
@@ -301,7 +301,7 @@ TEST_F(ViewerTest, SavesKeepOffTheArchiveShown)
     EXPECT_EQ(fs::hard_link_count(fs::path(day.toStdString())), 2u);
 
     const QString view = archive_ + QStringLiteral("/storm.png");
-    EXPECT_EQ(viewer_->saveView({SavedView::Warnings, view}), QStringLiteral("Saved ") + view);
+    EXPECT_EQ(viewer_->saveView({SavedView::Warnings, view, ChartFormat::Png}), QStringLiteral("Saved ") + view);
     viewer_->saving().setReportFolderChooser([this](QWidget*) { return dir_.filePath("linked"); });
     EXPECT_TRUE(viewer_->saveReport().startsWith(QStringLiteral("Saved ")));
     for (const QString& name : {QStringLiteral("storm.png"), QStringLiteral("KEP5XX_storm_report_04-03-2014.csv"),
@@ -389,10 +389,12 @@ TEST_F(ViewerTest, TheKeyboardAloneFromTheStartToASavedView)
     QString offered;
     viewer_->saving().setViewSaveChooser([&](QWidget*, const std::function<QString(SavedView)>& proposed) {
         offered = proposed(SavedView::AllThree);
-        return std::optional(ViewSaveChoice{SavedView::AllThree, path});
+        return std::optional(ViewSaveChoice{SavedView::AllThree, path, ChartFormat::Pdf});
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(QFile::exists(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.read(5) == "%PDF-");
     EXPECT_EQ(viewer_->message(), QStringLiteral("Saved ") + path);
     EXPECT_TRUE(offered.contains(QStringLiteral("KEP5XX_storm_view_04-03-2014_")));
 }

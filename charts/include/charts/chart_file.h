@@ -14,18 +14,17 @@ class QCustomPlot;
 
 namespace kep {
 
-// Writes `plot`, laid out on `canvas` page pixels, to `path`: raster formats
-// at 100 dots per inch, PDF as a vector page of the same layout. The file
-// shows the drawn content plus 0.1 inch on every side. It is written next to
-// the target and then replaces it, so a failure leaves an existing file as it
-// was. The format is the one the extension of `path` names (png, jpeg, pdf or
-// tiff, in any letter case).
+// Writes `plot`, laid out on `canvas` page pixels, to `path` in `format`:
+// raster formats at 100 dots per inch, PDF as a vector page of the same
+// layout. The file shows the drawn content plus 0.1 inch on every side. It is
+// written next to the target and then replaces it, so a failure leaves an
+// existing file as it was.
 //
 // A PDF chart with point layers is drawn on two pages that `join` makes one
 // page of, the marks placed between them; should that fail, Qt draws every
 // mark itself, and the report's note says so, with the join's reason.
 using PdfPageJoin = QByteArray (*)(const QByteArray& twoPages, const std::vector<MarkRun>& runs, double pointsPerPixel);
-SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path,
+SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path, ChartFormat format,
                           PdfPageJoin join = pageWithPlacedMarks);
 
 // A chart on a page of several: its plot, laid out on `canvas` page pixels.
@@ -38,6 +37,7 @@ struct PagePart {
 // one under the other and the columns centred in the page's height; each
 // chart trimmed as writeChartFile trims it, at 100 dots per inch, and in a
 // PDF a vector page of its own with its marks placed by reference.
-SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, const QString& path);
+SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, const QString& path,
+                          ChartFormat format);
 
 } // namespace kep

@@ -52,9 +52,10 @@ public:
     // plus 0.1 inch on every side.
     static QRect fileBox(const QImage& rendered);
 
-    SaveReport save(const QString& path) override;
+    SaveReport save(const QString& path, ChartFormat format) override;
     // Writes `columns` of charts on one page, as chart_file.h's writeChartPage lays them out.
-    static SaveReport savePage(const std::vector<std::vector<PlotChart*>>& columns, const QString& path);
+    static SaveReport savePage(const std::vector<std::vector<PlotChart*>>& columns, const QString& path,
+                               ChartFormat format);
 
     // The time axis that carries the tick labels and the axis title (on the
     // flash map, the colour bar's axis, upright).

@@ -2,6 +2,8 @@
 #pragma once
 // The settings file "lastconfig.npy": the folders and options remembered between runs.
 
+#include "chart_interface/chart_format.h"
+
 #include "archive/failure.h"
 
 #include <QString>
@@ -14,7 +16,7 @@ namespace kep {
 struct Settings {
     QString Ilocval;                            // archive folder: where the detector's CSV files are
     QString Olocval;                            // output folder: where charts and the flash detail file go
-    QString plot_type = QStringLiteral("png");  // chart format and extension: png, jpeg, pdf or tiff
+    ChartFormat plot_type = ChartFormat::Png;   // chart format, in the file as its extension
     int plot_csv = 1;                           // 1: write the flash detail file
     QString maxrangeval;                        // the fixed range in km, as typed
     int deflines = 1;                           // 1: draw the standard distance thresholds
