@@ -96,28 +96,6 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
 
 namespace {
 
-// Adds `run` after `runs`, joined to the last run when it goes on at the same level and step.
-void appendRun(std::vector<LevelRun>& runs, const LevelRun& run)
-{
-    if (!runs.empty()) {
-        LevelRun& last = runs.back();
-        const std::int64_t after = run.first.seconds - last.first.seconds;
-        const bool fits = last.level == run.level && std::uint64_t(last.count) + run.count <= UINT32_MAX;
-        // A single reading takes its step from the reading after it.
-        if (fits && last.count == 1 && after > 0 && after <= UINT16_MAX && (run.count == 1 || run.step == after)) {
-            last.step = std::uint16_t(after);
-            last.count += run.count;
-            return;
-        }
-        if (fits && last.count > 1 && after == std::int64_t(last.count) * last.step
-            && (run.count == 1 || run.step == last.step)) {
-            last.count += run.count;
-            return;
-        }
-    }
-    runs.push_back(run);
-}
-
 // The readings of `run` from `from` to `to`, both included; a run of no reading when none is.
 LevelRun cutRun(LevelRun run, Instant from, Instant to)
 {
@@ -180,7 +158,7 @@ void appendSeries(ArchiveSeries& series, const ArchiveSeries& part)
     forEachColumn([&](auto column) {
         if constexpr (std::is_same_v<decltype(column), std::vector<LevelRun> ArchiveSeries::*>) {
             for (const LevelRun& run : part.levelRuns)
-                appendRun(series.levelRuns, run);
+                appendLevelRun(series.levelRuns, run);
         } else {
             (series.*column).insert((series.*column).end(), (part.*column).begin(), (part.*column).end());
         }
