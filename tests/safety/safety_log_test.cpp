@@ -2,6 +2,7 @@
 // The safety log on a small hand-made archive whose every cell is worked out
 // on paper below, and the rules' edges on readings given directly.
 
+#include "safety/episode_columns.h"
 #include "safety/safety_log_files.h"
 
 #include "archive/failure.h"
@@ -324,6 +325,31 @@ TEST(StopEpisodes, Edges)
             rows.push_back(joined(stopEpisodeCells(i + 1, episodes[i])));
         EXPECT_EQ(rows, c.rows) << c.name;
     }
+}
+
+// The list of columns and the cells agree: each cell in its column's unit,
+// empty only where an open episode has no all-clear and no duration.
+TEST(EpisodeColumns, EachCellIsInItsColumnsUnit)
+{
+    StopEpisode closed;
+    closed.start = on5th(10, 0);
+    closed.lastCloseFlash = on5th(10, 5);
+    closed.allClear = on5th(10, 35);
+    StopEpisode open = closed;
+    open.allClear.reset();
+    for (const EpisodeColumnName& column : episodeColumns) {
+        for (const StopEpisode* episode : {&closed, &open}) {
+            const EpisodeCell cell = episodeCell(column.column, 7, *episode);
+            EXPECT_EQ(cell.unit, column.unit) << column.name;
+            const bool none = episode->open()
+                              && (column.column == EpisodeColumn::AllClear || column.column == EpisodeColumn::Duration);
+            EXPECT_EQ(cell.empty, none) << column.name << (episode->open() ? ", open" : ", closed");
+        }
+    }
+    EXPECT_EQ(episodeCell(EpisodeColumn::Number, 7, closed).whole, 7);
+    EXPECT_EQ(episodeCell(EpisodeColumn::Duration, 7, closed).whole, 2100);
+    EXPECT_EQ(episodeCell(EpisodeColumn::State, 7, open).whole, 1);
+    EXPECT_EQ(stopEpisodeColumns.size(), episodeColumns.size());
 }
 
 struct PeriodCase {
