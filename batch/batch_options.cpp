@@ -272,16 +272,6 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
         command.error = "name the action: warnings, flashes, map, report, safety, check or watch";
         return command;
     }
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            command.help = true;
-            return command;
-        }
-        if (argument == "--version") {
-            command.version = true;
-            return command;
-        }
-    }
     const auto verb = std::ranges::find_if(verbs, [&](const Verb& v) { return arguments[0] == v.word; });
     if (verb == std::end(verbs)) {
         command.error = "the first word must be warnings, flashes, map, report, safety, check or watch, not \""

@@ -48,14 +48,6 @@ ViewerCommand parseViewerArguments(const std::vector<std::string>& arguments, co
     std::optional<Instant> start, end;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        if (option == "--help" || option == "-h") {
-            command.help = true;
-            return command;
-        }
-        if (option == "--version") {
-            command.version = true;
-            return command;
-        }
         if (option != "--archive" && option != "--start" && option != "--end" && option != "--day"
             && option != "--last" && !isRuleOption(option)) {
             command.error = "unknown option \"" + option + "\"";

@@ -276,7 +276,6 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
         else
             EXPECT_NE(error.find(dateForm), std::string::npos) << c.name << ": " << error;
     }
-    EXPECT_TRUE(parseBatchArguments({"warnings", "--bogus", "--help"}, now).help);
 }
 
 TEST(BatchOptions, TheRangeTakesItsBoundsThemselves)

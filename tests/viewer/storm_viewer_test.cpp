@@ -694,8 +694,6 @@ TEST(ViewerOptions, TheWindowAsKepPlotTakesIt)
         EXPECT_EQ(command.folder, row.folder) << row.name;
         EXPECT_EQ(command.window, row.window) << row.name;
     }
-    EXPECT_TRUE(parseViewerArguments({"--help"}, now).help);
-    EXPECT_TRUE(parseViewerArguments({"--version"}, now).version);
 }
 
 } // namespace

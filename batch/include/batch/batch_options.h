@@ -30,9 +30,8 @@ struct WatchOptions {
     bool safety = true;                          // also the safety log's two files
 };
 
+// --help and --version are answered before (actions/help_and_version.h).
 struct BatchCommand {
-    bool help = false;
-    bool version = false;
     BatchVerb verb = BatchVerb::Action;
     ActionKind action = ActionKind::Warnings;
     bool timings = false;  // print the time of each phase to standard error
