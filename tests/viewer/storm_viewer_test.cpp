@@ -552,6 +552,32 @@ TEST(ViewerSettings, ValuesReadBackOrFallBack)
     EXPECT_EQ(parseViewerSettings(viewerSettingsText(all)), all);
 }
 
+// A store that cannot be written says why, as the main window's settings do.
+TEST(ViewerSettings, AStoreThatCannotBeWrittenGivesItsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("file")), "a file where a folder would be");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder/settings.conf")));
+    const struct {
+        const char* name;
+        QString path;
+        const char* reason;  // how it starts
+    } rows[] = {
+        {"a file in place of the folder", dir.filePath(QStringLiteral("file/settings.conf")), "Cannot make the folder"},
+        {"a folder in place of the file", dir.filePath(QStringLiteral("folder/settings.conf")), "Cannot"},
+    };
+    for (const auto& row : rows) {
+        const std::optional<Failure> failure = storeViewerSettings(ViewerSettings{}, row.path);
+        ASSERT_TRUE(failure) << row.name;
+        EXPECT_TRUE(std::string_view(failure->what()).starts_with(row.reason)) << row.name << ": " << failure->what();
+        EXPECT_NE(std::string_view(failure->what()).find("settings"), std::string_view::npos) << failure->what();
+    }
+    const QString path = dir.filePath(QStringLiteral("new folder/settings.conf"));
+    EXPECT_EQ(storeViewerSettings(ViewerSettings{}, path), std::nullopt);
+    EXPECT_EQ(loadViewerSettings(path), ViewerSettings{});
+}
+
 TEST_F(ViewerTest, TheSettingsFileKeepsTheFolderTheWindowAndTheSize)
 {
     start();

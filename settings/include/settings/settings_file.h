@@ -29,8 +29,9 @@ inline const QString settingsFileName = QStringLiteral("lastconfig.npy");
 Settings loadSettings(const QString& path);
 
 // Writes the settings file, replacing the old one only once the new one is
-// complete. The reason when it could not be written (callers ignore it: the
-// settings are a convenience, and the action's own message stands).
+// complete. The reason when it could not be written: the plot actions pass
+// over it (the settings are a convenience, and the action's own message
+// stands), the storm viewer tells it of its own file.
 std::optional<Failure> storeSettings(const Settings& settings, const QString& path);
 
 } // namespace kep
