@@ -8,20 +8,34 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+
 namespace kep::test {
 namespace {
 
 TEST(ManPage, NamesEveryOptionOfTheUsage)
 {
-    const QString roff = manPageWords(QStringLiteral(KEP_PLOT_MAN_PAGE));
-    ASSERT_FALSE(roff.isEmpty()) << KEP_PLOT_MAN_PAGE;
-    const QSet<QString> usage = optionsIn(QString::fromUtf8(batchUsage)) << QStringLiteral("-h");
-    const QSet<QString> manual = optionsIn(roff);
-    ASSERT_GE(usage.size(), 12);
-    for (const QString& option : usage)
-        EXPECT_TRUE(manual.contains(option)) << option.toStdString() << " is missing from the manual page";
-    for (const QString& option : manual)
-        EXPECT_TRUE(usage.contains(option)) << option.toStdString() << " is in the manual page only";
+    expectTheOptionsOfTheUsage(QString::fromUtf8(batchUsage), QStringLiteral(KEP_PLOT_MAN_PAGE), 20);
+}
+
+// Every option the usage names is one kep-plot takes, for one action or another.
+TEST(ManPage, EveryOptionOfTheUsageIsTaken)
+{
+    const CalendarTime now{2024, 3, 1, 8, 30, 15};
+    for (const QString& named : optionsIn(QString::fromUtf8(batchUsage))) {
+        const std::string option = named.toStdString();
+        if (option == "--help" || option == "--version" || option == "-h")
+            continue;
+        const bool taken = std::ranges::any_of(
+            std::array{"warnings", "flashes", "map", "report", "safety", "check", "watch"}, [&](const char* verb) {
+                const std::string error = parseBatchArguments({verb, option, "x"}, now).error;
+                return error != "unknown option \"" + option + "\""
+                       && error.find("the option " + option + " is not for") == std::string::npos;
+            });
+        EXPECT_TRUE(taken) << option;
+    }
 }
 
 // Both name the chart formats of the format table, in its order.
