@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/chart_factory.h"
+#include "test_support/files.h"
 #include "charts/chart_file.h"
 #include "charts/chart_style.h"
 #include "charts/plot_chart.h"
@@ -63,12 +64,6 @@ std::unique_ptr<Chart> flashMap()
         windowStart, windowEnd, FlashMapOptions{});
 }
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool isWhite(QColor c)
 {
     return c.red() == 255 && c.green() == 255 && c.blue() == 255;
@@ -112,9 +107,7 @@ TEST(ChartFile, SameChartSameBytesWhateverTheHashSeed)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("chart.png"));
     const auto bytesOf = [&path](const std::unique_ptr<Chart>& chart) {
-        QFile file(path);
-        return !chart->save(path, ChartFormat::Png).failure && file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                                            : QByteArray();
+        return !chart->save(path, ChartFormat::Png).failure ? test::fileBytes(path) : QByteArray();
     };
     using Draw = std::unique_ptr<Chart> (*)();
     for (const auto& [name, draw] : {std::pair<const char*, Draw>{"warnings", warningsChart},
@@ -464,7 +457,7 @@ TEST_F(FailedSave, TheFileIsInTheFormatAskedForWhateverItsName)
     for (const auto& row : rows) {
         const QString path = folder.filePath(QLatin1String(row.name));
         ASSERT_EQ(chart->save(path, row.format).failure, std::nullopt) << row.name;
-        EXPECT_TRUE(contentsOf(path).startsWith(row.magic)) << row.name;
+        EXPECT_TRUE(test::fileBytes(path).startsWith(row.magic)) << row.name;
     }
 }
 
@@ -489,7 +482,7 @@ TEST_F(FailedSave, FolderInPlaceOfTheFile)
         }
         EXPECT_TRUE(chart->save(path, *chartFormatOfExtension(QLatin1String(extension))).failure) << extension;
         EXPECT_TRUE(QFileInfo(path).isDir());
-        EXPECT_EQ(contentsOf(path + QStringLiteral("/keep.txt")), QByteArray("kept"));
+        EXPECT_EQ(test::fileBytes(path + QStringLiteral("/keep.txt")), QByteArray("kept"));
         // No temporary file is left beside it.
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0) << extension;
     }

@@ -35,18 +35,13 @@
 namespace {
 
 using kep::test::runChild;
+using kep::test::fileBytes;
 using kep::test::writeFile;
 
 const QString chartName = "KEP5XX_csv_flashes_with_time_05-03-2014.png";
 const QString detailName = "KEP5XX CSV extracted flashes 05-03-2014.csv";
 const QByteArray previousChart = "the chart of an earlier run";
 const QByteArray previousDetail = "the detail file of an earlier run";
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
 
 QStringList entriesOf(const QString& folder)
 {
@@ -158,8 +153,8 @@ protected:
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         ASSERT_TRUE(writing.isValid()) << "never seen writing";
         writeMs = std::max<qint64>(writing.elapsed(), 1);
-        newChart = contentOf(folder("whole/") + chartName);
-        newDetail = contentOf(folder("whole/") + detailName);
+        newChart = fileBytes(folder("whole/") + chartName);
+        newDetail = fileBytes(folder("whole/") + detailName);
     }
 
     // A fresh output folder holding an earlier run's two files.
@@ -201,8 +196,8 @@ protected:
     // Each file the earlier one or the whole new one, the chart first.
     static void expectEarlierOrWhole(const QString& out)
     {
-        const QByteArray chart = contentOf(out + u'/' + chartName);
-        const QByteArray detail = contentOf(out + u'/' + detailName);
+        const QByteArray chart = fileBytes(out + u'/' + chartName);
+        const QByteArray detail = fileBytes(out + u'/' + detailName);
         EXPECT_TRUE(chart == previousChart || chart == newChart) << "a chart of " << chart.size() << " bytes";
         EXPECT_TRUE(detail == previousDetail || detail == newDetail) << "a detail file of " << detail.size()
                                                                      << " bytes";

@@ -92,12 +92,7 @@ QByteArray magicOf(const QString& plot_type)
     return "II*";  // little-endian TIFF, as Qt writes it on this machine
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
+using test::fileBytes;
 using test::writeFile;
 
 // A reading every two seconds from 10:00 to 12:00 on 5 March 2014, each with
@@ -177,7 +172,7 @@ TEST_P(OutputFaults, EndsByTheRulesAndKeepsThePreviousFiles)
     // What the folders held before: a good chart and detail file, the settings of another run.
     ASSERT_EQ(storeSettings({"old archive", "old output", ChartFormat::Tiff, 0, "12.5", 0}, settingsPath),
               std::nullopt);
-    const QByteArray previousSettings = contents(settingsPath);
+    const QByteArray previousSettings = fileBytes(settingsPath);
     if (c.fault != Fault::OutputMissing) {
         ASSERT_TRUE(QDir().mkpath(out));
         if (c.fault == Fault::FolderAtChart)
@@ -205,22 +200,22 @@ TEST_P(OutputFaults, EndsByTheRulesAndKeepsThePreviousFiles)
     EXPECT_EQ(result.outcome, c.outcome) << result.reason.toStdString();
 
     if (c.chartWritten) {
-        EXPECT_TRUE(contents(chartPath).startsWith(magicOf(c.plot_type)));
+        EXPECT_TRUE(fileBytes(chartPath).startsWith(magicOf(c.plot_type)));
     } else if (c.fault == Fault::FolderAtChart) {
         EXPECT_TRUE(QFileInfo(chartPath + "/inside").isDir());
     } else if (c.fault != Fault::OutputMissing) {
-        EXPECT_EQ(contents(chartPath), previousChart);
+        EXPECT_EQ(fileBytes(chartPath), previousChart);
     }
     if (c.fault == Fault::FolderAtDetail) {
         EXPECT_TRUE(QFileInfo(detailPath + "/inside").isDir());
     } else if (c.fault != Fault::OutputMissing) {
-        EXPECT_EQ(contents(detailPath), previousDetail);
+        EXPECT_EQ(fileBytes(detailPath), previousDetail);
     }
 
     if (c.settingsStored) {
         EXPECT_EQ(loadSettings(settingsPath).Olocval, out);
     } else {
-        EXPECT_EQ(contents(settingsPath), previousSettings);
+        EXPECT_EQ(fileBytes(settingsPath), previousSettings);
     }
 
     // No half-written file is left beside the good ones.

@@ -28,13 +28,8 @@
 namespace kep {
 namespace {
 
+using test::fileBytes;
 using test::writeFile;
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 QStringList entriesOf(const QString& folder)
 {
@@ -57,7 +52,7 @@ TEST_F(Replacement, PutsTheWholeNewFileInPlaceKeepingItsPermissions)
     writeFile(target(), "old");
     ASSERT_EQ(chmod(QFile::encodeName(target()), 0640), 0);
     replaceFile(target(), "the test file", view("new bytes"));
-    EXPECT_EQ(contentOf(target()), "new bytes");
+    EXPECT_EQ(fileBytes(target()), "new bytes");
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
     struct stat status {};
     ASSERT_EQ(stat(QFile::encodeName(target()), &status), 0);
@@ -90,10 +85,10 @@ TEST_F(Replacement, WritesBesideTheTargetWithoutANameUntilItIsWhole)
         // nothing there for a killed run to leave.
         EXPECT_EQ(unnamedFilesIn(dir.path()).size(), 1);
         EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
-        EXPECT_EQ(contentOf(target()), "old");
+        EXPECT_EQ(fileBytes(target()), "old");
     }
     // Dropped without commit: as if nothing had happened.
-    EXPECT_EQ(contentOf(target()), "old");
+    EXPECT_EQ(fileBytes(target()), "old");
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
     EXPECT_TRUE(unnamedFilesIn(dir.path()).isEmpty());
 }
@@ -134,7 +129,7 @@ TEST_F(Replacement, FullDiskLeavesTheOldFileAndNoTemporary)
     }
     ASSERT_TRUE(failure.has_value());
     EXPECT_NE(failure->find("File too large"), std::string::npos) << *failure;
-    EXPECT_EQ(contentOf(target()), "old");
+    EXPECT_EQ(fileBytes(target()), "old");
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
 }
 
@@ -197,7 +192,7 @@ TEST_F(Replacement, EachReplacementFirstRemovesTheLeftoversOfEarlierRunsInItsFol
     running.write("running");
 
     replaceFile(dir.filePath("y.csv"), "the test file", view("new"));
-    EXPECT_EQ(contentOf(dir.filePath("y.csv")), "new");
+    EXPECT_EQ(fileBytes(dir.filePath("y.csv")), "new");
     for (const Neighbour& n : neighbours) {
         struct stat status {};
         const bool present = lstat(QFile::encodeName(dir.filePath(n.entry)), &status) == 0;
@@ -208,7 +203,7 @@ TEST_F(Replacement, EachReplacementFirstRemovesTheLeftoversOfEarlierRunsInItsFol
     close(holder);
 
     running.commit();
-    EXPECT_EQ(contentOf(target()), "running");
+    EXPECT_EQ(fileBytes(target()), "running");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "archive/record_reader.h"
 #include "archive/text_numbers.h"
 #include "report/storm_report.h"
+#include "test_support/files.h"
 #include "test_support/archive_files.h"
 #include "test_support/series.h"
 
@@ -139,21 +140,6 @@ const std::vector<std::string> periodRows = {
     "3,2014-03-05 01:30:00,2014-03-05 03:00:00,5400,2,0,5400,0",
 };
 
-std::vector<std::string> fileLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {"<unreadable>"};
-    std::vector<std::string> lines;
-    const std::string text = file.readAll().toStdString();
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-        lines.push_back(text.substr(from, at - from));
-    if (from != text.size())
-        lines.push_back("<not ended by CRLF> " + text.substr(from));
-    return lines;
-}
-
 class HandMadeNight : public testing::Test {
 protected:
     void SetUp() override
@@ -180,10 +166,10 @@ TEST_F(HandMadeNight, FilesCellByCell)
     std::vector<std::string> episodes{"episode,start,last_close_flash,all_clear,duration_s,close_flashes,closest_km,"
                                       "closest_time,closest_direction,first_direction,last_direction,verified,state"};
     episodes.insert(episodes.end(), episodeRows.begin(), episodeRows.end());
-    EXPECT_EQ(fileLines(dir.filePath("KEP5XX_stop_episodes_04-03-2014.csv")), episodes);
+    EXPECT_EQ(test::crlfLines(dir.filePath("KEP5XX_stop_episodes_04-03-2014.csv")), episodes);
     std::vector<std::string> periods{"period,start,end,duration_s,peak_level,caution_s,warning_s,alert_s"};
     periods.insert(periods.end(), periodRows.begin(), periodRows.end());
-    EXPECT_EQ(fileLines(dir.filePath("KEP5XX_warning_periods_04-03-2014.csv")), periods);
+    EXPECT_EQ(test::crlfLines(dir.filePath("KEP5XX_warning_periods_04-03-2014.csv")), periods);
 }
 
 // The last close flash, which the live view shows, is the highest close slot of the last reading holding one.

@@ -5,6 +5,7 @@
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
 #include "settings/settings_file.h"
+#include "test_support/files.h"
 #include "test_support/numpy_peer.h"
 #include "test_support/settings_fields.h"
 
@@ -20,12 +21,6 @@
 
 namespace kep {
 namespace {
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 QStringList stringsOf(const QJsonValue& value)
 {
@@ -68,7 +63,7 @@ TEST_P(NumpyReadsWhatWeStore, AsSixTextsInTheSameBytes)
     EXPECT_EQ(stringsOf(seen["entries"]),
               (QStringList{s.Ilocval, s.Olocval, extensionOf(s.plot_type), QString::number(s.plot_csv), s.maxrangeval,
                            QString::number(s.deflines)}));
-    EXPECT_EQ(contentsOf(path), contentsOf(resaved));
+    EXPECT_EQ(test::fileBytes(path), test::fileBytes(resaved));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,7 +101,7 @@ TEST_P(WeReadWhatNumpySaves, AsNumpyReadsIt)
                                                      "print(json.dumps({'entries': a.tolist() if text else None}))\n")
                                           .arg(GetParam().array, GetParam().version),
                                       {path});
-    const QByteArray file = contentsOf(path);
+    const QByteArray file = test::fileBytes(path);
     if (seen["entries"].isNull()) {
         EXPECT_THROW(decodeNpyTextArray(file), Failure);
     } else {

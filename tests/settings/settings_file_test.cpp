@@ -37,11 +37,7 @@ protected:
 
     void writeFile(const QByteArray& bytes) { test::writeFile(path, bytes); }
 
-    QByteArray contents() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
+    QByteArray contents() const { return test::fileBytes(path); }
 
     QStringList filesInFolder() const { return QDir(folder.path()).entryList(QDir::Files); }
 
