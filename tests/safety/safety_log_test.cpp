@@ -242,7 +242,7 @@ TEST_F(HandMadeNight, RadiusAndWait)
 
 Instant on5th(int hour, int minute, int second = 0)
 {
-    return *instantOf({2014, 3, 5, hour, minute, second});
+    return test::march2014(5, hour, minute, second);
 }
 
 template <typename Cells>

@@ -23,11 +23,9 @@
 namespace kep {
 namespace {
 
-using test::at;
-
 Instant on4th(int hour, int minute)
 {
-    return at(2014, 3, 4, hour, minute);
+    return test::march2014(4, hour, minute);
 }
 
 // A reading every minute from `from` to `to` (both included) at `level`.
