@@ -49,8 +49,9 @@ TEST(DateFields, TheFiveNumbersAsTypedOrTheUsageError)
     for (const auto& row : rows) {
         const DateFields read = readDateFields("--end", row.value);
         EXPECT_EQ(read.error, row.error) << row.name;
-        if (row.error.empty())
+        if (row.error.empty()) {
             EXPECT_EQ(read.fields, row.fields) << row.name;
+        }
     }
 }
 

@@ -567,8 +567,9 @@ TEST_F(PlotActions, ANewDaysFileAtMidnightFailsNothing)
                 QDir(output()).removeRecursively();
                 SetUp();
                 writeArchive("KEP_DATA_050314.CSV", row.newDay);
-                if (alone)
+                if (alone) {
                     ASSERT_TRUE(QFile::remove(QDir(archive()).filePath("KEP_DATA_040314.CSV")));
+                }
                 QStringList statuses;
                 StatusFunction status([&statuses](const QString& text) { statuses.append(text); });
                 const ActionResult result
@@ -628,22 +629,29 @@ TEST(StandardErrorLines, NotesThenTheReasonOfAnUnexpectedFailure)
     const struct {
         const char* name;
         ActionKind kind;
-        ActionResult result;
+        Outcome outcome;
+        QString reason;
+        QStringList notes;
         QStringList lines;
     } rows[] = {
-        {"success, nothing to tell", ActionKind::Warnings, {Outcome::Succeeded, {}, {}}, {}},
-        {"success with a note", ActionKind::Flashes, {Outcome::Succeeded, {}, {"drawn the slow way"}},
+        {"success, nothing to tell", ActionKind::Warnings, Outcome::Succeeded, {}, {}, {}},
+        {"success with a note", ActionKind::Flashes, Outcome::Succeeded, {}, {"drawn the slow way"},
          {"note: drawn the slow way"}},
-        {"refused with the save's reason", ActionKind::Warnings, {Outcome::Refused, {}, {"disk full"}},
+        {"refused with the save's reason", ActionKind::Warnings, Outcome::Refused, {}, {"disk full"},
          {"note: disk full"}},
-        {"warnings failed", ActionKind::Warnings, {Outcome::Failed, "line 2: bad", {}},
+        {"warnings failed", ActionKind::Warnings, Outcome::Failed, "line 2: bad", {},
          {"Plot warnings failed: line 2: bad"}},
-        {"flashes failed after a note", ActionKind::Flashes, {Outcome::Failed, "no room", {"drawn the slow way"}},
+        {"flashes failed after a note", ActionKind::Flashes, Outcome::Failed, "no room", {"drawn the slow way"},
          {"note: drawn the slow way", "Plot flashes failed: no room"}},
-        {"report failed", ActionKind::Report, {Outcome::Failed, "line 9: bad", {}}, {"Storm report failed: line 9: bad"}},
+        {"report failed", ActionKind::Report, Outcome::Failed, "line 9: bad", {}, {"Storm report failed: line 9: bad"}},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(standardErrorLines(row.kind, row.result), row.lines) << row.name;
+    for (const auto& row : rows) {
+        ActionResult result;
+        result.outcome = row.outcome;
+        result.reason = row.reason;
+        result.notes = row.notes;
+        EXPECT_EQ(standardErrorLines(row.kind, result), row.lines) << row.name;
+    }
 }
 
 } // namespace

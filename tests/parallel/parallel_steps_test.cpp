@@ -39,8 +39,9 @@ TEST(WorkOnThreads, CallsEveryJobOnceOnAtMostTheThreadsGiven)
         for (std::size_t i = 0; i < row.count; ++i)
             EXPECT_EQ(calls[i], 1) << row.name << ", job " << i;
         EXPECT_LE(threads.size(), std::min(row.count, row.threads)) << row.name;
-        if (row.threads == 1 && row.count > 0)
+        if (row.threads == 1 && row.count > 0) {
             EXPECT_EQ(threads, std::set{std::this_thread::get_id()}) << row.name;
+        }
     }
 }
 
@@ -62,9 +63,10 @@ TEST(WorkOnThreads, ThrowsTheFirstFailureInOrderAndStartsNoJobAfterIt)
         }
         for (std::size_t i = 0; i <= 30; ++i)
             EXPECT_TRUE(started[i]) << threads << " threads, job " << i;
-        if (threads == 1)
+        if (threads == 1) {
             for (std::size_t i = 31; i < 100; ++i)
                 EXPECT_FALSE(started[i]) << "job " << i;
+        }
     }
 }
 
