@@ -14,6 +14,7 @@
 #include "test_support/archive_text.h"
 #include "test_support/child_process.h"
 #include "test_support/files.h"
+#include "test_support/test_seed.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,7 +29,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iostream>
 #include <random>
 #include <string>
 
@@ -103,11 +103,7 @@ bool writingIn(qint64 pid, const QString& folder)
 
 std::uint64_t killSeed()
 {
-    const QByteArray given = qgetenv("KEP_KILL_SEED");
-    const std::uint64_t seed = given.isEmpty() ? std::random_device()() : given.toULongLong();
-    std::cout << "kill moments from seed " << seed << " (KEP_KILL_SEED=" << seed << " repeats them)" << std::endl;
-    ::testing::Test::RecordProperty("kill_seed", std::to_string(seed));
-    return seed;
+    return kep::test::testSeed("KEP_KILL_SEED", "kill moments");
 }
 
 struct Stop {
