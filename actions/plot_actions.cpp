@@ -22,9 +22,9 @@ namespace kep {
 
 namespace {
 
-QString chartPath(const WindowReadings& window, ChartKind kind, const QString& plot_type)
+QString chartPath(const WindowReadings& window, ChartKind kind, ChartFormat plot_type)
 {
-    return outputPath(window.Olocval, outputOf(kind), window.t_start, plot_type);
+    return outputPath(window.Olocval, outputOf(kind), window.t_start, QString(extensionOf(plot_type)));
 }
 
 // After a success: what the chart showed, for a window to show it again.
@@ -40,16 +40,16 @@ ChartMaker& chartsOf(const ActionRun& run)
     return *run.tools.charts;
 }
 
-// Saves `chart` to `path`, unless that is on the archive read; why it
-// failed, or what else is worth telling, goes to the notes. True when the
-// file was written.
-bool saveChart(ActionRun& run, Chart& chart, const QString& path, const WindowReadings& window)
+// Saves `chart` to `path` in `format`, unless that is on the archive read;
+// why it failed, or what else is worth telling, goes to the notes. True when
+// the file was written.
+bool saveChart(ActionRun& run, Chart& chart, const QString& path, ChartFormat format, const WindowReadings& window)
 {
     if (const auto clash = archiveClash(path, window.Ilocval)) {
         run.result.notes.append(*clash);
         return false;
     }
-    const SaveReport report = chart.save(path);
+    const SaveReport report = chart.save(path, format);
     if (report.failure) {
         run.result.notes.append(*report.failure);
         if (const auto note = outputFolderNote(window.Olocval))
@@ -76,7 +76,7 @@ Outcome warningsSteps(ActionRun& run, const WindowReadings& window)
 
     // 11.
     const QString path = chartPath(window, ChartKind::Warnings, options.plot_type);
-    const bool saved = saveChart(run, *chart, path, window);
+    const bool saved = saveChart(run, *chart, path, options.plot_type, window);
     chart.reset();
 
     // 12. A save that fails outright still stores the settings; a missing file does not.
@@ -124,7 +124,7 @@ Outcome flashesSteps(ActionRun& run, const WindowReadings& window)
         detail.emplace(*window.series, window.t_start, window.Olocval);
     }
     const QString path = chartPath(window, ChartKind::Flashes, options->plot_type);
-    if (!saveChart(run, *chart, path, window) || !pathExists(path)) {
+    if (!saveChart(run, *chart, path, options->plot_type, window) || !pathExists(path)) {
         run.status.show(messages::saveDenied);
         return Outcome::Refused;
     }
@@ -149,7 +149,7 @@ Outcome flashMapSteps(ActionRun& run, const WindowReadings& window)
     std::unique_ptr<Chart> chart =
         chartsOf(run).drawFlashMap(window.series, window.t_start, window.t_end, options.map);
     const QString path = chartPath(window, ChartKind::FlashMap, options.plot_type);
-    if (!saveChart(run, *chart, path, window) || !pathExists(path)) {
+    if (!saveChart(run, *chart, path, options.plot_type, window) || !pathExists(path)) {
         run.status.show(messages::saveDenied);
         return Outcome::Refused;
     }

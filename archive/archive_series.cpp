@@ -74,8 +74,7 @@ void copyColumnsExactly(ArchiveSeries& gathered, ArchiveSeries& series)
 ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
 {
     ArchiveSeries series;
-    // Each column is written whole into fresh memory, which the system hands
-    // out a page at a time: those of a long window are joined on two threads.
+    // The columns of a long window are joined on two threads.
     std::vector<std::function<void()>> joins;
     forEachColumn([&](auto column) {
         joins.emplace_back([&series, &parts, column] { joinColumn(column, series, parts); });
@@ -83,9 +82,8 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
     std::size_t readings = 0;
     for (const ArchiveSeries& part : parts)
         readings += part.size();
-    constexpr std::size_t worthASecondThread = 100000;
-    forEachOnThreads(joins.size(), readings < worthASecondThread ? 1 : std::min<std::size_t>(2, usableCores()),
-                     [&joins](std::size_t i) { joins[i](); });
+    const std::size_t threads = readings < joinColumnsOnTwoThreadsFrom ? 1 : std::min<std::size_t>(2, usableCores());
+    forEachOnThreads(joins.size(), threads, [&joins](std::size_t i) { joins[i](); });
     for (const ArchiveSeries& part : parts) {
         series.readingCount += part.readingCount;
         series.notes.append(part.notes);
@@ -97,28 +95,6 @@ ArchiveSeries joinSeries(std::vector<ArchiveSeries>& parts)
 }
 
 namespace {
-
-// Adds `run` after `runs`, joined to the last run when it goes on at the same level and step.
-void appendRun(std::vector<LevelRun>& runs, const LevelRun& run)
-{
-    if (!runs.empty()) {
-        LevelRun& last = runs.back();
-        const std::int64_t after = run.first.seconds - last.first.seconds;
-        const bool fits = last.level == run.level && std::uint64_t(last.count) + run.count <= UINT32_MAX;
-        // A single reading takes its step from the reading after it.
-        if (fits && last.count == 1 && after > 0 && after <= UINT16_MAX && (run.count == 1 || run.step == after)) {
-            last.step = std::uint16_t(after);
-            last.count += run.count;
-            return;
-        }
-        if (fits && last.count > 1 && after == std::int64_t(last.count) * last.step
-            && (run.count == 1 || run.step == last.step)) {
-            last.count += run.count;
-            return;
-        }
-    }
-    runs.push_back(run);
-}
 
 // The readings of `run` from `from` to `to`, both included; a run of no reading when none is.
 LevelRun cutRun(LevelRun run, Instant from, Instant to)
@@ -182,7 +158,7 @@ void appendSeries(ArchiveSeries& series, const ArchiveSeries& part)
     forEachColumn([&](auto column) {
         if constexpr (std::is_same_v<decltype(column), std::vector<LevelRun> ArchiveSeries::*>) {
             for (const LevelRun& run : part.levelRuns)
-                appendRun(series.levelRuns, run);
+                appendLevelRun(series.levelRuns, run);
         } else {
             (series.*column).insert((series.*column).end(), (part.*column).begin(), (part.*column).end());
         }

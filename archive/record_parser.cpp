@@ -140,25 +140,10 @@ void flashNumbers(std::optional<std::string_view> slotBytes, std::int64_t F1_loc
     }
 }
 
-// Adds a reading at `level` to the runs of its file, extending the last run
-// when it continues that run's step at the same level.
-void appendToRuns(std::vector<LevelRun>& runs, Instant time, std::int32_t level)
+// The run of one reading at `level`, as LevelRun counts levels.
+LevelRun runOfOne(Instant time, std::int32_t level)
 {
-    const auto kind = std::uint8_t(level >= 1 && level <= 3 ? level : 0);
-    if (!runs.empty() && runs.back().level == kind && runs.back().count < UINT32_MAX) {
-        LevelRun& last = runs.back();
-        const std::int64_t after = time.seconds - last.first.seconds;
-        if (last.count == 1 && after > 0 && after <= UINT16_MAX) {
-            last.step = std::uint16_t(after);
-            last.count = 2;
-            return;
-        }
-        if (last.count > 1 && after == std::int64_t(last.count) * last.step) {
-            ++last.count;
-            return;
-        }
-    }
-    runs.push_back({time, 1, 0, kind});
+    return {time, 1, 0, std::uint8_t(level >= 1 && level <= 3 ? level : 0)};
 }
 
 } // namespace
@@ -215,8 +200,12 @@ void FileRecordParser::read(std::string_view lines)
             kept.warning_flag.push_back(flag);
         } else {
             series.largestDistance = std::max(series.largestDistance.value_or(values[0]), values[0]);
-            if (!flashes)
-                appendToRuns(kept.levelRuns, time, level);
+            if (!flashes) {
+                // As appendLevelRun adds it, written out: that call is not inlined in this loop.
+                const LevelRun reading = runOfOne(time, level);
+                if (kept.levelRuns.empty() || !joinLevelRun(kept.levelRuns.back(), reading))
+                    kept.levelRuns.push_back(reading);
+            }
             const bool showsFlash = values[0] != 0 || values[2] != 0 || values[4] != 0 || values[6] != 0;
             if (!showsFlash && !(all && showsWarning))
                 continue;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/batch_options.h"
 
+#include "actions/date_fields.h"
 #include "actions/relative_window.h"
 #include "actions/rule_options.h"
 
@@ -239,42 +240,14 @@ std::optional<std::vector<ChartKind>> chartList(const std::string& value)
     return charts;
 }
 
-// The five words of `value` into `fields`, each a whole number of plain
-// digits, as typed; false for any other text.
-bool fillDateFields(const std::string& value, const std::array<QString*, 5>& fields)
-{
-    const QStringList words = QString::fromStdString(value).split(u' ', Qt::SkipEmptyParts);
-    const auto digits = [](const QString& word) {
-        return std::ranges::all_of(word, [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
-    if (words.size() != 5 || !std::ranges::all_of(words, digits))
-        return false;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        *fields[i] = words[qsizetype(i)];
-    return true;
-}
-
-// Years a detector may have logged in. The window takes any year, but a
-// two-digit year on the command line is a habit that would draw an empty
-// chart of the year 14.
-bool plausibleYear(const QString& year)
-{
-    const auto value = parseInteger(year.toStdString());
-    return value && *value >= 1900 && *value <= 2099;
-}
-
 // The instant of five date fields, for the check, which has no form to
 // check them: nothing when they are no date and time.
 std::optional<Instant> instantOfFields(const std::array<QString*, 5>& fields)
 {
-    std::array<int, 5> numbers{};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const auto value = parseInteger(fields[i]->toStdString());
-        if (!value || *value > 100000)
-            return std::nullopt;
-        numbers[i] = int(*value);
-    }
-    return instantOf({numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], 0});
+    std::array<std::string, 5> texts;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        texts[i] = fields[i]->toStdString();
+    return minuteOfDateFields(texts);
 }
 
 // The usage error for a line that gives the window more than one way, or
@@ -344,16 +317,6 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
         command.error = "name the action: warnings, flashes, map, report, safety, check or watch";
         return command;
     }
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            command.help = true;
-            return command;
-        }
-        if (argument == "--version") {
-            command.version = true;
-            return command;
-        }
-    }
     const auto verb = std::ranges::find_if(verbs, [&](const Verb& v) { return arguments[0] == v.word; });
     if (verb == std::end(verbs)) {
         command.error = "the first word must be warnings, flashes, map, report, safety, check or watch, not \""
@@ -404,17 +367,15 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             request.Olocval = QString::fromStdString(value);
             sound = !value.empty();
         } else if (option == "--start" || option == "--end") {
+            // Each number fills one date field as typed: the form checks them, with its messages.
+            const DateFields read = readDateFields(option, value);
+            if (!read.error.empty()) {
+                command.error = read.error;
+                return command;
+            }
             const auto& dateFields = option == "--start" ? startFields : endFields;
-            if (!fillDateFields(value, dateFields)) {
-                command.error = "the option " + option + " takes the date and time as five whole numbers separated "
-                                "by spaces, year month day hour minute, as in \"2014 03 05 10 00\", not \"" + value + "\"";
-                return command;
-            }
-            if (!plausibleYear(*dateFields[0])) {
-                command.error = "the year " + dateFields[0]->toStdString() + " of " + option
-                                + " is not one a detector logged in: give the year with four digits, 1900 to 2099";
-                return command;
-            }
+            for (std::size_t f = 0; f < dateFields.size(); ++f)
+                *dateFields[f] = QString::fromStdString(read.fields[f]);
         } else if (option == "--last" && command.verb == BatchVerb::Watch) {
             const auto seconds = durationSeconds(value);
             sound = seconds.has_value();
@@ -427,10 +388,9 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
                 request.t_end = window->t_end;
             }
         } else if (option == "--format") {
-            sound = std::ranges::any_of(chartFormats, [&value](const ChartFormatName& name) {
-                return QLatin1String(value.data(), qsizetype(value.size())) == name.extension;
-            });
-            options.plot_type = QString::fromStdString(value);
+            const auto format = chartFormatOfExtension(QString::fromStdString(value));
+            sound = format.has_value();
+            options.plot_type = format.value_or(options.plot_type);
         } else if (option == "--csv" && command.verb == BatchVerb::Check) {
             command.csvPath = QString::fromStdString(value);
             sound = !value.empty();

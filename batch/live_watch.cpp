@@ -163,7 +163,8 @@ void LiveWatch::drawChart(ChartKind kind, const LiveSeries& readings, Instant t_
     case ChartKind::Flashes: chart = charts_.drawFlashes(series, t_start, t_end, FlashChartOptions{}); break;
     case ChartKind::FlashMap: chart = charts_.drawFlashMap(series, t_start, t_end, FlashMapOptions{}); break;
     }
-    const SaveReport report = chart->save(path);
+    // The live charts' names end in .png (output_names.h).
+    const SaveReport report = chart->save(path, ChartFormat::Png);
     if (report.failure) {
         notes.append(*report.failure);
         if (const auto folderNote = outputFolderNote(Olocval_))

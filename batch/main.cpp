@@ -10,6 +10,7 @@
 #include "program_arguments.h"
 #include "report_table.h"
 
+#include "actions/help_and_version.h"
 #include "actions/local_clock.h"
 #include "actions/plot_actions.h"
 #include "actions/status_messages.h"
@@ -62,17 +63,13 @@ int main(int argc, char* argv[])
 {
     const kep::TextEncoding encoding = kep::TextEncoding::fromLocale();
     const std::vector<std::string> arguments = kep::programArguments(argc, argv);
+    if (const auto answer = kep::helpOrVersion(arguments, kep::batchUsage, "kep-plot", KEP_VERSION)) {
+        std::cout << *answer;
+        return 0;
+    }
     // The clock is read once: the window of --day and --last and the day file being written are of one moment.
     const kep::CalendarTime now = kep::localNow();
     const kep::BatchCommand command = kep::parseBatchArguments(arguments, now);
-    if (command.help) {
-        std::cout << kep::batchUsage;
-        return 0;
-    }
-    if (command.version) {
-        std::cout << "kep-plot " KEP_VERSION "\n";
-        return 0;
-    }
     if (!command.error.empty())
         return kep::printUsageError(std::cerr, "kep-plot: " + QString::fromStdString(command.error));
     // Before any thread starts: a watch finishes the file it writes before a

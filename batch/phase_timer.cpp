@@ -9,10 +9,10 @@ class TimedChart : public Chart {
 public:
     TimedChart(std::unique_ptr<Chart> chart, PhaseTimer& timer) : chart_(std::move(chart)), timer_(timer) {}
 
-    SaveReport save(const QString& path) override
+    SaveReport save(const QString& path, ChartFormat format) override
     {
         timer_.start("save");
-        SaveReport saved = chart_->save(path);
+        SaveReport saved = chart_->save(path, format);
         timer_.start("tail");
         return saved;
     }

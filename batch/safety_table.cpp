@@ -3,6 +3,8 @@
 
 #include "text_table.h"
 
+#include "safety/episode_columns.h"
+
 #include "archive/text_numbers.h"
 
 #include <array>
@@ -52,32 +54,55 @@ private:
     bool laterDays_ = false;
 };
 
+// The episodes' columns the table shows, each under its heading: all but the state, which the all-clear shows.
+const struct {
+    EpisodeColumn column;
+    TextTable::Column heading;
+} shownEpisodeColumns[] = {
+    {EpisodeColumn::Number, {"#"}},
+    {EpisodeColumn::Start, {"start", true}},
+    {EpisodeColumn::LastCloseFlash, {"last flash", true}},
+    {EpisodeColumn::AllClear, {"all-clear", true}},
+    {EpisodeColumn::Duration, {"duration"}},
+    {EpisodeColumn::CloseFlashes, {"flashes"}},
+    {EpisodeColumn::ClosestKm, {"closest"}},
+    {EpisodeColumn::ClosestTime, {"at", true}},
+    {EpisodeColumn::ClosestDirection, {"dir"}},
+    {EpisodeColumn::FirstDirection, {"from"}},
+    {EpisodeColumn::LastDirection, {"to"}},
+    {EpisodeColumn::Verified, {"wait", true}},
+};
+
+// A cell of the table: times on their row's date, durations as h:mm:ss, an open episode's all-clear "open".
+std::string episodeText(const EpisodeCell& cell, DatedRows& rows)
+{
+    switch (cell.unit) {
+    case EpisodeUnit::Count: return std::to_string(cell.whole);
+    case EpisodeUnit::Time: return cell.empty ? "open" : rows.time(cell.time);
+    case EpisodeUnit::Seconds: return cell.empty ? "" : hms(cell.whole);
+    case EpisodeUnit::Km: return formatShortest(cell.real);
+    case EpisodeUnit::Degrees: return formatWhole(cell.real);
+    case EpisodeUnit::Verified: return cell.whole ? "ok" : "gap";
+    case EpisodeUnit::State: return cell.whole ? "open" : "closed";
+    }
+    return {};
+}
+
 void printEpisodes(const std::vector<StopEpisode>& episodes, const SafetyRule& rule, std::ostream& out)
 {
     out << "Stop episodes: flashes within " << formatShortest(rule.radiusKm) << " km, all-clear "
         << rule.waitMinutes << " min after the last\n";
-    TextTable table({{"#"},
-                     {"start", true},
-                     {"last flash", true},
-                     {"all-clear", true},
-                     {"duration"},
-                     {"flashes"},
-                     {"closest"},
-                     {"at", true},
-                     {"dir"},
-                     {"from"},
-                     {"to"},
-                     {"wait", true}});
+    std::vector<TextTable::Column> headings;
+    for (const auto& shown : shownEpisodeColumns)
+        headings.push_back(shown.heading);
+    TextTable table(std::move(headings));
     DatedRows rows(table);
     for (std::size_t i = 0; i < episodes.size(); ++i) {
-        const StopEpisode& e = episodes[i];
-        rows.startRow(e.start);
-        const auto duration = e.durationSeconds();
-        table.addRow({std::to_string(i + 1), rows.time(e.start), rows.time(e.lastCloseFlash),
-                      e.allClear ? rows.time(*e.allClear) : "open", duration ? hms(*duration) : "",
-                      std::to_string(e.closeFlashes), formatShortest(e.closest.km), rows.time(e.closest.time),
-                      formatWhole(e.closest.direction), formatWhole(e.firstDirection), formatWhole(e.lastDirection),
-                      e.verified ? "ok" : "gap"});
+        rows.startRow(episodes[i].start);
+        std::vector<std::string> cells;
+        for (const auto& shown : shownEpisodeColumns)
+            cells.push_back(episodeText(episodeCell(shown.column, i + 1, episodes[i]), rows));
+        table.addRow(std::move(cells));
     }
     if (episodes.empty())
         table.addLine("none");

@@ -14,7 +14,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -50,7 +49,7 @@ std::optional<QString> putInPlace(const QString& path, const QByteArray& bytes)
 // The page in the raster `format`, at 100 dots per inch; nothing when the
 // encoder refused it. The page comes moved in: setting its dots per metre
 // while another image shares it would copy it whole.
-std::optional<QByteArray> encodedRaster(QImage page, const ChartFormatName& format, QString& why)
+std::optional<QByteArray> encodedRaster(QImage page, ChartFormat format, QString& why)
 {
     const int dotsPerMetre = qRound(chartDotsPerInch / 0.0254);
     page.setDotsPerMeterX(dotsPerMetre);
@@ -58,10 +57,11 @@ std::optional<QByteArray> encodedRaster(QImage page, const ChartFormatName& form
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
     // Qt's image writers take the extensions as format names.
-    QImageWriter writer(&encoded, QByteArray(format.extension.data(), format.extension.size()));
-    if (format.format == ChartFormat::Jpeg)
+    const QLatin1String extension = extensionOf(format);
+    QImageWriter writer(&encoded, QByteArray(extension.data(), extension.size()));
+    if (format == ChartFormat::Jpeg)
         writer.setQuality(90);
-    if (format.format == ChartFormat::Tiff)
+    if (format == ChartFormat::Tiff)
         writer.setCompression(1);  // LZW: an uncompressed page would weigh megabytes
     if (!writer.write(page)) {
         why = writer.errorString();
@@ -82,7 +82,7 @@ QImage pageOf(const QImage& canvas, const QRect& box)
     return page;
 }
 
-std::optional<QString> writeRaster(QImage page, const ChartFormatName& format, const QString& path)
+std::optional<QString> writeRaster(QImage page, ChartFormat format, const QString& path)
 {
     QString why;
     const std::optional<QByteArray> bytes = encodedRaster(std::move(page), format, why);
@@ -164,28 +164,21 @@ SaveReport writePdf(QCustomPlot& plot, QSize canvas, const QRect& box, const QSt
 
 } // namespace
 
-SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path, PdfPageJoin join)
+SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path, ChartFormat format,
+                          PdfPageJoin join)
 {
-    const std::optional<ChartFormatName> format = chartFormatOfExtension(QFileInfo(path).suffix());
-    if (!format)
-        return {cannotWrite(path, QStringLiteral("the extension names none of the formats png, jpeg, pdf and tiff")),
-                {}};
     // The trimmed box comes from a raster render of the layout in every
     // format: a vector page has no cheaper way to measure its text.
     const QImage canvasImage = renderCanvas(plot, canvas);
     const QRect box = trimmedBox(canvasImage);
-    if (format->format == ChartFormat::Pdf)
+    if (format == ChartFormat::Pdf)
         return writePdf(plot, canvas, box, path, join);
-    return {writeRaster(pageOf(canvasImage, box), *format, path), {}};
+    return {writeRaster(pageOf(canvasImage, box), format, path), {}};
 }
 
 SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, const QString& path,
-                          std::optional<QSizeF> paper)
+                          ChartFormat format, std::optional<QSizeF> paper)
 {
-    const std::optional<ChartFormatName> format = chartFormatOfExtension(QFileInfo(path).suffix());
-    if (!format)
-        return {cannotWrite(path, QStringLiteral("the extension names none of the formats png, jpeg, pdf and tiff")),
-                {}};
     // Each chart trimmed as its file would be; the columns side by side, each
     // column's charts one under the other, the columns centred in the page's height.
     struct Placed {
@@ -214,7 +207,7 @@ SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, con
         for (std::size_t i = 0; i < columns[c].size(); ++i)
             placed[next++].place.ry() += (page.height() - heights[c]) / 2;
 
-    if (format->format != ChartFormat::Pdf) {
+    if (format != ChartFormat::Pdf) {
         QImage image(page, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
@@ -225,7 +218,7 @@ SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, con
                 painter.drawImage(p.place - p.box.topLeft(), p.canvas);
             }
         }
-        return {writeRaster(std::move(image), *format, path), {}};
+        return {writeRaster(std::move(image), format, path), {}};
     }
     // Each chart as its own vector page, then the pages on one: PDF places them from the lower left, in points.
     std::vector<QByteArray> pdfs(placed.size());

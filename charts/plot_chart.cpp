@@ -47,14 +47,14 @@ QRect PlotChart::fileBox(const QImage& rendered)
     return trimmedBox(rendered);
 }
 
-SaveReport PlotChart::save(const QString& path)
+SaveReport PlotChart::save(const QString& path, ChartFormat format)
 {
     prepareLayout(canvas_);
-    return writeChartFile(*plot_, canvas_, path);
+    return writeChartFile(*plot_, canvas_, path, format);
 }
 
 SaveReport PlotChart::savePage(const std::vector<std::vector<PlotChart*>>& columns, const QString& path,
-                               std::optional<QSizeF> paper)
+                               ChartFormat format, std::optional<QSizeF> paper)
 {
     std::vector<std::vector<PagePart>> parts;
     for (const std::vector<PlotChart*>& column : columns) {
@@ -64,7 +64,7 @@ SaveReport PlotChart::savePage(const std::vector<std::vector<PlotChart*>>& colum
             parts.back().push_back({chart->plot_.get(), chart->canvas_});
         }
     }
-    return writeChartPage(parts, path, paper);
+    return writeChartPage(parts, path, format, paper);
 }
 
 void PlotChart::showTime(Instant from, Instant to)

@@ -66,22 +66,16 @@ FlashDetailDraft::FlashDetailDraft(const ArchiveSeries& series, Instant t_start,
         return;
     }
     // Only this thread touches the file until commit() has waited for it.
-    written_ = std::async(std::launch::async, [&series, file = file_.get()] {
+    written_.emplace([&series, file = file_.get()] {
         writeFlashDetail(series, [file](std::string_view piece) { file->write(piece); });
     });
-}
-
-FlashDetailDraft::~FlashDetailDraft()
-{
-    if (written_.valid())
-        written_.wait();  // the replacement then removes what it wrote
 }
 
 void FlashDetailDraft::commit()
 {
     if (failure_)
         std::rethrow_exception(failure_);
-    written_.get();
+    written_->finish();
     file_->commit();
 }
 

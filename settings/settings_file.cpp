@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settings_file.h"
 
-#include "chart_interface/chart_format.h"
-
 #include "archive/file_names.h"
 #include "output/file_replacement.h"
 #include "archive/text_numbers.h"
@@ -22,12 +20,6 @@ namespace {
 // Far more than six folder paths need: a larger file is no settings file, and
 // is not read whole into memory.
 constexpr qint64 largestSettingsFile = qint64(1) << 20;
-
-// A graph format the form offers and the charts can write, spelled as the form spells it.
-bool isPlotType(const QString& entry)
-{
-    return std::ranges::any_of(chartFormats, [&entry](const ChartFormatName& name) { return entry == name.extension; });
-}
 
 // The entries of the settings file; nothing when it cannot be read or is no text array.
 std::optional<QStringList> readEntries(const QString& path)
@@ -88,8 +80,7 @@ Settings loadSettings(const QString& path)
     // Entries after the sixth are ignored.
     settings.Ilocval = configarray->value(0);
     settings.Olocval = configarray->value(1);
-    if (isPlotType(configarray->value(2)))
-        settings.plot_type = configarray->value(2);
+    settings.plot_type = chartFormatOfExtension(configarray->value(2)).value_or(settings.plot_type);
     settings.plot_csv = integerOf(configarray->value(3), settings.plot_csv);
     settings.maxrangeval = rangeTextOf(configarray->value(4));
     settings.deflines = flagOf(configarray->value(5), settings.deflines);
@@ -100,7 +91,7 @@ std::optional<Failure> storeSettings(const Settings& settings, const QString& pa
 {
     const QStringList configarray = {
         settings.Ilocval,    settings.Olocval,
-        settings.plot_type,  QString::number(settings.plot_csv),
+        extensionOf(settings.plot_type), QString::number(settings.plot_csv),
         settings.maxrangeval, QString::number(settings.deflines),
     };
     const QByteArray bytes = encodeNpyTextArray(configarray);

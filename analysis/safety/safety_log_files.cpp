@@ -35,6 +35,23 @@ std::string secondsText(const std::optional<std::int64_t>& seconds)
     return seconds ? std::to_string(*seconds) : std::string();
 }
 
+// A cell of the episodes file.
+std::string episodeText(const EpisodeCell& cell)
+{
+    if (cell.empty)
+        return {};
+    switch (cell.unit) {
+    case EpisodeUnit::Count:
+    case EpisodeUnit::Seconds: return std::to_string(cell.whole);
+    case EpisodeUnit::Time: return timeText(cell.time);
+    case EpisodeUnit::Km: return formatShortest(cell.real);
+    case EpisodeUnit::Degrees: return formatWhole(cell.real);
+    case EpisodeUnit::Verified: return cell.whole ? "1" : "0";
+    case EpisodeUnit::State: return cell.whole ? "open" : "closed";
+    }
+    return {};
+}
+
 // The episode cells followed by the lead cells.
 using EpisodeRow = std::array<std::string, stopEpisodeColumnCount + episodeLeadColumnCount>;
 
@@ -49,10 +66,12 @@ EpisodeRow joined(const First& first, const Second& second)
 
 } // namespace
 
-const StopEpisodeCells stopEpisodeColumns{
-    "episode",       "start",         "last_close_flash",  "all_clear",       "duration_s",
-    "close_flashes", "closest_km",    "closest_time",      "closest_direction", "first_direction",
-    "last_direction", "verified",     "state"};
+const StopEpisodeCells stopEpisodeColumns = [] {
+    StopEpisodeCells names;
+    for (std::size_t c = 0; c < episodeColumns.size(); ++c)
+        names[c] = episodeColumns[c].name;
+    return names;
+}();
 
 const WarningPeriodCells warningPeriodColumns{"period",     "start",     "end",       "duration_s",
                                               "peak_level", "caution_s", "warning_s", "alert_s"};
@@ -83,20 +102,10 @@ ApproachAlarmCells approachAlarmCells(std::size_t number, const ScoredAlarm& ala
 
 StopEpisodeCells stopEpisodeCells(std::size_t number, const StopEpisode& episode)
 {
-    const auto duration = episode.durationSeconds();
-    return {std::to_string(number),
-            timeText(episode.start),
-            timeText(episode.lastCloseFlash),
-            episode.allClear ? timeText(*episode.allClear) : "",
-            duration ? std::to_string(*duration) : "",
-            std::to_string(episode.closeFlashes),
-            formatShortest(episode.closest.km),
-            timeText(episode.closest.time),
-            formatWhole(episode.closest.direction),
-            formatWhole(episode.firstDirection),
-            formatWhole(episode.lastDirection),
-            episode.verified ? "1" : "0",
-            episode.open() ? "open" : "closed"};
+    StopEpisodeCells cells;
+    for (std::size_t c = 0; c < episodeColumns.size(); ++c)
+        cells[c] = episodeText(episodeCell(episodeColumns[c].column, number, episode));
+    return cells;
 }
 
 WarningPeriodCells warningPeriodCells(std::size_t number, const WarningPeriod& period)

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plotter/program.h"
 
+#include "actions/help_and_version.h"
 #include "output/file_replacement.h"
 
 #include <iostream>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,16 +30,10 @@ See kep-archive-plotter(1).
 int main(int argc, char* argv[])
 {
     // Answered before Qt starts, so that they need no display.
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            std::cout << usage;
-            return 0;
-        }
-        if (argument == "--version") {
-            std::cout << "kep-archive-plotter " KEP_VERSION "\n";
-            return 0;
-        }
+    if (const auto answer = kep::helpOrVersion(std::vector<std::string>(argv + 1, argv + argc), usage,
+                                               "kep-archive-plotter", KEP_VERSION)) {
+        std::cout << *answer;
+        return 0;
     }
     // Before any thread starts: a stop signal (a closed terminal, the session's end) leaves no temporary file.
     kep::removeTemporariesAtStopSignals();

@@ -91,10 +91,13 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
     return button;
 }
 
-OptionField textField(QString Form::*field)
+// A chart format, its buttons' values its extensions.
+OptionField formatField(ChartFormat Form::*field)
 {
-    return {[field](const Form& form) { return form.*field; },
-            [field](Form& form, const QString& value) { form.*field = value; }};
+    return {[field](const Form& form) { return QString(extensionOf(form.*field)); },
+            [field](Form& form, const QString& value) {
+                form.*field = chartFormatOfExtension(value).value_or(form.*field);
+            }};
 }
 
 OptionField flagField(int Form::*field)
@@ -165,7 +168,7 @@ MainWindow::MainWindow(WindowSetup setup, ChartMaker& charts)
         formatTexts.append(format.buttonText);
         formatValues.append(format.extension);
     }
-    addOptionGroup(grid, "plot_type", "Graph format", formatTexts, formatValues, textField(&Form::plot_type), 5);
+    addOptionGroup(grid, "plot_type", "Graph format", formatTexts, formatValues, formatField(&Form::plot_type), 5);
     addOptionGroup(grid, "plot_csv", "Write flash details to CSV?", noYes, zeroOne, flagField(&Form::plot_csv), 6);
     addOptionGroup(grid, "maxrange", "Max range to plot (km)", {QStringLiteral("No limit"), QStringLiteral("Fixed at:")},
                    zeroOne, flagField(&Form::maxrange), 7);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/background_work.h"
 
+#include "parallel/parallel_steps.h"
+
 #include <QMetaObject>
 
 #include <latch>
@@ -11,7 +13,7 @@ namespace kep {
 BackgroundWork::BackgroundWork(QObject* parent) : QObject(parent)
 {
     for (QThreadPool* pool : {&pool_, &ending_})
-        pool->setMaxThreadCount(backgroundThreads);
+        pool->setMaxThreadCount(viewerThreads);
     ending_.setExpiryTimeout(0);
 }
 

@@ -5,6 +5,7 @@
 #include "viewer/viewer_options.h"
 #include "viewer/viewer_settings.h"
 
+#include "actions/help_and_version.h"
 #include "actions/local_clock.h"
 #include "actions/relative_window.h"
 #include "output/file_replacement.h"
@@ -32,18 +33,15 @@ int usageError(const std::string& error)
 int main(int argc, char* argv[])
 {
     // Answered before Qt starts, so that they need no display.
+    if (const auto answer = kep::helpOrVersion(std::vector<std::string>(argv + 1, argv + argc), kep::viewerUsage,
+                                               "kep-storm-viewer", KEP_VERSION)) {
+        std::cout << *answer;
+        return 0;
+    }
     bool qtOptions = false;
     std::vector<std::string> raw;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            std::cout << kep::viewerUsage;
-            return 0;
-        }
-        if (argument == "--version") {
-            std::cout << "kep-storm-viewer " KEP_VERSION "\n";
-            return 0;
-        }
         // Qt's own options (-platform, -style...) take one dash.
         qtOptions = qtOptions || (argument.size() > 1 && argument[0] == '-' && argument[1] != '-');
         raw.emplace_back(argument);

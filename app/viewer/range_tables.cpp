@@ -2,12 +2,15 @@
 #include "viewer/range_tables.h"
 
 #include "report/storm_report_file.h"
+#include "safety/episode_columns.h"
 #include "safety/safety_log_files.h"
 
 #include "archive/reference_distances.h"
 #include "archive/text_numbers.h"
 
 #include <QColor>
+
+#include <algorithm>
 
 namespace kep {
 
@@ -231,23 +234,61 @@ QString RowsTableModel::rowDetail(int row) const
     return parts.join(QStringLiteral("   "));
 }
 
+namespace {
+
+// The episodes' columns the Stops table shows, each under its title: the
+// start's day on its own before them, the state left to the all-clear.
+const struct {
+    EpisodeColumn column;
+    const char* title;
+    bool day = false;  // the day of the column's time, not the time
+} shownEpisodeColumns[] = {
+    {EpisodeColumn::Number, "#"},
+    {EpisodeColumn::Start, "Day", true},
+    {EpisodeColumn::Start, "Start"},
+    {EpisodeColumn::LastCloseFlash, "Last close flash"},
+    {EpisodeColumn::AllClear, "All clear"},
+    {EpisodeColumn::Duration, "Duration"},
+    {EpisodeColumn::CloseFlashes, "Close flashes"},
+    {EpisodeColumn::ClosestKm, "Closest km"},
+    {EpisodeColumn::ClosestTime, "Closest at"},
+    {EpisodeColumn::ClosestDirection, "Bearing"},
+    {EpisodeColumn::FirstDirection, "From"},
+    {EpisodeColumn::LastDirection, "To"},
+    {EpisodeColumn::Verified, "Wait"},
+};
+
+// A cell as the table shows it: times on the day of the episode's start,
+// durations as h:mm:ss, an open episode's all-clear "open".
+QString shownEpisodeText(const EpisodeCell& cell, const StopEpisode& episode)
+{
+    switch (cell.unit) {
+    case EpisodeUnit::Count: return QString::number(cell.whole);
+    case EpisodeUnit::Time: return cell.empty ? QStringLiteral("open") : timeOnDay(cell.time, episode.start);
+    case EpisodeUnit::Seconds: return cell.empty ? QString() : formatDuration(cell.whole);
+    case EpisodeUnit::Km: return kmText(cell.real);
+    case EpisodeUnit::Degrees: return wholeText(cell.real);
+    case EpisodeUnit::Verified: return cell.whole ? QStringLiteral("ok") : QStringLiteral("gap");
+    case EpisodeUnit::State: return cell.whole ? QStringLiteral("open") : QStringLiteral("closed");
+    }
+    return {};
+}
+
+// Counts, seconds, km and degrees stand to the right.
+bool isNumber(EpisodeColumn column)
+{
+    const EpisodeUnit unit = std::ranges::find(episodeColumns, column, &EpisodeColumnName::column)->unit;
+    return unit != EpisodeUnit::Time && unit != EpisodeUnit::Verified && unit != EpisodeUnit::State;
+}
+
+} // namespace
+
 std::unique_ptr<RowsTableModel> stopsTable(QObject* parent)
 {
-    return std::make_unique<RowsTableModel>(
-        std::vector<RowsTableModel::Column>{{"#", true},
-                                            {"Day"},
-                                            {"Start"},
-                                            {"Last close flash"},
-                                            {"All clear"},
-                                            {"Duration", true},
-                                            {"Close flashes", true},
-                                            {"Closest km", true},
-                                            {"Closest at"},
-                                            {"Bearing", true},
-                                            {"From", true},
-                                            {"To", true},
-                                            {"Wait"}},
-        namesOf(stopEpisodeColumns), true, parent);
+    std::vector<RowsTableModel::Column> columns;
+    for (const auto& shown : shownEpisodeColumns)
+        columns.push_back({QLatin1String(shown.title), !shown.day && isNumber(shown.column)});
+    return std::make_unique<RowsTableModel>(std::move(columns), namesOf(stopEpisodeColumns), true, parent);
 }
 
 void showStops(RowsTableModel& table, const std::vector<StopEpisode>& episodes, TimeRange window)
@@ -255,21 +296,12 @@ void showStops(RowsTableModel& table, const std::vector<StopEpisode>& episodes, 
     table.setRows(
         episodes.size(),
         [&](std::size_t i) {
-            const StopEpisode& e = episodes[i];
-            const auto duration = e.durationSeconds();
-            return QStringList{QString::number(i + 1),
-                               dayText(e.start),
-                               timeOnDay(e.start, e.start),
-                               timeOnDay(e.lastCloseFlash, e.start),
-                               e.allClear ? timeOnDay(*e.allClear, e.start) : QStringLiteral("open"),
-                               duration ? formatDuration(*duration) : QString(),
-                               QString::number(e.closeFlashes),
-                               kmText(e.closest.km),
-                               timeOnDay(e.closest.time, e.start),
-                               wholeText(e.closest.direction),
-                               wholeText(e.firstDirection),
-                               wholeText(e.lastDirection),
-                               e.verified ? QStringLiteral("ok") : QStringLiteral("gap")};
+            QStringList cells;
+            for (const auto& shown : shownEpisodeColumns) {
+                const EpisodeCell cell = episodeCell(shown.column, i + 1, episodes[i]);
+                cells.append(shown.day ? dayText(cell.time) : shownEpisodeText(cell, episodes[i]));
+            }
+            return cells;
         },
         [&](std::size_t i) { return cellsOf(stopEpisodeCells(i + 1, episodes[i])); },
         [&](std::size_t i) { return TimeWindow{episodes[i].start, episodes[i].allClear.value_or(window.to)}; });

@@ -457,11 +457,8 @@ void StormViewer::keepSettings()
 {
     if (setup_.settingsPath.isEmpty())
         return;
-    try {
-        storeViewerSettings(kept_, setup_.settingsPath);
-    } catch (const std::exception& failure) {
-        tell(message() + u'\n' + QString::fromStdString(failure.what()));
-    }
+    if (const std::optional<Failure> failure = storeViewerSettings(kept_, setup_.settingsPath))
+        tell(message() + u'\n' + QString::fromStdString(failure->what()));
 }
 
 void StormViewer::closeEvent(QCloseEvent* event)

@@ -52,10 +52,14 @@ std::optional<ViewSaveChoice> chooseViewToSave(QWidget* parent, const std::funct
                                                 filters.join(QLatin1String(";;")), &selected);
     if (path.isEmpty())
         return std::nullopt;
-    // A name typed without a format's extension gets the chosen filter's.
-    if (!chartFormatOfExtension(QFileInfo(path).suffix()))
-        path += u'.' + chartFormats[std::size_t(std::max<qsizetype>(filters.indexOf(selected), 0))].extension;
-    return ViewSaveChoice{view, path};
+    // A name that ends in a format's extension, in any letter case, is of
+    // that format; any other gets the chosen filter's format and extension.
+    const auto named = chartFormatOfExtension(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+    const ChartFormat format
+        = named.value_or(chartFormats[std::size_t(std::max<qsizetype>(filters.indexOf(selected), 0))].format);
+    if (!named)
+        path += u'.' + extensionOf(format);
+    return ViewSaveChoice{view, path, format};
 }
 
 QString chooseReportFolder(QWidget* parent)
@@ -107,11 +111,11 @@ QString ViewSaving::saveView(const ViewSaveChoice& choice, const ViewCharts& cha
     if (const auto clash = archiveClash(choice.path, archives))
         return *clash;
     // A PDF on the user's paper, landscape; a picture at the charts' own size.
-    const std::optional<ChartFormatName> format = chartFormatOfExtension(QFileInfo(choice.path).suffix());
-    const bool pdf = format && format->format == ChartFormat::Pdf;
-    const SaveReport report = pdf ? PlotChart::savePage(page, choice.path, viewPaperPoints(QLocale::system()))
-                              : page.size() == 1 && page[0].size() == 1 ? page[0][0]->save(choice.path)
-                                                                        : PlotChart::savePage(page, choice.path);
+    const bool pdf = choice.format == ChartFormat::Pdf;
+    const SaveReport report = pdf ? PlotChart::savePage(page, choice.path, choice.format, viewPaperPoints(QLocale::system()))
+                              : page.size() == 1 && page[0].size() == 1
+                                  ? page[0][0]->save(choice.path, choice.format)
+                                  : PlotChart::savePage(page, choice.path, choice.format);
     if (report.failure)
         return *report.failure + (report.note ? u'\n' + *report.note : QString());
     folder_ = QFileInfo(choice.path).absolutePath();

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/viewer_options.h"
 
+#include "actions/date_fields.h"
 #include "actions/relative_window.h"
-#include "archive/text_numbers.h"
 
-#include <array>
 #include <set>
-#include <sstream>
 
 namespace kep {
 
@@ -43,43 +41,6 @@ rule, those it used last.
 F1 in the window lists its mouse and key controls. See kep-storm-viewer(1).
 )";
 
-namespace {
-
-// "YYYY MM DD hh mn": five whole numbers separated by spaces, the year one a
-// detector logged in; nothing for any other text.
-std::optional<Instant> minuteOfText(const std::string& text, std::string& error, const std::string& option)
-{
-    std::istringstream words(text);
-    std::array<std::int64_t, 5> numbers{};
-    std::string word;
-    std::size_t count = 0;
-    while (words >> word) {
-        const auto value = parseInteger(word);
-        if (!value || count == numbers.size() || *value < -100000 || *value > 100000) {
-            count = numbers.size() + 1;
-            break;
-        }
-        numbers[count++] = *value;
-    }
-    if (count != numbers.size()) {
-        error = "the option " + option + " takes the date and time as five whole numbers separated by spaces, "
-                "year month day hour minute, as in \"2014 03 05 10 00\", not \"" + text + "\"";
-        return std::nullopt;
-    }
-    if (numbers[0] < 1900 || numbers[0] > 2099) {
-        error = "the year " + std::to_string(numbers[0]) + " of " + option
-                + " is not one a detector logged in: give the year with four digits, 1900 to 2099";
-        return std::nullopt;
-    }
-    const auto minute = instantOf({int(numbers[0]), int(numbers[1]), int(numbers[2]), int(numbers[3]),
-                                   int(numbers[4]), 0});
-    if (!minute)
-        error = "the option " + option + " names no date and time: \"" + text + "\"";
-    return minute;
-}
-
-} // namespace
-
 ViewerCommand parseViewerArguments(const std::vector<std::string>& arguments, const CalendarTime& now)
 {
     ViewerCommand command;
@@ -87,14 +48,6 @@ ViewerCommand parseViewerArguments(const std::vector<std::string>& arguments, co
     std::optional<Instant> start, end;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        if (option == "--help" || option == "-h") {
-            command.help = true;
-            return command;
-        }
-        if (option == "--version") {
-            command.version = true;
-            return command;
-        }
         if (option != "--archive" && option != "--start" && option != "--end" && option != "--day"
             && option != "--last" && !isRuleOption(option)) {
             command.error = "unknown option \"" + option + "\"";
@@ -120,9 +73,16 @@ ViewerCommand parseViewerArguments(const std::vector<std::string>& arguments, co
             if (!command.error.empty())
                 return command;
         } else if (option == "--start" || option == "--end") {
-            (option == "--start" ? start : end) = minuteOfText(value, command.error, option);
+            const DateFields read = readDateFields(option, value);
+            command.error = read.error;
             if (!command.error.empty())
                 return command;
+            std::optional<Instant>& minute = option == "--start" ? start : end;
+            minute = minuteOfDateFields(read.fields);
+            if (!minute) {
+                command.error = "the option " + option + " names no date and time: \"" + value + "\"";
+                return command;
+            }
         } else {
             command.window = option == "--day" ? dayWindow(value, now) : lastWindow(value, now);
             if (!command.window) {

@@ -3,7 +3,6 @@
 
 #include "viewer/minute_text.h"
 
-#include "archive/failure.h"
 #include "output/file_replacement.h"
 #include "archive/text_numbers.h"
 
@@ -123,14 +122,20 @@ ViewerSettings loadViewerSettings(const QString& path)
     return parseViewerSettings(file.read(largestFile));
 }
 
-void storeViewerSettings(const ViewerSettings& settings, const QString& path)
+std::optional<Failure> storeViewerSettings(const ViewerSettings& settings, const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw Failure("Cannot make the folder \"" + QDir::toNativeSeparators(folder).toStdString()
-                      + "\" for the viewer's settings.");
+        return Failure("Cannot make the folder \"" + QDir::toNativeSeparators(folder).toStdString()
+                       + "\" for the viewer's settings.");
     const QByteArray text = viewerSettingsText(settings);
-    replaceFile(path, QStringLiteral("the viewer's settings"), std::string_view(text.constData(), std::size_t(text.size())));
+    try {
+        replaceFile(path, QStringLiteral("the viewer's settings"),
+                    std::string_view(text.constData(), std::size_t(text.size())));
+    } catch (const Failure& failure) {
+        return failure;
+    }
+    return std::nullopt;
 }
 
 QString viewerSettingsPath()

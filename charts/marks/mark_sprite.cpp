@@ -2,6 +2,8 @@
 #include "chart_marks/mark_sprite.h"
 #include "chart_marks/pixel_blend.h"
 
+#include "parallel/parallel_steps.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -15,7 +17,6 @@
 #include <mutex>
 #include <numeric>
 #include <optional>
-#include <thread>
 #include <vector>
 #include <utility>
 
@@ -382,15 +383,12 @@ void SpriteBlender::blendInBands()
     };
     // Bands share no pixel: a second thread blends the first half of the
     // marks' band entries while this one blends the rest.
-    constexpr std::size_t worthASecondThread = 20000;
-    if (marksOfBands.size() < worthASecondThread) {
+    if (marksOfBands.size() < blendMarksOnTwoThreadsFrom) {
         blendBands(0, bands);
     } else {
         const auto half = std::lower_bound(bandStart.begin(), bandStart.end(), bandStart.back() / 2);
         const int split = static_cast<int>(half - bandStart.begin());
-        std::thread firstHalf(blendBands, 0, split);
-        blendBands(split, bands);
-        firstHalf.join();
+        forEachOnThreads(2, 2, [&](std::size_t i) { i == 0 ? blendBands(0, split) : blendBands(split, bands); });
     }
     inOrder_.clear();
     inOrder_.shrink_to_fit();

@@ -16,7 +16,6 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <charconv>
-#include <exception>
 #include <map>
 #include <string>
 #include <string_view>
@@ -248,15 +247,7 @@ QByteArray joinPages(const QByteArray& twoPages, const std::vector<MarkRun>& run
 
 QByteArray pageWithPlacedMarks(const QByteArray& twoPages, const std::vector<MarkRun>& runs, double pointsPerPixel)
 {
-    try {
-        return joinPages(twoPages, runs, pointsPerPixel);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const Failure&) {
-        throw;
-    } catch (const std::exception& qpdfError) {
-        throw Failure(std::string("qpdf could not read Qt's PDF pages back: ") + qpdfError.what());
-    }
+    return qpdfStep("read Qt's PDF pages back", [&] { return joinPages(twoPages, runs, pointsPerPixel); });
 }
 
 } // namespace kep

@@ -68,15 +68,7 @@ QByteArray joined(const std::vector<QByteArray>& pages, const std::vector<QPoint
 QByteArray pagesOnOnePage(const std::vector<QByteArray>& pages, const std::vector<QPointF>& places, QSizeF size,
                           double scale)
 {
-    try {
-        return joined(pages, places, size, scale);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const Failure&) {
-        throw;
-    } catch (const std::exception& qpdfError) {
-        throw Failure(std::string("qpdf could not join the chart pages: ") + qpdfError.what());
-    }
+    return qpdfStep("join the chart pages", [&] { return joined(pages, places, size, scale); });
 }
 
 } // namespace kep

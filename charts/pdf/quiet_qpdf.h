@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// qpdf set up to read Qt's own PDF pages without a word.
+// qpdf set up to read Qt's own PDF pages without a word, and what it throws
+// turned into a Failure.
+
+#include "archive/failure.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFLogger.hh>
 
+#include <exception>
 #include <memory>
+#include <new>
+#include <string>
 
 namespace kep {
 
@@ -21,6 +27,23 @@ inline void quieten(QPDF& pdf)
     pdf.setLogger(quiet);
     pdf.setSuppressWarnings(true);
     pdf.setAttemptRecovery(false);
+}
+
+// Returns what `step`, work done with qpdf, returns. What qpdf throws becomes
+// a Failure "qpdf could not `what`: " and its reason; a Failure of the step's
+// own and running out of memory pass as they are.
+template <typename Step>
+auto qpdfStep(const char* what, Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const Failure&) {
+        throw;
+    } catch (const std::exception& qpdfError) {
+        throw Failure(std::string("qpdf could not ") + what + ": " + qpdfError.what());
+    }
 }
 
 } // namespace kep

@@ -12,9 +12,11 @@
 #include "live_publish/published_formats.h"
 
 #include "archive/failure.h"
+#include "parallel/parallel_steps.h"
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace kep {
@@ -238,7 +240,7 @@ struct PresentHttpServer::Serving {
     std::atomic<bool> stopping = false;
     std::atomic<bool> listenEnded = false;
     int port = 0;
-    std::thread listening;
+    std::optional<StepAside> listening;  // the library's loop of accepting connections
 };
 
 PresentHttpServer::PresentHttpServer(const HttpServeOptions& options) : serving_(std::make_unique<Serving>(options))
@@ -255,7 +257,7 @@ PresentHttpServer::PresentHttpServer(const HttpServeOptions& options) : serving_
         throw Failure("cannot listen on " + named
                       + ": the port is taken, or the address is not one of this computer's");
     serving.server.widenBacklog();
-    serving.listening = std::thread([&serving] {
+    serving.listening.emplace([&serving] {
         serving.server.listen_after_bind();
         serving.listenEnded = true;
     });
@@ -271,7 +273,7 @@ PresentHttpServer::~PresentHttpServer()
     serving.present.stop();
     serving.registry.closeAll();
     serving.server.stop();
-    serving.listening.join();
+    serving.listening->finish();
 }
 
 int PresentHttpServer::port() const

@@ -37,9 +37,10 @@ enum class SaveMode { Writes, WritesWithNote, Fails, ClaimsWithoutFile };
 
 class FakeChart : public Chart {
 public:
-    explicit FakeChart(SaveMode mode) : mode_(mode) {}
-    SaveReport save(const QString& path) override
+    FakeChart(SaveMode mode, std::optional<ChartFormat>& saved) : mode_(mode), saved_(saved) {}
+    SaveReport save(const QString& path, ChartFormat format) override
     {
+        saved_ = format;
         if (mode_ == SaveMode::Fails)
             return {QStringLiteral("no room for ") + path, {}};
         if (mode_ == SaveMode::ClaimsWithoutFile)
@@ -54,6 +55,7 @@ public:
 
 private:
     SaveMode mode_;
+    std::optional<ChartFormat>& saved_;
 };
 
 // Stands in for the chart library: remembers what it was asked to draw.
@@ -63,12 +65,13 @@ public:
     ArchiveSeries drawn;
     SharedSeries shared;                       // the readings of the last chart drawn
     std::optional<FlashChartOptions> options;  // of the last flash chart drawn
+    std::optional<ChartFormat> saved;          // the format the last chart was saved in
 
     std::unique_ptr<Chart> drawWarnings(SharedSeries series, Instant, Instant) override
     {
         drawn = *series;
         shared = series;
-        return std::make_unique<FakeChart>(mode);
+        return std::make_unique<FakeChart>(mode, saved);
     }
     std::unique_ptr<Chart> drawFlashes(SharedSeries series, Instant, Instant,
                                        const FlashChartOptions& flashOptions) override
@@ -76,13 +79,13 @@ public:
         drawn = *series;
         shared = series;
         options = flashOptions;
-        return std::make_unique<FakeChart>(mode);
+        return std::make_unique<FakeChart>(mode, saved);
     }
     std::unique_ptr<Chart> drawFlashMap(SharedSeries series, Instant, Instant, const FlashMapOptions&) override
     {
         drawn = *series;
         shared = series;
-        return std::make_unique<FakeChart>(mode);
+        return std::make_unique<FakeChart>(mode, saved);
     }
 };
 
@@ -240,7 +243,7 @@ TEST_F(PlotActions, WarningsRunToTheEnd)
     const Settings stored = loadSettings(settingsPath());
     EXPECT_EQ(stored.Ilocval, archive());
     EXPECT_EQ(stored.Olocval, output());
-    EXPECT_EQ(stored.plot_type, "png");
+    EXPECT_EQ(stored.plot_type, ChartFormat::Png);
     EXPECT_EQ(stored.maxrangeval, "50.0");
 }
 
@@ -249,14 +252,15 @@ TEST_F(PlotActions, FieldsAreReadWhenTheirStepRuns)
     host.onStatus = [this](const QString& status) {
         if (status == "Processing...") {
             host.fields.Ilocval = "typed meanwhile";
-            host.fields.plot_type = "pdf";
+            host.fields.plot_type = ChartFormat::Pdf;
         }
     };
     EXPECT_EQ(plotW(context).outcome, Outcome::Succeeded);
     EXPECT_TRUE(exists("KEP5XX_warning_flags_05-03-2014.pdf"));
+    EXPECT_EQ(charts.saved, ChartFormat::Pdf);
     // The folders stored are those read at the start of the action.
     EXPECT_EQ(loadSettings(settingsPath()).Ilocval, archive());
-    EXPECT_EQ(loadSettings(settingsPath()).plot_type, "pdf");
+    EXPECT_EQ(loadSettings(settingsPath()).plot_type, ChartFormat::Pdf);
 }
 
 TEST_F(PlotActions, SaveFailuresAndTheSettings)
@@ -297,7 +301,7 @@ TEST_F(PlotActions, ASuccessHandsBackTheChartItsReadingsAndItsFile)
     host.fields.maxrange = 1;
     host.fields.maxrangeval = " 20 ";
     host.fields.deflines = 0;
-    host.fields.plot_type = "tiff";
+    host.fields.plot_type = ChartFormat::Tiff;
     const Instant t_start = *instantOf({2014, 3, 5, 10, 0, 0});
     const Instant t_end = *instantOf({2014, 3, 5, 12, 0, 0});
     for (const Side side : {Side::W, Side::F}) {
@@ -311,6 +315,7 @@ TEST_F(PlotActions, ASuccessHandsBackTheChartItsReadingsAndItsFile)
         EXPECT_EQ(drawn.t_end, t_end);
         EXPECT_EQ(drawn.path, output() + (side == Side::W ? "/KEP5XX_warning_flags_05-03-2014.tiff"
                                                           : "/KEP5XX_csv_flashes_with_time_05-03-2014.tiff"));
+        EXPECT_EQ(charts.saved, ChartFormat::Tiff);
         if (side == Side::F) {
             EXPECT_EQ(drawn.flashOptions.fixedTop, 20.0);
             EXPECT_FALSE(drawn.flashOptions.thresholds);
@@ -562,8 +567,9 @@ TEST_F(PlotActions, ANewDaysFileAtMidnightFailsNothing)
                 QDir(output()).removeRecursively();
                 SetUp();
                 writeArchive("KEP_DATA_050314.CSV", row.newDay);
-                if (alone)
+                if (alone) {
                     ASSERT_TRUE(QFile::remove(QDir(archive()).filePath("KEP_DATA_040314.CSV")));
+                }
                 QStringList statuses;
                 StatusFunction status([&statuses](const QString& text) { statuses.append(text); });
                 const ActionResult result
@@ -623,22 +629,29 @@ TEST(StandardErrorLines, NotesThenTheReasonOfAnUnexpectedFailure)
     const struct {
         const char* name;
         ActionKind kind;
-        ActionResult result;
+        Outcome outcome;
+        QString reason;
+        QStringList notes;
         QStringList lines;
     } rows[] = {
-        {"success, nothing to tell", ActionKind::Warnings, {Outcome::Succeeded, {}, {}}, {}},
-        {"success with a note", ActionKind::Flashes, {Outcome::Succeeded, {}, {"drawn the slow way"}},
+        {"success, nothing to tell", ActionKind::Warnings, Outcome::Succeeded, {}, {}, {}},
+        {"success with a note", ActionKind::Flashes, Outcome::Succeeded, {}, {"drawn the slow way"},
          {"note: drawn the slow way"}},
-        {"refused with the save's reason", ActionKind::Warnings, {Outcome::Refused, {}, {"disk full"}},
+        {"refused with the save's reason", ActionKind::Warnings, Outcome::Refused, {}, {"disk full"},
          {"note: disk full"}},
-        {"warnings failed", ActionKind::Warnings, {Outcome::Failed, "line 2: bad", {}},
+        {"warnings failed", ActionKind::Warnings, Outcome::Failed, "line 2: bad", {},
          {"Plot warnings failed: line 2: bad"}},
-        {"flashes failed after a note", ActionKind::Flashes, {Outcome::Failed, "no room", {"drawn the slow way"}},
+        {"flashes failed after a note", ActionKind::Flashes, Outcome::Failed, "no room", {"drawn the slow way"},
          {"note: drawn the slow way", "Plot flashes failed: no room"}},
-        {"report failed", ActionKind::Report, {Outcome::Failed, "line 9: bad", {}}, {"Storm report failed: line 9: bad"}},
+        {"report failed", ActionKind::Report, Outcome::Failed, "line 9: bad", {}, {"Storm report failed: line 9: bad"}},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(standardErrorLines(row.kind, row.result), row.lines) << row.name;
+    for (const auto& row : rows) {
+        ActionResult result;
+        result.outcome = row.outcome;
+        result.reason = row.reason;
+        result.notes = row.notes;
+        EXPECT_EQ(standardErrorLines(row.kind, result), row.lines) << row.name;
+    }
 }
 
 } // namespace

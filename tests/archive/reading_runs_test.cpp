@@ -138,8 +138,9 @@ TEST(ReadingRuns, CommonReadingsOfRunsAtOtherSteps)
             first = std::min(first.value_or(both.inA.first), both.inA.first);
         }
         EXPECT_EQ(common, c.common) << c.name;
-        if (c.common > 0)
+        if (c.common > 0) {
             EXPECT_EQ(first, Instant{c.first}) << c.name;
+        }
     }
 }
 

@@ -442,9 +442,10 @@ TEST(RecordParser, DataMarkerAnywhereInTheLine)
             const std::string message = errorOf(headerLine() + line, columns);
             if (expected == "read" || expected == "ignored") {
                 EXPECT_EQ(message, "no error") << row.name;
-                if (message == "no error")
+                if (message == "no error") {
                     EXPECT_EQ(parse(headerLine() + line, columns).readingCount, expected == "read" ? 1 : 0)
                         << row.name;
+                }
             } else {
                 EXPECT_NE(message.find("line 2: the " + expected), std::string::npos) << row.name << ": " << message;
             }
@@ -531,7 +532,8 @@ TEST(RecordParser, AllColumnsCutToBothSetsAreWhatBothSetsKeep)
     int second = 0;
     for (const auto& [level, distance] : levelsAndDistances) {
         Reading r;
-        r.time = "10:15:" + std::string(second < 10 ? "0" : "") + std::to_string(second++);
+        r.time = "10:15:" + std::string(second < 10 ? "0" : "") + std::to_string(second);
+        ++second;
         r.level = level;
         r.distance[second % 4] = distance;
         r.direction[second % 4] = "90";

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/batch_options.h"
+#include "chart_interface/chart_format.h"
 
 #include "live_publish/published_formats.h"
 
@@ -38,7 +39,7 @@ TEST(BatchOptions, StartAndEndAreTheDateFieldsAsTyped)
     EXPECT_EQ(c.dateFields->ed_hhval, "012");
     EXPECT_EQ(c.dateFields->ed_mnval, "0");
     const PlotOptions& options = c.request.options;
-    EXPECT_EQ(options.plot_type, "pdf");
+    EXPECT_EQ(options.plot_type, ChartFormat::Pdf);
     EXPECT_FALSE(options.detailFile);
     EXPECT_EQ(options.flash.fixedTop, 12.5);
     EXPECT_FALSE(options.flash.thresholds);
@@ -50,13 +51,24 @@ TEST(BatchOptions, DefaultsAreTheWindowsInitialValues)
     ASSERT_EQ(c.error, "");
     EXPECT_EQ(c.action, ActionKind::Warnings);
     const PlotOptions& options = c.request.options;
-    EXPECT_EQ(options.plot_type, "png");
+    EXPECT_EQ(options.plot_type, ChartFormat::Png);
     EXPECT_TRUE(options.detailFile);
     EXPECT_FALSE(options.flash.fixedTop);
     EXPECT_TRUE(options.flash.thresholds);
     EXPECT_EQ(options.safety.gapMinutes, 5);
     EXPECT_EQ(options.safety.waitMinutes, 30);
     EXPECT_EQ(options.safety.radiusKm, 18.52);
+}
+
+// Every format of the chart format table, spelled as the table spells it.
+TEST(BatchOptions, FormatTakesEachChartFormatByItsExtension)
+{
+    for (const ChartFormatName& name : chartFormats) {
+        const BatchCommand c = parseBatchArguments(
+            {"map", "--archive", "in", "--output", "out", "--day", "today", "--format", name.extension.data()}, now);
+        ASSERT_EQ(c.error, "") << name.extension.data();
+        EXPECT_EQ(c.request.options.plot_type, name.format) << name.extension.data();
+    }
 }
 
 // --day and --last give the request its window as instants, no date fields to check.
@@ -348,7 +360,6 @@ TEST(BatchOptions, UsageErrorsNameWhatIsWrong)
         else
             EXPECT_NE(error.find(dateForm), std::string::npos) << c.name << ": " << error;
     }
-    EXPECT_TRUE(parseBatchArguments({"warnings", "--bogus", "--help"}, now).help);
 }
 
 TEST(BatchOptions, TheRangeTakesItsBoundsThemselves)

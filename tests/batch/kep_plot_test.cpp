@@ -140,10 +140,12 @@ TEST_F(KepPlot, ExitStatusTellsHowTheActionEnded)
         EXPECT_TRUE(r.errors.toStdString().starts_with(row.error.toStdString()))
             << row.name << ": " << r.errors.toStdString();
         // The reason of an unexpected failure or of a file not written, once; nothing else on standard error.
-        if (row.exitCode < 2 && row.error.isEmpty())
+        if (row.exitCode < 2 && row.error.isEmpty()) {
             EXPECT_EQ(r.errors.toStdString(), "") << row.name;
-        if (row.exitCode == 2)
+        }
+        if (row.exitCode == 2) {
             EXPECT_EQ(r.errors.count(QLatin1Char('\n')), 1) << row.name << ": " << r.errors.toStdString();
+        }
     }
 }
 

@@ -99,8 +99,9 @@ TEST_F(SafetyLogPdf, EveryRowOfAMonthOnA4)
         ASSERT_EQ(alarm.size(), 9);
         falseAlarms += alarm[7].isEmpty() && alarm[6] < QStringLiteral("2023-02-08 23:30:00") ? 1 : 0;
         settled += alarm[7].isEmpty() && alarm[6] >= QStringLiteral("2023-02-08 23:30:00") ? 0 : 1;
-        if (!alarm[7].isEmpty())
+        if (!alarm[7].isEmpty()) {
             EXPECT_EQ(episodes[std::size_t(alarm[7].toInt() - 1)].size(), 16);
+        }
     }
     EXPECT_EQ(approach.captured(5).toInt(), falseAlarms);
     EXPECT_EQ(approach.captured(6).toInt(), settled);

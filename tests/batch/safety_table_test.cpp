@@ -2,6 +2,7 @@
 // The safety log's tables as the batch command prints them.
 
 #include "batch/safety_table.h"
+#include "test_support/series.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@
 namespace kep {
 namespace {
 
-Instant at(int day, int hour, int minute, int second = 0)
-{
-    return *instantOf({2014, 3, day, hour, minute, second});
-}
+using test::march2014;
 
 StopEpisode episode(Instant start, Instant last, std::optional<Instant> allClear, std::int64_t flashes,
                     Flash closest, double from, double to, bool verified)
@@ -35,13 +33,16 @@ TEST(SafetyTable, DatesWhereTheyChangeAndLaterDaysMarked)
 {
     SafetyLog log;
     log.episodes = {
-        episode(at(4, 21, 30), at(4, 21, 40), at(4, 22, 10), 2, {12, at(4, 21, 40), 210}, 200, 210, true),
-        episode(at(4, 23, 50), at(5, 0, 10), at(5, 0, 40), 7, {2, at(4, 23, 55), 265}, 240, 290, false),
-        episode(at(6, 2, 45), at(6, 2, 45), std::nullopt, 1, {9.5, at(6, 2, 45), 300}, 300, 300, true),
+        episode(march2014(4, 21, 30), march2014(4, 21, 40), march2014(4, 22, 10), 2, {12, march2014(4, 21, 40), 210},
+                200, 210, true),
+        episode(march2014(4, 23, 50), march2014(5, 0, 10), march2014(5, 0, 40), 7, {2, march2014(4, 23, 55), 265},
+                240, 290, false),
+        episode(march2014(6, 2, 45), march2014(6, 2, 45), std::nullopt, 1, {9.5, march2014(6, 2, 45), 300}, 300,
+                300, true),
     };
     log.periods = {
-        {at(4, 22, 0), at(5, 0, 14), 3, {0, 600, 7440}},
-        {at(5, 0, 24), at(5, 1, 0), 1, {2160, 0, 0}},
+        {march2014(4, 22, 0), march2014(5, 0, 14), 3, {0, 600, 7440}},
+        {march2014(5, 0, 24), march2014(5, 1, 0), 1, {2160, 0, 0}},
     };
     std::ostringstream out;
     printSafetyTables(log, SafetyRule{}, out);
@@ -105,7 +106,7 @@ TEST(SafetyTable, AtMostOneHundredColumns)
 {
     SafetyLog log;
     for (int i = 0; i < 120; ++i) {
-        const Instant start{at(4, 23, 59).seconds + i * secondsPerDay};
+        const Instant start{march2014(4, 23, 59).seconds + i * secondsPerDay};
         const Instant later{start.seconds + 600};
         log.episodes.push_back(episode(start, later, Instant{later.seconds + 86400}, 1234567,
                                        {18.52, later, 359}, 359, 359, i % 2 == 0));

@@ -18,12 +18,6 @@
 
 namespace {
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // `pdf` as qpdf writes it back without its creation date and with a fixed
 // document ID: the chart writer derives the ID from all the bytes, the date too.
 QByteArray withoutCreationDate(const QByteArray& pdf)
@@ -77,7 +71,7 @@ TEST(KepPlotRuns, SameInputGivesTheSameFilesInEveryRun)
                 ASSERT_EQ(r.exitCode, 0) << action << " " << format << ": " << r.errors.toStdString();
                 const QStringList files = QDir(out).entryList(QDir::Files);
                 ASSERT_EQ(files.size(), 1) << action << " " << format;
-                QByteArray bytes = contentsOf(QDir(out).filePath(files.front()));
+                QByteArray bytes = kep::test::fileBytes(QDir(out).filePath(files.front()));
                 ASSERT_FALSE(bytes.isEmpty()) << action << " " << format;
                 if (QByteArray(format) == "pdf")
                     bytes = withoutCreationDate(bytes);

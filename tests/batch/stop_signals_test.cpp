@@ -29,12 +29,6 @@ using namespace std::chrono_literals;
 // A bound on the wait for a stop that comes at once, not a timing.
 constexpr auto patience = 60s;
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -74,7 +68,7 @@ TEST_F(StopSignals, AnyOtherActionEndsAsTheStopEndsItAndLeavesNoTemporary)
                 std::exit(1);
             },
             test::endedByStop, "");
-        EXPECT_EQ(contentOf(target()), "old");
+        EXPECT_EQ(test::fileBytes(target()), "old");
         EXPECT_EQ(entries(), QStringList{"x.csv"});
     }
 }
@@ -94,7 +88,7 @@ TEST_F(StopSignals, AWatchTakesTheStopWhereItAsksAndFinishesItsFile)
                 std::exit(0);
             },
             ::testing::ExitedWithCode(0), "");
-        EXPECT_EQ(contentOf(target()), "new");
+        EXPECT_EQ(test::fileBytes(target()), "new");
         EXPECT_EQ(entries(), QStringList{"x.csv"});
         test::writeFile(target(), "old");
     }

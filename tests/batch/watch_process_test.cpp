@@ -9,12 +9,14 @@
 // back, are followed at the next round; a day file cut and written back while
 // a round reads it leaves the outputs of the round before for that round. The
 // watch reads the local clock, so it runs with TZ=UTC and the detector writes
-// UTC times.
+// UTC times. The cuts and the moments come from a seed printed with each
+// test; KEP_WATCH_SEED=N runs them again.
 
 #include "archive/instant.h"
 #include "test_support/archive_text.h"
 #include "test_support/detector_log.h"
 #include "test_support/files.h"
+#include "test_support/test_seed.h"
 #include "test_support/watch_child.h"
 
 #include <QDir>
@@ -34,7 +36,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <random>
 #include <set>
@@ -64,18 +65,16 @@ QString timeText(Instant t)
     return formatInstant(t, "%Y-%m-%d %H:%M:%S");
 }
 
-std::random_device::result_type freshSeed()
+std::uint64_t freshSeed()
 {
-    const auto seed = std::random_device{}();
-    std::cout << "seed " << seed << "\n";
-    return seed;
+    return test::testSeed("KEP_WATCH_SEED", "the detector's cuts and the stop moments");
 }
 
 // A detector writing today's file: ten readings a second, each tick's bytes
 // ending at a random byte of the line just added (all earlier lines whole).
 class Detector {
 public:
-    Detector(const QString& folder, std::random_device::result_type seed) : log_(folder), random_(seed) {}
+    Detector(const QString& folder, std::uint64_t seed) : log_(folder), random_(seed) {}
 
     // One reading a second from `from` to `to`, written whole; a close flash (5 km) at `closeFlash`.
     void history(Instant from, Instant to, std::optional<Instant> closeFlash = std::nullopt)

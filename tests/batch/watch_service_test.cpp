@@ -6,6 +6,7 @@
 // is that unit with --serve and --mqtt added.
 
 #include "batch/batch_options.h"
+#include "test_support/files.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -22,9 +23,7 @@ namespace {
 
 QString textOf(const char* path)
 {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(test::fileBytes(QString::fromUtf8(path)));
 }
 
 // The value of `key=` in the unit, with the home folder for %h.

@@ -9,6 +9,7 @@
 #include "archive/selection.h"
 #include "archive/text_numbers.h"
 #include "output/flash_detail_file.h"
+#include "test_support/files.h"
 
 #include <QDir>
 #include <QMap>
@@ -51,13 +52,6 @@ std::vector<std::string> splitAt(const std::string& text, char separator)
 
 bool holds(const std::string& text, const char* marker) { return text.find(marker) != std::string::npos; }
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot open " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Characters `at`+1 and `at`+2 of a date or time field as a whole number.
 int group(const std::string& field, std::size_t at, const std::string& where)
@@ -71,7 +65,7 @@ int group(const std::string& field, std::size_t at, const std::string& where)
 // Every data line of one file, in file order, with the fields of `columns` converted.
 std::vector<PlainReading> plainFile(const std::string& path, ColumnSet columns)
 {
-    const std::vector<std::string> lines = splitAt(readAll(path), '\n');
+    const std::vector<std::string> lines = splitAt(test::fileBytes(QString::fromStdString(path)).toStdString(), '\n');
     int F1_loc = -1;
     for (const std::string& line : lines) {
         if (!holds(line, ",Flash1 Distance,"))

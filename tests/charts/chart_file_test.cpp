@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/chart_factory.h"
+#include "test_support/files.h"
 #include "charts/chart_file.h"
 #include "charts/chart_style.h"
 #include "charts/plot_chart.h"
@@ -63,12 +64,6 @@ std::unique_ptr<Chart> flashMap()
         windowStart, windowEnd, FlashMapOptions{});
 }
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool isWhite(QColor c)
 {
     return c.red() == 255 && c.green() == 255 && c.blue() == 255;
@@ -112,8 +107,7 @@ TEST(ChartFile, SameChartSameBytesWhateverTheHashSeed)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("chart.png"));
     const auto bytesOf = [&path](const std::unique_ptr<Chart>& chart) {
-        QFile file(path);
-        return !chart->save(path).failure && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return !chart->save(path, ChartFormat::Png).failure ? test::fileBytes(path) : QByteArray();
     };
     using Draw = std::unique_ptr<Chart> (*)();
     for (const auto& [name, draw] : {std::pair<const char*, Draw>{"warnings", warningsChart},
@@ -142,7 +136,7 @@ TEST_P(SavedFile, IsAReadableFileOfTheTrimmedChart)
     const std::unique_ptr<Chart> chart = c.draw();
     ASSERT_NE(chart, nullptr);
     const QString path = folder.filePath(QStringLiteral("chart.") + c.extension);
-    ASSERT_EQ(chart->save(path).failure, std::nullopt);
+    ASSERT_EQ(chart->save(path, *chartFormatOfExtension(QLatin1String(c.extension))).failure, std::nullopt);
 
     if (c.readerFormat) {
         QImageReader reader(path);
@@ -202,7 +196,7 @@ TEST_P(PdfText, TitlesAndLabelsExtractAsWritten)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("chart.pdf"));
-    ASSERT_EQ(c.draw()->save(path).failure, std::nullopt);
+    ASSERT_EQ(c.draw()->save(path, ChartFormat::Pdf).failure, std::nullopt);
     const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     QStringList lines = text.split('\n');
     for (QString& line : lines)
@@ -235,7 +229,7 @@ std::pair<QImage, QImage> savedAsPngAndPdf(Chart& chart, const QTemporaryDir& fo
 {
     const QString png = folder.filePath(QStringLiteral("chart.png"));
     const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
-    if (chart.save(png).failure || chart.save(pdf).failure)
+    if (chart.save(png, ChartFormat::Png).failure || chart.save(pdf, ChartFormat::Pdf).failure)
         return {};
     return {QImage(png).convertToFormat(QImage::Format_RGB32), pdfPage(pdf, folder)};
 }
@@ -334,12 +328,12 @@ TEST(ChartFile, WhenThePageJoinFailsQtDrawsEveryMarkAndANoteSaysSo)
     ASSERT_NE(plotChart, nullptr);
     const QString png = folder.filePath(QStringLiteral("chart.png"));
     const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
-    ASSERT_EQ(chart->save(png).failure, std::nullopt);
+    ASSERT_EQ(chart->save(png, ChartFormat::Png).failure, std::nullopt);
 
     const PdfPageJoin failingJoin = [](const QByteArray&, const std::vector<MarkRun>&, double) -> QByteArray {
         throw Failure("the pages could not be read back");
     };
-    const SaveReport report = writeChartFile(plotChart->plot(), plotChart->canvas(), pdf, failingJoin);
+    const SaveReport report = writeChartFile(plotChart->plot(), plotChart->canvas(), pdf, ChartFormat::Pdf, failingJoin);
     EXPECT_EQ(report.failure, std::nullopt);
     ASSERT_TRUE(report.note);
     EXPECT_TRUE(report.note->contains(pdf)) << report.note->toStdString();
@@ -351,22 +345,30 @@ TEST(ChartFile, WhenThePageJoinFailsQtDrawsEveryMarkAndANoteSaysSo)
     expectTheMarksAndLinesOfThePng(QImage(png).convertToFormat(QImage::Format_RGB32), pdfPage(pdf, folder), 0.3);
 }
 
-TEST(ChartFile, FormatComesFromTheExtension)
+// The settings file and --format spell a format exactly as the table does;
+// a name typed in the viewer's save dialog ends in it in any letter case.
+TEST(ChartFile, FormatOfAnExtension)
 {
     struct Case {
         const char* extension;
-        std::optional<ChartFormat> format;
+        std::optional<ChartFormat> exactly;
+        std::optional<ChartFormat> inAnyCase;
     };
     const Case cases[] = {
-        {"png", ChartFormat::Png}, {"jpeg", ChartFormat::Jpeg}, {"tiff", ChartFormat::Tiff},
-        {"pdf", ChartFormat::Pdf}, {"PNG", ChartFormat::Png},   {"Pdf", ChartFormat::Pdf},
-        {"jpg", std::nullopt},     {"tif", std::nullopt},       {"gif", std::nullopt},
-        {"png.bak", std::nullopt}, {"", std::nullopt},
+        {"png", ChartFormat::Png, ChartFormat::Png},   {"jpeg", ChartFormat::Jpeg, ChartFormat::Jpeg},
+        {"tiff", ChartFormat::Tiff, ChartFormat::Tiff}, {"pdf", ChartFormat::Pdf, ChartFormat::Pdf},
+        {"PNG", std::nullopt, ChartFormat::Png},        {"Pdf", std::nullopt, ChartFormat::Pdf},
+        {"jpg", std::nullopt, std::nullopt},            {"tif", std::nullopt, std::nullopt},
+        {"gif", std::nullopt, std::nullopt},            {"png.bak", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        const std::optional<ChartFormatName> found = chartFormatOfExtension(QString::fromUtf8(c.extension));
-        EXPECT_EQ(found ? std::optional(found->format) : std::nullopt, c.format) << c.extension;
+        const QString extension = QString::fromUtf8(c.extension);
+        EXPECT_EQ(chartFormatOfExtension(extension), c.exactly) << c.extension;
+        EXPECT_EQ(chartFormatOfExtension(extension, Qt::CaseInsensitive), c.inAnyCase) << c.extension;
     }
+    for (const ChartFormatName& name : chartFormats)
+        EXPECT_EQ(chartFormatOfExtension(extensionOf(name.format)), name.format) << name.extension.data();
 }
 
 // A line that cannot be drawn on a page, only on an image (the raster render
@@ -418,7 +420,7 @@ TEST_P(FailedPdfSave, LeavesNoLayerHiddenAndNoSinkSet)
     const std::vector<bool> visibleBefore = visibilityOf(plot);
 
     const QString path = folder.filePath(QStringLiteral("chart.pdf"));
-    EXPECT_THROW(writeChartFile(plot, chartPageSize, path), std::runtime_error);
+    EXPECT_THROW(writeChartFile(plot, chartPageSize, path, ChartFormat::Pdf), std::runtime_error);
     EXPECT_EQ(visibilityOf(plot), visibleBefore);
     EXPECT_EQ(points->markSink(), nullptr);
     EXPECT_FALSE(QFile::exists(path));
@@ -441,25 +443,29 @@ protected:
     std::unique_ptr<Chart> chart;
 };
 
-TEST_F(FailedSave, UnknownFormatWritesNothingAndKeepsTheExistingFile)
+// The format asked for is the file's, whatever its name ends in.
+TEST_F(FailedSave, TheFileIsInTheFormatAskedForWhateverItsName)
 {
-    const QString path = folder.filePath(QStringLiteral("chart.gif"));
-    {
-        QFile existing(path);
-        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-        existing.write("good");
+    const struct {
+        ChartFormat format;
+        const char* name;
+        QByteArray magic;  // the file's first bytes
+    } rows[] = {{ChartFormat::Png, "chart.gif", "\x89PNG\r\n"},
+                {ChartFormat::Jpeg, "chart.png", "\xff\xd8\xff"},
+                {ChartFormat::Tiff, "chart", "II*"},
+                {ChartFormat::Pdf, "chart.PNG", "%PDF-"}};
+    for (const auto& row : rows) {
+        const QString path = folder.filePath(QLatin1String(row.name));
+        ASSERT_EQ(chart->save(path, row.format).failure, std::nullopt) << row.name;
+        EXPECT_TRUE(test::fileBytes(path).startsWith(row.magic)) << row.name;
     }
-    EXPECT_TRUE(chart->save(path).failure);
-    EXPECT_EQ(contentsOf(path), QByteArray("good"));
-    EXPECT_TRUE(chart->save(folder.filePath(QStringLiteral("chart.jpg"))).failure);
-    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("chart.jpg"))));
 }
 
 TEST_F(FailedSave, MissingFolder)
 {
     for (const char* extension : {"png", "pdf"}) {
         const QString path = folder.filePath(QStringLiteral("missing/chart.") + extension);
-        EXPECT_TRUE(chart->save(path).failure) << extension;
+        EXPECT_TRUE(chart->save(path, *chartFormatOfExtension(QLatin1String(extension))).failure) << extension;
         EXPECT_FALSE(QFile::exists(path)) << extension;
         EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("missing"))).exists()) << extension;
     }
@@ -474,9 +480,9 @@ TEST_F(FailedSave, FolderInPlaceOfTheFile)
             QFile inside(path + QStringLiteral("/keep.txt"));
             EXPECT_TRUE(inside.open(QIODevice::WriteOnly) && inside.write("kept") == 4) << extension;
         }
-        EXPECT_TRUE(chart->save(path).failure) << extension;
+        EXPECT_TRUE(chart->save(path, *chartFormatOfExtension(QLatin1String(extension))).failure) << extension;
         EXPECT_TRUE(QFileInfo(path).isDir());
-        EXPECT_EQ(contentsOf(path + QStringLiteral("/keep.txt")), QByteArray("kept"));
+        EXPECT_EQ(test::fileBytes(path + QStringLiteral("/keep.txt")), QByteArray("kept"));
         // No temporary file is left beside it.
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0) << extension;
     }
@@ -490,7 +496,7 @@ TEST_F(FailedSave, ASuccessfulSaveReplacesTheFileWhole)
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
         existing.write("an older chart");
     }
-    ASSERT_EQ(chart->save(path).failure, std::nullopt);
+    ASSERT_EQ(chart->save(path, ChartFormat::Png).failure, std::nullopt);
     EXPECT_FALSE(QImage(path).isNull());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("chart.png")});
 }

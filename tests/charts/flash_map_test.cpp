@@ -406,8 +406,8 @@ TEST(FlashMap, PdfShowsTheMarksOfThePng)
     ASSERT_NE(drawn.chart, nullptr);
     const QString png = folder.filePath(QStringLiteral("map.png"));
     const QString pdf = folder.filePath(QStringLiteral("map.pdf"));
-    ASSERT_EQ(drawn.chart->save(png).failure, std::nullopt);
-    ASSERT_EQ(drawn.chart->save(pdf).failure, std::nullopt);
+    ASSERT_EQ(drawn.chart->save(png, ChartFormat::Png).failure, std::nullopt);
+    ASSERT_EQ(drawn.chart->save(pdf, ChartFormat::Pdf).failure, std::nullopt);
     test::expectOneVectorPage(pdf);
     EXPECT_LT(QFileInfo(pdf).size(), 120000);  // about 2,900 marks
 

@@ -120,7 +120,7 @@ TEST(LiveDayLabels, TheLiveChartFileShowsTheDateBesideTheFirstHourAfterMidnight)
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("live.pdf"));
-        ASSERT_EQ(draw(*makeLiveChartMaker(), kind, noon, nextNoon)->save(path).failure, std::nullopt);
+        ASSERT_EQ(draw(*makeLiveChartMaker(), kind, noon, nextNoon)->save(path, ChartFormat::Pdf).failure, std::nullopt);
         const std::vector<test::PdfWord> words = test::pdfWords(path);
         std::vector<test::PdfWord> days, midnights;
         for (const test::PdfWord& word : words) {

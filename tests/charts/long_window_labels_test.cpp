@@ -63,7 +63,7 @@ std::vector<DateLabel> savedDateLabels(PlotChart& chart)
     QTemporaryDir folder;
     EXPECT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("chart.pdf"));
-    EXPECT_EQ(chart.save(path).failure, std::nullopt);
+    EXPECT_EQ(chart.save(path, ChartFormat::Pdf).failure, std::nullopt);
     static const QRegularExpression date(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
     std::vector<DateLabel> labels;
     for (const PdfWord& word : test::pdfWords(path)) {

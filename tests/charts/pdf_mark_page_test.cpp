@@ -3,6 +3,7 @@
 // read back with poppler's tools and with qpdf.
 
 #include "chart_pdf/pdf_mark_page.h"
+#include "chart_pdf/pdf_page_join.h"
 
 #include "archive/failure.h"
 #include "chart_test_support.h"
@@ -122,31 +123,52 @@ TEST_F(JoinedPage, PlacesOneFormPerStyleByReference)
 struct Malformed {
     const char* name;
     QByteArray (*pdf)();  // made in the test: Qt's PDF writer needs the application's fonts
+    const char* reason;   // how the refusal starts
 };
+
+const char* const unread = "qpdf could not read Qt's PDF pages back: ";
 
 class PdfMarkPageRefuses : public ::testing::TestWithParam<Malformed> {};
 
 // Anything but two readable pages is refused with the reason, and the chart
-// writer then lets Qt draw the marks.
+// writer then lets Qt draw the marks: qpdf's own, or what the pages lack.
 TEST_P(PdfMarkPageRefuses, WhatIsNotTwoReadablePages)
 {
     try {
         pageWithPlacedMarks(GetParam().pdf(), someRuns, pointsPerPixel);
         ADD_FAILURE() << "joined";
     } catch (const Failure& failure) {
-        EXPECT_GT(std::string_view(failure.what()).size(), 20u) << failure.what();
+        EXPECT_TRUE(std::string_view(failure.what()).starts_with(GetParam().reason)) << failure.what();
+        if (GetParam().reason == unread) {
+            EXPECT_GT(std::string_view(failure.what()).size(), std::string_view(unread).size() + 5) << failure.what();
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PdfMarkPageRefuses,
     ::testing::Values(
-        Malformed{"empty", [] { return QByteArray(); }}, Malformed{"not_a_pdf", [] { return QByteArray("chart"); }},
-        Malformed{"one_page", [] { return qtPdf(1); }}, Malformed{"three_pages", [] { return qtPdf(3); }},
-        Malformed{"cut_in_half", [] { return qtPdf(2).left(qtPdf(2).size() / 2); }},
-        Malformed{"no_cross_reference", [] { return qtPdf(2).replace("startxref", "startXref"); }},
-        Malformed{"offset_past_the_end", [] { return qtPdf(2).replace("startxref\n", "startxref\n99999999"); }}),
+        Malformed{"empty", [] { return QByteArray(); }, unread},
+        Malformed{"not_a_pdf", [] { return QByteArray("chart"); }, unread},
+        Malformed{"one_page", [] { return qtPdf(1); }, "Qt's PDF writer gave 1 pages where two were drawn"},
+        Malformed{"three_pages", [] { return qtPdf(3); }, "Qt's PDF writer gave 3 pages where two were drawn"},
+        Malformed{"cut_in_half", [] { return qtPdf(2).left(qtPdf(2).size() / 2); }, unread},
+        Malformed{"no_cross_reference", [] { return qtPdf(2).replace("startxref", "startXref"); }, unread},
+        Malformed{"offset_past_the_end", [] { return qtPdf(2).replace("startxref\n", "startxref\n99999999"); },
+                  unread}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A page to join that qpdf cannot read is refused with qpdf's reason.
+TEST(PagesOnOnePage, RefusesAPageQpdfCannotRead)
+{
+    try {
+        pagesOnOnePage({qtPdf(1), QByteArray("chart")}, {QPointF(0, 0), QPointF(0, 300)}, QSizeF(600, 600));
+        ADD_FAILURE() << "joined";
+    } catch (const Failure& failure) {
+        EXPECT_TRUE(std::string_view(failure.what()).starts_with("qpdf could not join the chart pages: "))
+            << failure.what();
+    }
+}
 
 } // namespace
 } // namespace kep

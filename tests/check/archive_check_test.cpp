@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/failure.h"
 #include "check/archive_check.h"
+#include "test_support/series.h"
 #include "test_support/archive_text.h"
 #include "test_support/files.h"
 #include "test_support/man_page.h"
@@ -41,10 +42,7 @@ std::string shortened(const std::string& line)
     return line.substr(0, line.rfind(',')) + "\r\n";
 }
 
-Instant at(int day, int hour, int minute)
-{
-    return *instantOf({2014, 3, day, hour, minute, 0});
-}
+using test::march2014;
 
 // `line` with the headings `a` and `b` in each other's place.
 std::string swapped(std::string line, const std::string& a, const std::string& b)
@@ -136,11 +134,11 @@ std::vector<CheckCase> checkCases()
         {"gaps at the window's ends",
          {{day4, header + three}},
          {{day4, 2, "gap"}, {day4, 0, "gap"}},
-         TimeWindow{at(4, 9, 0), at(4, 11, 0)}},
+         TimeWindow{march2014(4, 9, 0), march2014(4, 11, 0)}},
         {"a window without readings",
          {{day4, header + three}},
          {{QString(), 0, "gap"}},
-         TimeWindow{at(4, 12, 0), at(4, 13, 0)}},
+         TimeWindow{march2014(4, 12, 0), march2014(4, 13, 0)}},
         {"line ends of both kinds",
          {{day4, header + dataLine({.date = "04/03/14", .time = "10:00:00"}, test::usualFlash1At, "\n")
                      + reading("04/03/14", "10:00:01")}},
@@ -169,26 +167,26 @@ std::vector<CheckCase> checkCases()
          {{day4, 5, "unended-line"}},
          std::nullopt,
          5,
-         at(5, 12, 0)},
+         march2014(5, 12, 0)},
         {"a line cut at the end of today's file",
          {{day4, header + three + reading("04/03/14", "10:00:03").substr(0, 30)}},
          {},
          std::nullopt,
          5,
-         at(4, 10, 1)},
+         march2014(4, 10, 1)},
         {"more than a line at the end of today's file",
          {{day4, header + three + std::string(4097, '7')}},
          {{day4, 5, "unended-line"}},
          std::nullopt,
          5,
-         at(4, 10, 1)},
+         march2014(4, 10, 1)},
         {"an empty file", {{day4, ""}, {day5, header + dayLines("05/03/14", 0, 3)}}, {}},
         {"a new day's first lines",
          {{day4, "KEP-500 Thunderstorm Detector,Data Log\r\n" + header.substr(0, 50)}},
          {},
          std::nullopt,
          5,
-         at(4, 0, 0)},
+         march2014(4, 0, 0)},
     };
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/check_command.h"
+#include "test_support/series.h"
 #include "test_support/archive_text.h"
 #include "test_support/files.h"
 
@@ -23,10 +24,7 @@ std::string reading(const char* date, const char* time, const char* level = "0")
     return test::dataLine({.date = date, .time = time, .level = level});
 }
 
-Instant at(int day, int hour, int minute)
-{
-    return *instantOf({2014, 3, day, hour, minute, 0});
-}
+using test::march2014;
 
 struct CommandCase {
     const char* name;
@@ -68,12 +66,12 @@ std::vector<CommandCase> commandCases()
          "KEP_DATA_060314.CSV: gap: 1 (line 2): no reading from 2014-03-05 00:00:00 to 2014-03-06 00:00:00 (86400 s)\n"
          "total: 10 findings in 3 of 3 files checked\n",
          ""},
-        {"a window", faulty, TimeWindow{at(4, 10, 0), at(4, 10, 10)}, 5, 1,
+        {"a window", faulty, TimeWindow{march2014(4, 10, 0), march2014(4, 10, 10)}, 5, 1,
          "KEP_DATA_040314.CSV: implausible: 4 (lines 3, 4, 5 ...): first: warning level 7 (field 15) is not 0 to 3\n"
          "KEP_DATA_040314.CSV: gap: 1 (line 7): no reading from 2014-03-04 10:00:04 to 2014-03-04 10:09:00 (536 s)\n"
          "total: 5 findings in 1 of 1 file checked\n",
          ""},
-        {"a window of another day", faulty, TimeWindow{at(8, 10, 0), at(8, 11, 0)}, 5, 1,
+        {"a window of another day", faulty, TimeWindow{march2014(8, 10, 0), march2014(8, 11, 0)}, 5, 1,
          "Requested dates not found in this folder\n"
          "the window: gap: 1 (the window's end): no reading from 2014-03-08 10:00:00 to 2014-03-08 11:00:00 (3600 s)\n"
          "total: 1 finding in 0 of 0 files checked\n",
@@ -82,13 +80,13 @@ std::vector<CommandCase> commandCases()
          "No KEP data CSV files in this folder\ntotal: no findings in 0 files checked\n", ""},
         {"a gap length of 0", faulty, std::nullopt, 0, 64, "",
          "kep-plot check: --gap-minutes wants a whole number from 1 to 1440\nTry 'kep-plot --help'."},
-        {"a window that ends at its start", faulty, TimeWindow{at(4, 10, 0), at(4, 10, 0)}, 5, 64, "",
+        {"a window that ends at its start", faulty, TimeWindow{march2014(4, 10, 0), march2014(4, 10, 0)}, 5, 64, "",
          "kep-plot check: the window must end after its start\nTry 'kep-plot --help'."},
         {"a folder whose only file is empty", {{"KEP_DATA_050314.CSV", ""}}, std::nullopt, 5, 0,
          "total: no findings in 1 file checked\n", ""},
         {"a window whose only file is a new day's",
          {{"KEP_DATA_050314.CSV", "KEP-500 Thunderstorm Detector,Data Log\r\n"}},
-         TimeWindow{at(5, 0, 0), at(5, 1, 0)},
+         TimeWindow{march2014(5, 0, 0), march2014(5, 1, 0)},
          5,
          1,
          "Requested dates not found in this folder\n"

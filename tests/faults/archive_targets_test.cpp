@@ -37,18 +37,12 @@ using kep::test::writeFile;
 
 const QString dayName = "KEP_DATA_050314.CSV";
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
-
 // Every entry of `folder` with its bytes.
 std::map<QString, QByteArray> filesOf(const QString& folder)
 {
     std::map<QString, QByteArray> files;
     for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        files[name] = contentOf(folder + u'/' + name);
+        files[name] = kep::test::fileBytes(folder + u'/' + name);
     return files;
 }
 
@@ -137,7 +131,7 @@ TEST_F(ArchiveTargets, CheckWritesItsCsvFileBesideTheDayFilesUnderAnotherName)
     const ChildRun r = runChild(KEP_PLOT_PATH, {"check", "--archive", "archive", "--csv", "archive/findings.csv"},
                                 dir.path());
     EXPECT_NE(r.exitCode, 64) << r.errors.toStdString();
-    EXPECT_TRUE(contentOf(path("archive/findings.csv")).startsWith("file,line,kind,detail\r\n"));
+    EXPECT_TRUE(kep::test::fileBytes(path("archive/findings.csv")).startsWith("file,line,kind,detail\r\n"));
     ASSERT_TRUE(QFile::remove(path("archive/findings.csv")));
     expectArchiveUntouched("findings.csv");
 }
@@ -245,7 +239,7 @@ TEST_F(ArchiveTargets, TheOutputFolderMayBeTheArchiveFolder)
         EXPECT_EQ(r.exitCode, 0) << w.name << ": " << r.errors.toStdString();
         EXPECT_TRUE(QFile::exists(path("archive/") + QString::fromLatin1(w.file))) << w.name;
         for (const auto& [name, bytes] : archiveBefore)
-            EXPECT_EQ(contentOf(path("archive/") + name), bytes) << w.name << ": " << name.toStdString();
+            EXPECT_EQ(kep::test::fileBytes(path("archive/") + name), bytes) << w.name << ": " << name.toStdString();
     }
 }
 

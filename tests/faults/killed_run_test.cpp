@@ -14,6 +14,7 @@
 #include "test_support/archive_text.h"
 #include "test_support/child_process.h"
 #include "test_support/files.h"
+#include "test_support/test_seed.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,25 +29,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iostream>
 #include <random>
 #include <string>
 
 namespace {
 
 using kep::test::runChild;
+using kep::test::fileBytes;
 using kep::test::writeFile;
 
 const QString chartName = "KEP5XX_csv_flashes_with_time_05-03-2014.png";
 const QString detailName = "KEP5XX CSV extracted flashes 05-03-2014.csv";
 const QByteArray previousChart = "the chart of an earlier run";
 const QByteArray previousDetail = "the detail file of an earlier run";
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
 
 QStringList entriesOf(const QString& folder)
 {
@@ -108,11 +103,7 @@ bool writingIn(qint64 pid, const QString& folder)
 
 std::uint64_t killSeed()
 {
-    const QByteArray given = qgetenv("KEP_KILL_SEED");
-    const std::uint64_t seed = given.isEmpty() ? std::random_device()() : given.toULongLong();
-    std::cout << "kill moments from seed " << seed << " (KEP_KILL_SEED=" << seed << " repeats them)" << std::endl;
-    ::testing::Test::RecordProperty("kill_seed", std::to_string(seed));
-    return seed;
+    return kep::test::testSeed("KEP_KILL_SEED", "kill moments");
 }
 
 struct Stop {
@@ -158,8 +149,8 @@ protected:
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         ASSERT_TRUE(writing.isValid()) << "never seen writing";
         writeMs = std::max<qint64>(writing.elapsed(), 1);
-        newChart = contentOf(folder("whole/") + chartName);
-        newDetail = contentOf(folder("whole/") + detailName);
+        newChart = fileBytes(folder("whole/") + chartName);
+        newDetail = fileBytes(folder("whole/") + detailName);
     }
 
     // A fresh output folder holding an earlier run's two files.
@@ -201,8 +192,8 @@ protected:
     // Each file the earlier one or the whole new one, the chart first.
     static void expectEarlierOrWhole(const QString& out)
     {
-        const QByteArray chart = contentOf(out + u'/' + chartName);
-        const QByteArray detail = contentOf(out + u'/' + detailName);
+        const QByteArray chart = fileBytes(out + u'/' + chartName);
+        const QByteArray detail = fileBytes(out + u'/' + detailName);
         EXPECT_TRUE(chart == previousChart || chart == newChart) << "a chart of " << chart.size() << " bytes";
         EXPECT_TRUE(detail == previousDetail || detail == newDetail) << "a detail file of " << detail.size()
                                                                      << " bytes";

@@ -39,12 +39,6 @@ const QByteArray previousChart = "the chart of an earlier run";
 const QByteArray previousDetail = "the detail file of an earlier run";
 constexpr int moments = 8;
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
-
 QStringList entriesOf(const QString& folder)
 {
     QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -107,8 +101,8 @@ protected:
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         ASSERT_TRUE(writing.isValid()) << "never seen writing";
         writeMs = std::max<qint64>(writing.elapsed(), 1);
-        newChart = contentOf(folder("whole/") + chartName);
-        newDetail = contentOf(folder("whole/") + detailName);
+        newChart = test::fileBytes(folder("whole/") + chartName);
+        newDetail = test::fileBytes(folder("whole/") + detailName);
     }
 
     // Starts kep-plot into `output` and ends it `afterMs` after its first
@@ -134,8 +128,8 @@ protected:
 
     void expectEarlierOrWhole(const QString& out) const
     {
-        const QByteArray chart = contentOf(out + u'/' + chartName);
-        const QByteArray detail = contentOf(out + u'/' + detailName);
+        const QByteArray chart = test::fileBytes(out + u'/' + chartName);
+        const QByteArray detail = test::fileBytes(out + u'/' + detailName);
         EXPECT_TRUE(chart == previousChart || chart == newChart) << "a chart of " << chart.size() << " bytes";
         EXPECT_TRUE(detail == previousDetail || detail == newDetail) << "a detail file of " << detail.size()
                                                                      << " bytes";

@@ -5,6 +5,7 @@
 // It needs about 4.5 GB on the disk of the temporary folder and as much
 // memory (the reader holds a file whole); without them it skips and says why.
 
+#include "test_support/files.h"
 #include "test_support/child_process.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@
 namespace {
 
 using kep::test::ChildRun;
+using kep::test::fileBytes;
 using kep::test::runChild;
 
 constexpr int perSecond = 330;
@@ -48,12 +50,6 @@ std::optional<std::uintmax_t> availableMemory()
         if (key == "MemAvailable:")
             return kilobytes << 10;
     return std::nullopt;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class LargeFile : public ::testing::Test {
@@ -155,12 +151,12 @@ TEST_F(LargeFile, DayPastFourGiBReadsCountsAndPlotsLikeTheSameDayAtOneReadingASe
     EXPECT_EQ(many.lastLine().toStdString(), "Plotting and csv file complete (" + std::to_string(perSecond * n)
                                                  + " flashes, " + std::to_string(perSecond * m) + " plotted)");
     const QString detail = "-out/KEP5XX CSV extracted flashes 01-06-2014.csv";
-    const QList<QByteArray> rows = readAll(dir.filePath("small" + detail)).split('\n');
+    const QList<QByteArray> rows = fileBytes(dir.filePath("small" + detail)).split('\n');
     QByteArray repeated = rows.front() + '\n';
     for (qsizetype i = 1; i + 1 < rows.size(); ++i)
         repeated += (rows[i] + '\n').repeated(perSecond);
     EXPECT_GT(rows.size(), 100);
-    EXPECT_TRUE(readAll(dir.filePath("large" + detail)) == repeated) << "the detail file of the large day";
+    EXPECT_TRUE(fileBytes(dir.filePath("large" + detail)) == repeated) << "the detail file of the large day";
 
     // A window across the 4 GiB mark, in a storm: its chart from the whole
     // file is the chart from a file of only its lines.
@@ -178,9 +174,9 @@ TEST_F(LargeFile, DayPastFourGiBReadsCountsAndPlotsLikeTheSameDayAtOneReadingASe
     EXPECT_EQ(whole.exitCode, 0) << whole.errors.toStdString();
     EXPECT_EQ(whole.lines, part.lines);
     const QString chart = "/KEP5XX_warning_flags_01-06-2014.png";
-    const QByteArray wholeChart = readAll(dir.filePath("whole-window") + chart);
+    const QByteArray wholeChart = fileBytes(dir.filePath("whole-window") + chart);
     EXPECT_FALSE(wholeChart.isEmpty());
-    EXPECT_TRUE(wholeChart == readAll(dir.filePath("extract-window") + chart)) << "the chart of the window";
+    EXPECT_TRUE(wholeChart == fileBytes(dir.filePath("extract-window") + chart)) << "the chart of the window";
 }
 
 } // namespace

@@ -96,12 +96,7 @@ QByteArray magicOf(const QString& plot_type)
     return "II*";  // little-endian TIFF, as Qt writes it on this machine
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
+using test::fileBytes;
 using test::writeFile;
 
 // A reading every two seconds from 10:00 to 12:00 on 5 March 2014, each with
@@ -141,7 +136,7 @@ protected:
         f.st_hhval = "10";
         f.ed_hhval = "12";
         f.st_mnval = f.ed_mnval = "0";
-        f.plot_type = c.plot_type;
+        f.plot_type = *chartFormatOfExtension(QLatin1String(c.plot_type));
         f.plot_csv = 1;
         ActionContext context{host, *charts, TextEncoding::utf8(), std::move(settingsPath)};
         return c.side == Side::W ? plotW(context) : plotF(context);
@@ -185,8 +180,9 @@ TEST_P(OutputFaults, EndsByTheRulesAndKeepsThePreviousFiles)
     const QByteArray previousDetail = "YYYY,MM,DD\r\n2014.0,3.0,4.0\r\n";
 
     // What the folders held before: a good chart and detail file, the settings of another run.
-    ASSERT_EQ(storeSettings({"old archive", "old output", "tiff", 0, "12.5", 0}, settingsPath), std::nullopt);
-    const QByteArray previousSettings = contents(settingsPath);
+    ASSERT_EQ(storeSettings({"old archive", "old output", ChartFormat::Tiff, 0, "12.5", 0}, settingsPath),
+              std::nullopt);
+    const QByteArray previousSettings = fileBytes(settingsPath);
     if (c.fault != Fault::OutputMissing) {
         ASSERT_TRUE(QDir().mkpath(out));
         if (c.fault == Fault::FolderAtChart)
@@ -218,22 +214,22 @@ TEST_P(OutputFaults, EndsByTheRulesAndKeepsThePreviousFiles)
     EXPECT_EQ(result.outcome, c.outcome) << result.reason.toStdString();
 
     if (c.chartWritten) {
-        EXPECT_TRUE(contents(chartPath).startsWith(magicOf(c.plot_type)));
+        EXPECT_TRUE(fileBytes(chartPath).startsWith(magicOf(c.plot_type)));
     } else if (c.fault == Fault::FolderAtChart) {
         EXPECT_TRUE(QFileInfo(chartPath + "/inside").isDir());
     } else if (c.fault != Fault::OutputMissing) {
-        EXPECT_EQ(contents(chartPath), previousChart);
+        EXPECT_EQ(fileBytes(chartPath), previousChart);
     }
     if (c.fault == Fault::FolderAtDetail) {
         EXPECT_TRUE(QFileInfo(detailPath + "/inside").isDir());
     } else if (c.fault != Fault::OutputMissing) {
-        EXPECT_EQ(contents(detailPath), previousDetail);
+        EXPECT_EQ(fileBytes(detailPath), previousDetail);
     }
 
     if (c.settingsStored) {
         EXPECT_EQ(loadSettings(settingsPath).Olocval, out);
     } else {
-        EXPECT_EQ(contents(settingsPath), previousSettings);
+        EXPECT_EQ(fileBytes(settingsPath), previousSettings);
     }
 
     // No half-written file is left beside the good ones.

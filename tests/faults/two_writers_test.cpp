@@ -19,13 +19,8 @@
 
 namespace {
 
+using kep::test::fileBytes;
 using kep::test::writeFile;
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
 
 QStringList arguments(const QString& archive, const QString& output)
 {
@@ -46,7 +41,7 @@ TEST(TwoWriters, BothSucceedAndEachFileIsTheWholeFileOfOne)
         const auto r = kep::test::runChild(KEP_PLOT_PATH, arguments(archive, output), dir.path());
         ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
         for (int f = 0; f < 2; ++f)
-            alone[run][f] = contentOf(output + "/" + names[f]);
+            alone[run][f] = fileBytes(output + "/" + names[f]);
     }
     ASSERT_NE(alone[0][0], alone[1][0]);
     ASSERT_NE(alone[0][1], alone[1][1]);
@@ -64,7 +59,7 @@ TEST(TwoWriters, BothSucceedAndEachFileIsTheWholeFileOfOne)
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         }
         for (int f = 0; f < 2; ++f) {
-            const QByteArray written = contentOf(shared + "/" + names[f]);
+            const QByteArray written = fileBytes(shared + "/" + names[f]);
             EXPECT_TRUE(written == alone[0][f] || written == alone[1][f])
                 << names[f].toStdString() << ": " << written.size() << " bytes, the whole of neither run";
         }

@@ -4,7 +4,6 @@
 // The detail flag may be any integer: only 1 writes the detail file.
 
 #include "archive/failure.h"
-#include "chart_interface/chart_format.h"
 #include "archive/text_numbers.h"
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
@@ -14,7 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -62,9 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const kep::Settings loaded = kep::loadSettings(path);
-    require(std::ranges::any_of(kep::chartFormats,
-                                [&loaded](const kep::ChartFormatName& name) { return loaded.plot_type == name.extension; }),
-            "a graph format the form offers");
     require(loaded.deflines == 0 || loaded.deflines == 1, "deflines is 0 or 1");
     if (!loaded.maxrangeval.isEmpty()) {
         const auto range = kep::parseReal(loaded.maxrangeval.toStdString());

@@ -24,7 +24,7 @@ namespace {
 
 Instant t(int hour, int minute, int second = 0, int day = 5)
 {
-    return test::at(2014, 3, day, hour, minute, second);
+    return test::march2014(day, hour, minute, second);
 }
 
 // One reading: its level, flag and a flash in slot 1 (hundredths of a km; 0: none).

@@ -10,6 +10,7 @@
 #include "archive/instant.h"
 #include "test_support/detector_log.h"
 #include "test_support/watch_child.h"
+#include "test_support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,12 +87,6 @@ std::optional<QJsonObject> statusIn(const QString& output)
     return document.isObject() ? std::optional(document.object()) : std::nullopt;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(WatchAlarms, TheApproachComesBeforeTheStopAndReachesTheCommand)
 {
     QTemporaryDir dir;
@@ -120,13 +115,13 @@ TEST(WatchAlarms, TheApproachComesBeforeTheStopAndReachesTheCommand)
     ASSERT_TRUE(test::waitUntil([&] { return (status = statusIn(output)) && (*status)["state"] == "stop"; }, tick));
     EXPECT_EQ((*status)["stop"].toObject()["last_km"].toDouble(), 5);
     // Both runs recorded before the watch is stopped, so that neither is ended by the stop.
-    ASSERT_TRUE(test::waitUntil([&] { return bytesOf(record).count("end\n") == 2; }, tick));
+    ASSERT_TRUE(test::waitUntil([&] { return test::fileBytes(record).count("end\n") == 2; }, tick));
     watch.signal(SIGTERM);
     EXPECT_EQ(watch.exitCode(), 0) << watch.errors().toStdString();
     EXPECT_FALSE(watch.errors().contains("on-change")) << watch.errors().toStdString();
 
     QList<QJsonObject> events;
-    for (const QByteArray& line : bytesOf(output + "/KEP5XX_live_events.jsonl").split('\n'))
+    for (const QByteArray& line : test::fileBytes(output + "/KEP5XX_live_events.jsonl").split('\n'))
         if (!line.isEmpty())
             events.append(QJsonDocument::fromJson(line).object());
     ASSERT_EQ(events.size(), 2);
@@ -137,7 +132,7 @@ TEST(WatchAlarms, TheApproachComesBeforeTheStopAndReachesTheCommand)
     EXPECT_EQ(events[1]["last_km"].toDouble(), 5);
     EXPECT_LT(events[0]["time"].toString(), events[1]["time"].toString());
 
-    const QByteArray runs = bytesOf(record);
+    const QByteArray runs = test::fileBytes(record);
     EXPECT_EQ(runs.count("arg $KEP_EVENT as written\n"), 2) << runs.toStdString();
     EXPECT_LT(runs.indexOf("env KEP_EVENT=approach\n"), runs.indexOf("env KEP_EVENT=stop\n")) << runs.toStdString();
     EXPECT_TRUE(runs.contains("env KEP_STATE=approaching\n"));

@@ -73,16 +73,10 @@ private:
     QStringList notes_;
 };
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QList<QJsonObject> eventsIn(const QString& path)
 {
     QList<QJsonObject> events;
-    const QByteArray bytes = bytesOf(path);
+    const QByteArray bytes = test::fileBytes(path);
     EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith('\n'));
     for (const QByteArray& line : bytes.split('\n'))
         if (!line.isEmpty())
@@ -173,7 +167,7 @@ TEST(WatchChanges, EachChangeIsALineOfTheEventsFileAndARunOfTheCommand)
         if (now == t(14, 0)) {
             EXPECT_TRUE(round.statusLine.contains("Approach alarm since 14:00:00; ")) << round.statusLine.toStdString();
             EXPECT_TRUE(round.statusLine.contains(" from SW at ")) << round.statusLine.toStdString();
-            approaching = QJsonDocument::fromJson(bytesOf(liveOutputPath(folders.out, LiveOutput::Status))).object();
+            approaching = QJsonDocument::fromJson(test::fileBytes(liveOutputPath(folders.out, LiveOutput::Status))).object();
         }
     }
     command.waitUntilIdle();
@@ -209,24 +203,24 @@ TEST(WatchChanges, EachChangeIsALineOfTheEventsFileAndARunOfTheCommand)
     EXPECT_EQ(events[4]["event"].toString(), "verified");
 
     // The command's runs, in order, each with its change.
-    const QList<QByteArray> runs = bytesOf(record).split('\n');
+    const QList<QByteArray> runs = test::fileBytes(record).split('\n');
     QStringList eventsRun;
     for (const QByteArray& line : runs)
         if (line.startsWith("KEP_EVENT="))
             eventsRun.append(QString::fromUtf8(line.mid(10)));
     EXPECT_EQ(eventsRun, (QStringList{"approach", "stop", "all-clear", "unverified", "verified"}));
-    const QByteArray all = bytesOf(record);
+    const QByteArray all = test::fileBytes(record);
     EXPECT_TRUE(all.contains("KEP_COMPASS=SW\n"));
     EXPECT_TRUE(all.contains("KEP_LAST_KM=18.5\nKEP_SINCE=2027-01-05 14:00:54\n")) << all.toStdString();
     EXPECT_TRUE(all.contains("KEP_STATUS_FILE=" + QFileInfo(liveOutputPath(folders.out, LiveOutput::Status)).absoluteFilePath().toUtf8() + "\n"));
     EXPECT_TRUE(notes.all().isEmpty()) << notes.all().join(u'\n').toStdString();
 
     // A watch started again appends: the lines before stand byte for byte.
-    const QByteArray before = bytesOf(liveOutputPath(folders.out, LiveOutput::Events));
+    const QByteArray before = test::fileBytes(liveOutputPath(folders.out, LiveOutput::Events));
     LiveWatch again(folders.archive, folders.out, noCharts(), SafetyRule{}, charts, TextEncoding::utf8());
     detector.upTo(t(14, 56));
     EXPECT_TRUE(again.round(t(14, 56), [] { return false; }).events.empty());
-    EXPECT_EQ(bytesOf(liveOutputPath(folders.out, LiveOutput::Events)), before);
+    EXPECT_EQ(test::fileBytes(liveOutputPath(folders.out, LiveOutput::Events)), before);
 }
 
 TEST(WatchChanges, ACommandThatHangsHoldsNoRound)
@@ -266,7 +260,7 @@ TEST(WatchChanges, TheEventsFileNeverLandsOnADayFileAndEndsOnAWholeLine)
     NoCharts charts;
     detector.upTo(t(14, 0));
     const QString dayFile = folders.archive + "/" + test::dayFileName(t(14, 0));
-    const QByteArray day = bytesOf(dayFile);
+    const QByteArray day = test::fileBytes(dayFile);
     ASSERT_TRUE(QFile::link(dayFile, liveOutputPath(folders.out, LiveOutput::Events)));
     {
         LiveWatch watch(folders.archive, folders.out, noCharts(), SafetyRule{}, charts, TextEncoding::utf8());
@@ -274,7 +268,7 @@ TEST(WatchChanges, TheEventsFileNeverLandsOnADayFileAndEndsOnAWholeLine)
         ASSERT_EQ(round.events.size(), 1u);
         EXPECT_TRUE(round.notes.join(u'\n').contains("KEP5XX_live_events.jsonl")) << round.notes.join(u'\n').toStdString();
     }
-    EXPECT_EQ(bytesOf(dayFile), day);
+    EXPECT_EQ(test::fileBytes(dayFile), day);
 
     // A full disk: the disk takes part of the line, which is taken back.
     QFile::remove(liveOutputPath(folders.out, LiveOutput::Events));
@@ -288,7 +282,7 @@ TEST(WatchChanges, TheEventsFileNeverLandsOnADayFileAndEndsOnAWholeLine)
     ASSERT_EQ(round.events.size(), 1u);
     EXPECT_TRUE(round.notes.join(u'\n').contains("Cannot append to the live events file")) << round.notes.join(u'\n').toStdString();
     EXPECT_TRUE(round.notes.join(u'\n').contains("(the part written was taken back)"));
-    EXPECT_EQ(bytesOf(liveOutputPath(folders.out, LiveOutput::Events)), "{\"event\": \"earlier\"}\n");
+    EXPECT_EQ(test::fileBytes(liveOutputPath(folders.out, LiveOutput::Events)), "{\"event\": \"earlier\"}\n");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "live_mqtt/present_mqtt_publisher.h"
 #include "live_publish/present_change.h"
 #include "live_publish/published_formats.h"
+#include "test_support/files.h"
 
 #include "live/live_status_file.h"
 #include "scripted_present.h"
@@ -27,9 +28,7 @@ namespace {
 
 std::string sourceFile(const char* path)
 {
-    QFile file(QStringLiteral(KEP_SOURCE_DIR "/") + path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
-    return file.readAll().toStdString();
+    return test::fileBytes(QStringLiteral(KEP_SOURCE_DIR "/") + path).toStdString();
 }
 
 // The table rows of the section under `heading`: each row's cells, code marks taken off.

@@ -25,12 +25,6 @@ namespace {
 
 using test::writeFile;
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -52,7 +46,7 @@ TEST_F(PosixReplacement, PutsTheWholeNewFileInPlaceKeepingItsPermissions)
     writeFile(target(), "old");
     ASSERT_EQ(chmod(QFile::encodeName(target()), 0640), 0);
     replaceFile(target(), "the test file", view("new bytes"));
-    EXPECT_EQ(contentOf(target()), "new bytes");
+    EXPECT_EQ(test::fileBytes(target()), "new bytes");
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
     struct stat status {};
     ASSERT_EQ(stat(QFile::encodeName(target()), &status), 0);
@@ -85,10 +79,10 @@ TEST_F(PosixReplacement, WritesBesideTheTargetWithoutANameUntilItIsWhole)
         // nothing there for a killed run to leave.
         EXPECT_EQ(unnamedFilesIn(dir.path()).size(), 1);
         EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
-        EXPECT_EQ(contentOf(target()), "old");
+        EXPECT_EQ(test::fileBytes(target()), "old");
     }
     // Dropped without commit: as if nothing had happened.
-    EXPECT_EQ(contentOf(target()), "old");
+    EXPECT_EQ(test::fileBytes(target()), "old");
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
     EXPECT_TRUE(unnamedFilesIn(dir.path()).isEmpty());
 }
@@ -118,7 +112,7 @@ TEST_F(PosixReplacement, FullDiskLeavesTheOldFileAndNoTemporary)
     }
     ASSERT_TRUE(failure.has_value());
     EXPECT_NE(failure->find("File too large"), std::string::npos) << *failure;
-    EXPECT_EQ(contentOf(target()), "old");
+    EXPECT_EQ(test::fileBytes(target()), "old");
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
 }
 

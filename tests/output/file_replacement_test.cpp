@@ -30,13 +30,8 @@
 namespace kep {
 namespace {
 
+using test::fileBytes;
 using test::writeFile;
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 std::string_view view(const char* text)
 {
@@ -130,7 +125,7 @@ TEST_F(Replacement, EachReplacementFirstRemovesTheLeftoversOfEarlierRunsInItsFol
     running.write("running");
 
     replaceFile(dir.filePath("y.csv"), "the test file", view("new"));
-    EXPECT_EQ(contentOf(dir.filePath("y.csv")), "new");
+    EXPECT_EQ(fileBytes(dir.filePath("y.csv")), "new");
     for (const Neighbour& n : neighbours)
         EXPECT_EQ(present(dir.filePath(n.entry)), !n.removed) << n.name;
 #ifndef _WIN32
@@ -140,7 +135,7 @@ TEST_F(Replacement, EachReplacementFirstRemovesTheLeftoversOfEarlierRunsInItsFol
     held.reset();
 
     running.commit();
-    EXPECT_EQ(contentOf(target()), "running");
+    EXPECT_EQ(fileBytes(target()), "running");
 }
 
 } // namespace

@@ -26,12 +26,6 @@ namespace {
 using test::HeldFile;
 using test::writeFile;
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -67,10 +61,10 @@ TEST_F(WindowsReplacement, WritesUnderATemporaryNameThatOnlyItsWriterMayRemove)
             << entries[1].toStdString();
         // As another run's clean-up would try: the writer's handle shares no deletion.
         EXPECT_FALSE(QFile::remove(dir.filePath(entries[1])));
-        EXPECT_EQ(contentOf(target()), "old");
+        EXPECT_EQ(test::fileBytes(target()), "old");
     }
     // Dropped without commit: as if nothing had happened.
-    EXPECT_EQ(contentOf(target()), "old");
+    EXPECT_EQ(test::fileBytes(target()), "old");
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
 }
 
@@ -87,9 +81,9 @@ TEST_F(WindowsReplacement, ATargetHeldOpenIsAFailureWithItsReasonAndLeavesNoTemp
         EXPECT_EQ(viewer.bytes(), "old");
         EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
     }
-    EXPECT_EQ(contentOf(target()), "old");
+    EXPECT_EQ(test::fileBytes(target()), "old");
     EXPECT_FALSE(replaceWithNew().has_value());
-    EXPECT_EQ(contentOf(target()), "new");
+    EXPECT_EQ(test::fileBytes(target()), "new");
 }
 
 // A reader that lets others replace the file, as the archive's readers open a
@@ -101,7 +95,7 @@ TEST_F(WindowsReplacement, AReaderOfTheOldFileReadsItWholeWhetherOrNotItIsReplac
     HeldFile reader(target(), HeldFile::Hold::SharingAll);
     const std::optional<std::string> failure = replaceWithNew();
     EXPECT_EQ(reader.bytes(), "old");
-    EXPECT_EQ(contentOf(target()), failure ? "old" : "new") << failure.value_or("replaced");
+    EXPECT_EQ(test::fileBytes(target()), failure ? "old" : "new") << failure.value_or("replaced");
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
 }
 
@@ -115,11 +109,11 @@ TEST_F(WindowsReplacement, AStopWhileWritingRemovesTheTemporaryAndTheTargetStays
         removeTemporariesBeingWritten();
         EXPECT_THROW(file.commit(), Failure);
     }
-    EXPECT_EQ(contentOf(target()), "old");
+    EXPECT_EQ(test::fileBytes(target()), "old");
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"x.csv"});
     // The stop took only that writer's file: the next replacement works.
     replaceFile(target(), "the test file", "new");
-    EXPECT_EQ(contentOf(target()), "new");
+    EXPECT_EQ(test::fileBytes(target()), "new");
 }
 
 } // namespace

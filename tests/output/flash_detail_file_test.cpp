@@ -48,12 +48,6 @@ ArchiveSeries flashSeries(const std::vector<Reading>& readings)
 const Reading exampleReading{{2014, 3, 5, 10, 15, 30}, {1234, 0, 0, 0}, {180, 0, 0, 0}};
 const std::string exampleRow = "2014.0,3.0,5.0,10.0,15.0,30.0,1234.0,180.0,0.0,0.0,0.0,0.0,0.0,0.0\r\n";
 
-std::string contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<unreadable>");
-}
-
 using test::writeFile;
 
 struct RowsCase {
@@ -129,7 +123,7 @@ TEST_F(FlashDetailWrite, WritesTheBytesAndReplacesAnOlderFile)
 {
     writeFile(target, "an older and much longer detail file than the new one will be, left from an earlier run");
     writeFlashDetailFile(example, start, folder.path());
-    EXPECT_EQ(contentsOf(target), header + exampleRow);
+    EXPECT_EQ(test::fileBytes(target).toStdString(), header + exampleRow);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
 }
 
@@ -170,7 +164,7 @@ TEST_F(FlashDetailWrite, FailedWriteLeavesTheOldFileUntouched)
         }
     }
     EXPECT_TRUE(thrown);
-    EXPECT_EQ(contentsOf(target), old.toStdString());
+    EXPECT_EQ(test::fileBytes(target), old);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
 }
 #endif

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kep-archive-plotter's --version and --help: answered with no display at
-// all, before Qt would look for one.
+// all, before Qt would look for one; kep-archive-plotter(1) names the
+// options its help names, and no other.
 
 #include "test_support/child_process.h"
+#include "test_support/man_page.h"
 
 #include <QDir>
 
@@ -36,6 +38,13 @@ TEST(WindowCommandLine, VersionAndHelpNeedNoDisplay)
         for (const QString& line : r.lines)
             EXPECT_LT(line.size(), 80) << line.toStdString();
     }
+}
+
+TEST(WindowCommandLine, TheManualPageNamesTheOptionsOfTheHelp)
+{
+    const ChildRun help = runWithoutDisplay({"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.errors.toStdString();
+    kep::test::expectTheOptionsOfTheUsage(help.lines.join(u'\n'), KEP_ARCHIVE_PLOTTER_MAN_PAGE, 3);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST_F(ActionTest, PlotWarningsDrawsEveryStepAndWritesChartAndSettings)
     const kep::Settings stored = kep::loadSettings(inWorkDir(kep::settingsFileName));
     EXPECT_EQ(stored.Ilocval, archive_);
     EXPECT_EQ(stored.Olocval, output_);
-    EXPECT_EQ(stored.plot_type, QStringLiteral("jpeg"));
+    EXPECT_EQ(stored.plot_type, kep::ChartFormat::Jpeg);
 }
 
 struct FlashCase {

@@ -94,7 +94,7 @@ TEST_F(WindowTest, OptionButtonsSetTheirFieldAndShowItsValue)
     for (const auto& c : clicks) {
         click(c.button);
         const kep::Form& form = window_->form();
-        EXPECT_EQ(form.plot_type, QLatin1String(c.plot_type)) << c.button;
+        EXPECT_EQ(kep::extensionOf(form.plot_type), QLatin1String(c.plot_type)) << c.button;
         EXPECT_EQ(form.plot_csv, c.plot_csv) << c.button;
         EXPECT_EQ(form.maxrange, c.maxrange) << c.button;
         EXPECT_EQ(form.deflines, c.deflines) << c.button;

@@ -37,14 +37,14 @@ struct StartCase {
 const StartCase startCases[] = {
     {"no settings file", std::nullopt, "", "", "", {"plot_type_png", "plot_csv_1", "maxrange_0", "deflines_1"}},
     {"settings file",
-     kep::Settings{QStringLiteral("C:/KEP data"), QStringLiteral("graphs"), QStringLiteral("tiff"), 0,
+     kep::Settings{QStringLiteral("C:/KEP data"), QStringLiteral("graphs"), kep::ChartFormat::Tiff, 0,
                    QStringLiteral("50"), 0},
      "C:/KEP data", "graphs", "50.0", {"plot_type_tiff", "plot_csv_0", "maxrange_0", "deflines_0"}},
     {"settings with jpeg and an empty range",
-     kep::Settings{QStringLiteral("in"), QStringLiteral("out"), QStringLiteral("jpeg"), 1, QString(), 1},
+     kep::Settings{QStringLiteral("in"), QStringLiteral("out"), kep::ChartFormat::Jpeg, 1, QString(), 1},
      "in", "out", "", {"plot_type_jpeg", "plot_csv_1", "maxrange_0", "deflines_1"}},
     {"settings with a detail flag of 2",
-     kep::Settings{QStringLiteral("in"), QStringLiteral("out"), QStringLiteral("png"), 2, QString(), 1},
+     kep::Settings{QStringLiteral("in"), QStringLiteral("out"), kep::ChartFormat::Png, 2, QString(), 1},
      "in", "out", "", {"plot_type_png", "maxrange_0", "deflines_1"}},
 };
 

@@ -217,7 +217,7 @@ TEST_F(NoPrivileges, UnreadableSettingsFileStartsTheWindowWithTheDefaults)
     own(path("case/fresh"), 0, 0, 0755);
     const auto defaults = windowFields(window(path("case/fresh")));
     // Settings that differ from the defaults in every field, in a file only root may read.
-    kep::Settings stored{path("case/archive"), path("case/out"), QStringLiteral("tiff"), 0, QStringLiteral("25"), 0};
+    kep::Settings stored{path("case/archive"), path("case/out"), kep::ChartFormat::Tiff, 0, QStringLiteral("25"), 0};
     ASSERT_FALSE(kep::storeSettings(stored, path("case/lastconfig.npy")));
     own(path("case/lastconfig.npy"), 0, 0, 0600);
     own(path("case"), 0, 0, 0777);
@@ -235,7 +235,7 @@ TEST_F(NoPrivileges, UnreadableSettingsFileStartsTheWindowWithTheDefaults)
 
 TEST_F(NoPrivileges, UnwritableWorkingDirectoryPlotsAndKeepsTheSettingsFile)
 {
-    kep::Settings stored{path("case/archive"), path("case/out"), QStringLiteral("pdf"), 1, QString(), 1};
+    kep::Settings stored{path("case/archive"), path("case/out"), kep::ChartFormat::Pdf, 1, QString(), 1};
     ASSERT_FALSE(kep::storeSettings(stored, path("case/lastconfig.npy")));
     own(path("case/lastconfig.npy"), 0, 0, 0644);
     own(path("case"), 0, 0, 0755);

@@ -16,14 +16,11 @@ namespace {
 
 using test::seriesOf;
 
-Instant at(int day, int hour, int minute, int second = 0)
-{
-    return *instantOf({2014, 3, day, hour, minute, second});
-}
+using test::march2014;
 
 Instant midnight(int day)
 {
-    return at(day, 0, 0);
+    return march2014(day, 0, 0);
 }
 
 // The total row of consecutive days' reports: sums, the longest gap and the closest flash.
@@ -56,9 +53,9 @@ TEST(StormDays, ThreeDaysAddUpWithAFlashAtMidnight)
     // on the 6th; a second reading of 00:00:00 on the 5th (a copied file), and
     // one at the three days' end.
     const std::vector<LevelRun> runs = {
-        {at(4, 0, 0), 3240, 20, 0},  {at(4, 18, 0), 1080, 20, 2}, {at(5, 0, 0), 540, 20, 3},
-        {at(5, 3, 0), 3751, 20, 1},  {at(6, 0, 20), 4260, 20, 0}, {at(5, 0, 0), 1, 0, 1},
-        {at(7, 0, 0), 1, 0, 3},
+        {march2014(4, 0, 0), 3240, 20, 0},  {march2014(4, 18, 0), 1080, 20, 2}, {march2014(5, 0, 0), 540, 20, 3},
+        {march2014(5, 3, 0), 3751, 20, 1},  {march2014(6, 0, 20), 4260, 20, 0}, {march2014(5, 0, 0), 1, 0, 1},
+        {march2014(7, 0, 0), 1, 0, 3},
     };
     // A stop from 21:00 on the 4th; a close flash exactly at midnight on the
     // 5th, beside a far one; far and close flashes on the 6th; a close one at the end.
@@ -100,7 +97,7 @@ TEST(StormDays, ThreeDaysAddUpWithAFlashAtMidnight)
 // before the later day's window, so the later day's own report counts it too.
 TEST(StormDays, AStopAcrossMidnightCountsOnEachDaysOwnReport)
 {
-    const std::vector<LevelRun> runs = {{at(5, 12, 0), 2341, 20, 1}};  // 12:00 on the 5th to 01:00 on the 6th
+    const std::vector<LevelRun> runs = {{march2014(5, 12, 0), 2341, 20, 1}};  // 12:00 on the 5th to 01:00 on the 6th
     const std::vector<test::FlashReading> flashes = {{{2014, 3, 5, 23, 50, 0}, {800, 0, 0, 0}, {45, 0, 0, 0}}};
     const ArchiveSeries series = seriesOf(runs, flashes);
 

@@ -5,6 +5,7 @@
 #include "report/storm_report_file.h"
 
 #include "archive/record_reader.h"
+#include "test_support/files.h"
 #include "test_support/archive_files.h"
 
 #include <QFile>
@@ -130,12 +131,6 @@ std::vector<std::string> splitAt(const std::string& text, const std::string& sep
     return parts;
 }
 
-std::string contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<unreadable>");
-}
-
 TEST(StormReport, HandMadeArchiveCellByCell)
 {
     QTemporaryDir dir;
@@ -153,7 +148,7 @@ TEST(StormReport, HandMadeArchiveCellByCell)
         const StormReport report = writeStormReport(series, t_start, t_end, rule, dir.path());
         EXPECT_EQ(report.dayCount(), 3);
 
-        const std::string text = contentsOf(dir.filePath("KEP5XX_storm_report_04-03-2014.csv"));
+        const std::string text = test::fileBytes(dir.filePath("KEP5XX_storm_report_04-03-2014.csv")).toStdString();
         std::vector<std::string> lines = splitAt(text, "\r\n");
         EXPECT_EQ(lines.back(), "") << "the file ends with CRLF";
         lines.pop_back();

@@ -25,10 +25,7 @@ namespace {
 using test::FlashReading;
 using test::seriesOf;
 
-Instant at(int day, int hour, int minute, int second = 0)
-{
-    return *instantOf({2014, 3, day, hour, minute, second});
-}
+using test::march2014;
 
 std::string joined(const StormReportCells& cells)
 {
@@ -50,50 +47,53 @@ struct EdgeCase {
 TEST(StormTimeline, EdgeCases)
 {
     const std::vector<EdgeCase> cases = {
-        {"no reading, the window longer than a gap", at(5, 10, 0), at(5, 10, 30), 5, {}, {},
+        {"no reading, the window longer than a gap", march2014(5, 10, 0), march2014(5, 10, 30), 5, {}, {},
          {"2014-03-05,0,0,1800,1,1800,0,0,0,0,0,0,0,0,0,0,0,0,,,", "total,0,0,1800,1,1800,0,0,0,0,0,0,0,0,0,0,0,0,,,"}},
-        {"no reading, the window exactly a gap long", at(5, 10, 0), at(5, 10, 5), 5, {}, {},
+        {"no reading, the window exactly a gap long", march2014(5, 10, 0), march2014(5, 10, 5), 5, {}, {},
          {"2014-03-05,0,0,300,0,0,0,0,0,0,0,0,0,0,0,0,0,0,,,", "total,0,0,300,0,0,0,0,0,0,0,0,0,0,0,0,0,0,,,"}},
-        {"an empty window has no day", at(5, 10, 0), at(5, 10, 0), 5, {{at(5, 10, 0), 1, 0, 3}}, {},
+        {"an empty window has no day", march2014(5, 10, 0), march2014(5, 10, 0), 5,
+         {{march2014(5, 10, 0), 1, 0, 3}}, {},
          {"total,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,,,"}},
         {"a window ending at midnight has no row for its end date; a reading there is not counted",
-         at(5, 23, 58), at(6, 0, 0), 5,
-         {{at(5, 23, 58), 2, 60, 2}, {at(6, 0, 0), 1, 0, 3}}, {},
+         march2014(5, 23, 58), march2014(6, 0, 0), 5,
+         {{march2014(5, 23, 58), 2, 60, 2}, {march2014(6, 0, 0), 1, 0, 3}}, {},
          {"2014-03-05,2,120,0,0,0,0,120,0,0,0,0,0,0,0,0,0,0,,,", "total,2,120,0,0,0,0,120,0,0,0,0,0,0,0,0,0,0,,,"}},
-        {"readings before the window's start count only for a stop running into it", at(5, 10, 0), at(5, 11, 0), 5,
-         {{at(5, 9, 45), 4, 300, 3}, {at(5, 11, 0), 1, 0, 1}},
+        {"readings before the window's start count only for a stop running into it", march2014(5, 10, 0),
+         march2014(5, 11, 0), 5,
+         {{march2014(5, 9, 45), 4, 300, 3}, {march2014(5, 11, 0), 1, 0, 1}},
          {{{2014, 3, 5, 9, 50, 0}, {100, 0, 0, 0}, {7, 0, 0, 0}}},
          {"2014-03-05,1,0,3600,1,3600,0,0,0,1200,1,0,0,0,0,0,0,0,,,",
           "total,1,0,3600,1,3600,0,0,0,1200,1,0,0,0,0,0,0,0,,,"}},
-        {"days without readings between two are each a gap of a whole day", at(4, 12, 0), at(7, 12, 0), 5,
-         {{at(4, 12, 0), 1, 0, 1}, {at(7, 11, 58), 1, 0, 1}}, {},
+        {"days without readings between two are each a gap of a whole day", march2014(4, 12, 0), march2014(7, 12, 0), 5,
+         {{march2014(4, 12, 0), 1, 0, 1}, {march2014(7, 11, 58), 1, 0, 1}}, {},
          {"2014-03-04,1,0,43200,1,43200,0,0,0,0,0,0,0,0,0,0,0,0,,,",
           "2014-03-05,0,0,86400,1,86400,0,0,0,0,0,0,0,0,0,0,0,0,,,",
           "2014-03-06,0,0,86400,1,86400,0,0,0,0,0,0,0,0,0,0,0,0,,,",
           "2014-03-07,1,120,43080,1,43080,120,0,0,0,0,0,0,0,0,0,0,0,,,",
           "total,2,120,259080,4,86400,120,0,0,0,0,0,0,0,0,0,0,0,,,"}},
         {"an outage across midnight is a gap only where its part of the day is longer than one",
-         at(5, 23, 50), at(6, 0, 30), 5,
-         {{at(5, 23, 55), 2, 120, 2}, {at(6, 0, 20), 1, 0, 2}}, {},
+         march2014(5, 23, 50), march2014(6, 0, 30), 5,
+         {{march2014(5, 23, 55), 2, 120, 2}, {march2014(6, 0, 20), 1, 0, 2}}, {},
          {"2014-03-05,2,300,300,0,0,0,300,0,0,0,0,0,0,0,0,0,0,,,",
           "2014-03-06,1,0,1800,2,1200,0,0,0,0,0,0,0,0,0,0,0,0,,,",
           "total,3,300,2100,2,1200,0,300,0,0,0,0,0,0,0,0,0,0,,,"}},
-        {"readings off the minute: each day's first seconds are held by none", at(5, 23, 0), at(6, 1, 0), 5,
-         {{at(5, 23, 0, 10), 360, 20, 1}}, {},
+        {"readings off the minute: each day's first seconds are held by none", march2014(5, 23, 0),
+         march2014(6, 1, 0), 5,
+         {{march2014(5, 23, 0, 10), 360, 20, 1}}, {},
          {"2014-03-05,180,3590,10,0,0,3590,0,0,0,0,0,0,0,0,0,0,0,,,",
           "2014-03-06,180,3590,10,0,0,3590,0,0,0,0,0,0,0,0,0,0,0,,,",
           "total,360,7180,20,0,0,7180,0,0,0,0,0,0,0,0,0,0,0,,,"}},
-        {"a run whose every step is a gap", at(5, 0, 0), at(5, 1, 0), 5,
-         {{at(5, 0, 0), 6, 600, 3}, {at(5, 0, 50), 1, 0, 3}}, {},
+        {"a run whose every step is a gap", march2014(5, 0, 0), march2014(5, 1, 0), 5,
+         {{march2014(5, 0, 0), 6, 600, 3}, {march2014(5, 0, 50), 1, 0, 3}}, {},
          {"2014-03-05,7,0,3600,6,600,0,0,0,0,0,0,0,0,0,0,0,0,,,", "total,7,0,3600,6,600,0,0,0,0,0,0,0,0,0,0,0,0,,,"}},
         {"a negative distance is a flash in no ring, the closest, and a close one: a stop open to the end",
-         at(5, 0, 0), at(5, 1, 0), 5,
-         {{at(5, 0, 0), 1, 0, 0}},
+         march2014(5, 0, 0), march2014(5, 1, 0), 5,
+         {{march2014(5, 0, 0), 1, 0, 0}},
          {{{2014, 3, 5, 0, 0, 0}, {-50, 0, 0, 926}, {7, 0, 0, 9}}},
          {"2014-03-05,1,0,3600,1,3600,0,0,0,3600,1,2,1,0,0,0,0,0,-0.5,00:00:00,7",
           "total,1,0,3600,1,3600,0,0,0,3600,1,2,1,0,0,0,0,0,-0.5,2014-03-05 00:00:00,7"}},
-        {"of equal distances at one second, the reading read first", at(5, 0, 0), at(6, 1, 0), 5,
-         {{at(5, 0, 10), 1, 0, 0}, {at(5, 0, 10), 1, 0, 0}, {at(6, 0, 10), 1, 0, 0}},
+        {"of equal distances at one second, the reading read first", march2014(5, 0, 0), march2014(6, 1, 0), 5,
+         {{march2014(5, 0, 10), 1, 0, 0}, {march2014(5, 0, 10), 1, 0, 0}, {march2014(6, 0, 10), 1, 0, 0}},
          {{{2014, 3, 5, 0, 10, 0}, {0, 1200, 0, 0}, {0, 30, 0, 0}},
           {{2014, 3, 5, 0, 10, 0}, {1200, 0, 0, 0}, {40, 0, 0, 0}},
           {{2014, 3, 6, 0, 10, 0}, {1200, 0, 0, 0}, {50, 0, 0, 0}}},
@@ -115,10 +115,10 @@ TEST(StormTimeline, RefusesWhatItCannotCount)
 {
     ArchiveSeries warningsOnly;
     warningsOnly.readingCount = 1;
-    warningsOnly.datelist = {at(5, 0, 0)};
+    warningsOnly.datelist = {march2014(5, 0, 0)};
     warningsOnly.warning_indi = {1};
     warningsOnly.warning_flag = {0};
-    EXPECT_THROW(countStorm(warningsOnly, at(5, 0, 0), at(5, 1, 0), SafetyRule{}), Failure);
+    EXPECT_THROW(countStorm(warningsOnly, march2014(5, 0, 0), march2014(5, 1, 0), SafetyRule{}), Failure);
     const std::vector<std::pair<const char*, SafetyRule>> rules = {
         {"gap of 0 minutes", {.gapMinutes = 0}},
         {"gap of 1441 minutes", {.gapMinutes = 1441}},
@@ -130,8 +130,8 @@ TEST(StormTimeline, RefusesWhatItCannotCount)
         {"wait of 1441 minutes", {.waitMinutes = 1441}},
     };
     for (const auto& [name, rule] : rules)
-        EXPECT_THROW(countStorm(ArchiveSeries{}, at(5, 0, 0), at(5, 1, 0), rule), Failure) << name;
-    EXPECT_THROW(countStorm(ArchiveSeries{}, at(5, 1, 0), at(5, 0, 0), SafetyRule{}), Failure)
+        EXPECT_THROW(countStorm(ArchiveSeries{}, march2014(5, 0, 0), march2014(5, 1, 0), rule), Failure) << name;
+    EXPECT_THROW(countStorm(ArchiveSeries{}, march2014(5, 1, 0), march2014(5, 0, 0), SafetyRule{}), Failure)
         << "ends before it starts";
 }
 
@@ -221,7 +221,7 @@ TEST(StormTimeline, RandomRunsAgreeWithAPlainReading)
 {
     std::mt19937 random(20140305);
     for (int trial = 0; trial < 300; ++trial) {
-        const Instant t_start = at(4, int(random() % 24), int(random() % 60));
+        const Instant t_start = march2014(4, int(random() % 24), int(random() % 60));
         const Instant t_end{t_start.seconds + 60 + std::int64_t(random() % (2 * secondsPerDay))};
         const int gapMinutes = 1 + int(random() % 10);
         const std::vector<LevelRun> runs = randomRuns(random, t_start, t_end);

@@ -2,12 +2,14 @@
 // The safety log on a small hand-made archive whose every cell is worked out
 // on paper below, and the rules' edges on readings given directly.
 
+#include "safety/episode_columns.h"
 #include "safety/safety_log_files.h"
 
 #include "archive/failure.h"
 #include "archive/record_reader.h"
 #include "archive/text_numbers.h"
 #include "report/storm_report.h"
+#include "test_support/files.h"
 #include "test_support/archive_files.h"
 #include "test_support/series.h"
 
@@ -138,21 +140,6 @@ const std::vector<std::string> periodRows = {
     "3,2014-03-05 01:30:00,2014-03-05 03:00:00,5400,2,0,5400,0",
 };
 
-std::vector<std::string> fileLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {"<unreadable>"};
-    std::vector<std::string> lines;
-    const std::string text = file.readAll().toStdString();
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-        lines.push_back(text.substr(from, at - from));
-    if (from != text.size())
-        lines.push_back("<not ended by CRLF> " + text.substr(from));
-    return lines;
-}
-
 class HandMadeNight : public testing::Test {
 protected:
     void SetUp() override
@@ -179,10 +166,10 @@ TEST_F(HandMadeNight, FilesCellByCell)
     std::vector<std::string> episodes{"episode,start,last_close_flash,all_clear,duration_s,close_flashes,closest_km,"
                                       "closest_time,closest_direction,first_direction,last_direction,verified,state"};
     episodes.insert(episodes.end(), episodeRows.begin(), episodeRows.end());
-    EXPECT_EQ(fileLines(dir.filePath("KEP5XX_stop_episodes_04-03-2014.csv")), episodes);
+    EXPECT_EQ(test::crlfLines(dir.filePath("KEP5XX_stop_episodes_04-03-2014.csv")), episodes);
     std::vector<std::string> periods{"period,start,end,duration_s,peak_level,caution_s,warning_s,alert_s"};
     periods.insert(periods.end(), periodRows.begin(), periodRows.end());
-    EXPECT_EQ(fileLines(dir.filePath("KEP5XX_warning_periods_04-03-2014.csv")), periods);
+    EXPECT_EQ(test::crlfLines(dir.filePath("KEP5XX_warning_periods_04-03-2014.csv")), periods);
 }
 
 // The last close flash, which the live view shows, is the highest close slot of the last reading holding one.
@@ -255,7 +242,7 @@ TEST_F(HandMadeNight, RadiusAndWait)
 
 Instant on5th(int hour, int minute, int second = 0)
 {
-    return *instantOf({2014, 3, 5, hour, minute, second});
+    return test::march2014(5, hour, minute, second);
 }
 
 template <typename Cells>
@@ -324,6 +311,31 @@ TEST(StopEpisodes, Edges)
             rows.push_back(joined(stopEpisodeCells(i + 1, episodes[i])));
         EXPECT_EQ(rows, c.rows) << c.name;
     }
+}
+
+// The list of columns and the cells agree: each cell in its column's unit,
+// empty only where an open episode has no all-clear and no duration.
+TEST(EpisodeColumns, EachCellIsInItsColumnsUnit)
+{
+    StopEpisode closed;
+    closed.start = on5th(10, 0);
+    closed.lastCloseFlash = on5th(10, 5);
+    closed.allClear = on5th(10, 35);
+    StopEpisode open = closed;
+    open.allClear.reset();
+    for (const EpisodeColumnName& column : episodeColumns) {
+        for (const StopEpisode* episode : {&closed, &open}) {
+            const EpisodeCell cell = episodeCell(column.column, 7, *episode);
+            EXPECT_EQ(cell.unit, column.unit) << column.name;
+            const bool none = episode->open()
+                              && (column.column == EpisodeColumn::AllClear || column.column == EpisodeColumn::Duration);
+            EXPECT_EQ(cell.empty, none) << column.name << (episode->open() ? ", open" : ", closed");
+        }
+    }
+    EXPECT_EQ(episodeCell(EpisodeColumn::Number, 7, closed).whole, 7);
+    EXPECT_EQ(episodeCell(EpisodeColumn::Duration, 7, closed).whole, 2100);
+    EXPECT_EQ(episodeCell(EpisodeColumn::State, 7, open).whole, 1);
+    EXPECT_EQ(stopEpisodeColumns.size(), episodeColumns.size());
 }
 
 struct PeriodCase {

@@ -8,6 +8,7 @@
 #include "safety/safety_record.h"
 #include "safety/warning_performance.h"
 
+#include "test_support/files.h"
 #include "test_support/series.h"
 
 #include <QDir>
@@ -22,11 +23,9 @@
 namespace kep {
 namespace {
 
-using test::at;
-
 Instant on4th(int hour, int minute)
 {
-    return at(2014, 3, 4, hour, minute);
+    return test::march2014(4, hour, minute);
 }
 
 // A reading every minute from `from` to `to` (both included) at `level`.
@@ -84,19 +83,6 @@ ApproachAlarm alarmAt(int hour, int minute, int etaHour, int etaMinute, std::uin
 const std::vector<ApproachAlarm> alarms{alarmAt(10, 35, 10, 45, 1), alarmAt(11, 45, 11, 55, 2),
                                         alarmAt(13, 10, 13, 25, 3), alarmAt(13, 18, 13, 19, 4),
                                         alarmAt(13, 50, 14, 0, 5)};
-
-std::vector<std::string> fileLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {"<unreadable>"};
-    std::vector<std::string> lines;
-    const std::string text = file.readAll().toStdString();
-    std::size_t from = 0;
-    for (std::size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
-        lines.push_back(text.substr(from, end - from));
-    return lines;
-}
 
 TEST(WarningPerformance, HandCountOfAMorning)
 {
@@ -178,7 +164,7 @@ TEST(WarningPerformance, FilesOfTheRecord)
     record.performance = scoreWarnings(alarms, morning, t_start, t_end, rule, record.log.episodes);
     writeSafetyRecordFiles(record, dir.path(), t_start, QByteArray("%PDF-1.4 stand-in"));
 
-    EXPECT_EQ(fileLines(dir.filePath("KEP5XX_approach_alarms_04-03-2014.csv")),
+    EXPECT_EQ(test::crlfLines(dir.filePath("KEP5XX_approach_alarms_04-03-2014.csv")),
               (std::vector<std::string>{"alarm,raised,bearing,compass,distance_km,speed_kmh,eta,episode,lead_s",
                                         "1,2014-03-04 10:35:00,200,SSW,27.0,36.0,2014-03-04 10:45:00,2,900",
                                         "2,2014-03-04 11:45:00,200,SSW,27.0,36.0,2014-03-04 11:55:00,,",
@@ -186,7 +172,7 @@ TEST(WarningPerformance, FilesOfTheRecord)
                                         "4,2014-03-04 13:18:00,200,SSW,27.0,36.0,2014-03-04 13:19:00,3,120",
                                         "5,2014-03-04 13:50:00,200,SSW,27.0,36.0,2014-03-04 14:00:00,,"}));
     // Every column of the safety log as it was, in its place, the leads after them.
-    EXPECT_EQ(fileLines(dir.filePath("KEP5XX_stop_episodes_04-03-2014.csv")),
+    EXPECT_EQ(test::crlfLines(dir.filePath("KEP5XX_stop_episodes_04-03-2014.csv")),
               (std::vector<std::string>{
                   "episode,start,last_close_flash,all_clear,duration_s,close_flashes,closest_km,closest_time,"
                   "closest_direction,first_direction,last_direction,verified,state,alarm_lead_s,level1_lead_s,"
@@ -197,7 +183,7 @@ TEST(WarningPerformance, FilesOfTheRecord)
                   "200,210,1,closed,900,2100,600",
                   "3,2014-03-04 13:20:00,2014-03-04 13:20:00,2014-03-04 13:50:00,1800,1,15.0,2014-03-04 13:20:00,300,"
                   "300,300,1,closed,600,3000,"}));
-    EXPECT_EQ(fileLines(dir.filePath("KEP5XX_warning_periods_04-03-2014.csv")).size(), 6u);
+    EXPECT_EQ(test::crlfLines(dir.filePath("KEP5XX_warning_periods_04-03-2014.csv")).size(), 6u);
     QFile pdf(dir.filePath("KEP5XX_safety_log_04-03-2014.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.readAll(), QByteArray("%PDF-1.4 stand-in"));

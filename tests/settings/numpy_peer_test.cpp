@@ -5,6 +5,7 @@
 #include "settings/npy_header.h"
 #include "settings/npy_text_array.h"
 #include "settings/settings_file.h"
+#include "test_support/files.h"
 #include "test_support/numpy_peer.h"
 #include "test_support/settings_fields.h"
 
@@ -20,12 +21,6 @@
 
 namespace kep {
 namespace {
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 QStringList stringsOf(const QJsonValue& value)
 {
@@ -66,21 +61,22 @@ TEST_P(NumpyReadsWhatWeStore, AsSixTextsInTheSameBytes)
     EXPECT_EQ(seen["dtype"].toString(), QStringLiteral("<U%1").arg(GetParam().width));
     EXPECT_EQ(seen["shape"].toArray(), QJsonArray{6});
     EXPECT_EQ(stringsOf(seen["entries"]),
-              (QStringList{s.Ilocval, s.Olocval, s.plot_type, QString::number(s.plot_csv), s.maxrangeval,
+              (QStringList{s.Ilocval, s.Olocval, extensionOf(s.plot_type), QString::number(s.plot_csv), s.maxrangeval,
                            QString::number(s.deflines)}));
-    EXPECT_EQ(contentsOf(path), contentsOf(resaved));
+    EXPECT_EQ(test::fileBytes(path), test::fileBytes(resaved));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumpyReadsWhatWeStore,
     testing::Values(
-        StoredCase{"ascii", {"C:/archive", "D:/charts", "pdf", 0, "50", 1}, 10},
+        StoredCase{"ascii", {"C:/archive", "D:/charts", ChartFormat::Pdf, 0, "50", 1}, 10},
         StoredCase{"beyond_latin_and_the_basic_plane",
-                   {QStringLiteral("C:/Données/éclair ⚡"), QStringLiteral("D:/\U0001F329 orages"), "tiff", 1, "12.5", 0},
+                   {QStringLiteral("C:/Données/éclair ⚡"), QStringLiteral("D:/\U0001F329 orages"), ChartFormat::Tiff, 1,
+                    "12.5", 0},
                    19},
-        StoredCase{"all_texts_empty", {"", "", "png", 1, "", 1}, 3},
-        StoredCase{"csv_flag_two", {"C:/a", "D:/b", "png", 2, "", 1}, 4},
-        StoredCase{"long_folder", {QString(300, 'x'), "D:/out", "jpeg", 1, "abc", 1}, 300}),
+        StoredCase{"all_texts_empty", {"", "", ChartFormat::Png, 1, "", 1}, 3},
+        StoredCase{"csv_flag_two", {"C:/a", "D:/b", ChartFormat::Png, 2, "", 1}, 4},
+        StoredCase{"long_folder", {QString(300, 'x'), "D:/out", ChartFormat::Jpeg, 1, "abc", 1}, 300}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SavedCase {
@@ -105,7 +101,7 @@ TEST_P(WeReadWhatNumpySaves, AsNumpyReadsIt)
                                                      "print(json.dumps({'entries': a.tolist() if text else None}))\n")
                                           .arg(GetParam().array, GetParam().version),
                                       {path});
-    const QByteArray file = contentsOf(path);
+    const QByteArray file = test::fileBytes(path);
     if (seen["entries"].isNull()) {
         EXPECT_THROW(decodeNpyTextArray(file), Failure);
     } else {

@@ -37,11 +37,7 @@ protected:
 
     void writeFile(const QByteArray& bytes) { test::writeFile(path, bytes); }
 
-    QByteArray contents() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
+    QByteArray contents() const { return test::fileBytes(path); }
 
     QStringList filesInFolder() const { return QDir(folder.path()).entryList(QDir::Files); }
 
@@ -68,13 +64,13 @@ TEST_P(SettingsRoundTrip, LoadsWhatWasStored)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsRoundTrip,
     testing::Values(
-        RoundTripCase{"flags_off_and_jpeg", {"C:/a", "D:/b", "jpeg", 0, "5", 0},
+        RoundTripCase{"flags_off_and_jpeg", {"C:/a", "D:/b", ChartFormat::Jpeg, 0, "5", 0},
                       {"C:/a", "D:/b", "jpeg", "0", "5.0", "0"}},
         RoundTripCase{"folders_beyond_latin",
-                      {QStringLiteral("C:/Données/éclair ⚡"), QStringLiteral("\\\\srv\\\U0001F329"), "tiff", 1, "",
+                      {QStringLiteral("C:/Données/éclair ⚡"), QStringLiteral("\\\\srv\\\U0001F329"), ChartFormat::Tiff, 1, "",
                        1},
                       {"C:/Données/éclair ⚡", "\\\\srv\\\U0001F329", "tiff", "1", "", "1"}},
-        RoundTripCase{"empty_folders", {"", "", "pdf", 1, "", 1}, {"", "", "pdf", "1", "", "1"}}),
+        RoundTripCase{"empty_folders", {"", "", ChartFormat::Pdf, 1, "", 1}, {"", "", "pdf", "1", "", "1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RangeCase {
@@ -163,7 +159,7 @@ TEST_F(SettingsFile, OversizedFileGivesDefaults)
 {
     const QString longest(32767, 'x');
     writeFile(encodeNpyTextArray({longest, longest, "pdf", "0", "1", "0"}));
-    EXPECT_EQ(loadSettings(path).plot_type, "pdf");
+    EXPECT_EQ(loadSettings(path).plot_type, ChartFormat::Pdf);
     writeFile(encodeNpyTextArray({QString(300000, 'x'), "D:/b", "pdf", "0", "1", "0"}));
     EXPECT_EQ(fieldsOf(loadSettings(path)), defaults);
 }
@@ -188,7 +184,7 @@ TEST_F(SettingsFile, StoreReplacesALongerFile)
 #ifndef _WIN32  // a write cut short needs a POSIX file size limit
 TEST_F(SettingsFile, FailedStoreLeavesThePreviousFileUntouched)
 {
-    ASSERT_EQ(storeSettings(Settings{"C:/a", "D:/b", "pdf", 0, "50", 0}, path), std::nullopt);
+    ASSERT_EQ(storeSettings(Settings{"C:/a", "D:/b", ChartFormat::Pdf, 0, "50", 0}, path), std::nullopt);
     const QByteArray previous = contents();
     std::optional<Failure> failure;
     {

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <gtest/gtest.h>
+
 namespace kep::test {
 
 QSet<QString> optionsIn(const QString& text)
@@ -24,6 +26,19 @@ QString manPageWords(const QString& path)
         .remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]")))
         .remove(QStringLiteral("\\%"))
         .replace(QStringLiteral("\\-"), QStringLiteral("-"));
+}
+
+void expectTheOptionsOfTheUsage(const QString& usage, const QString& path, qsizetype fewest)
+{
+    const QString roff = manPageWords(path);
+    ASSERT_FALSE(roff.isEmpty()) << path.toStdString();
+    const QSet<QString> used = optionsIn(usage) << QStringLiteral("-h");
+    const QSet<QString> manual = optionsIn(roff);
+    ASSERT_GE(used.size(), fewest);
+    for (const QString& option : used)
+        EXPECT_TRUE(manual.contains(option)) << option.toStdString() << " is missing from " << path.toStdString();
+    for (const QString& option : manual)
+        EXPECT_TRUE(used.contains(option)) << option.toStdString() << " is in " << path.toStdString() << " only";
 }
 
 } // namespace kep::test

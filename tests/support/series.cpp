@@ -15,6 +15,11 @@ Instant at(int year, int month, int day, int hour, int minute, int second)
     return t.value_or(Instant{});
 }
 
+Instant march2014(int day, int hour, int minute, int second)
+{
+    return at(2014, 3, day, hour, minute, second);
+}
+
 ArchiveSeries warningSeries(const std::vector<WarningReading>& readings)
 {
     ArchiveSeries series;

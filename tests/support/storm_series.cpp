@@ -2,7 +2,6 @@
 #include "test_support/storm_series.h"
 
 #include <array>
-#include <limits>
 
 namespace kep::test {
 
@@ -15,14 +14,7 @@ ArchiveSeries stormSeries(bench::StormModel& model, Instant from, Instant to, in
         const bench::Reading r = model.next(t);
         ++series.readingCount;
         const auto level = static_cast<std::uint8_t>(r.warningLevel);
-        LevelRun* last = series.levelRuns.empty() ? nullptr : &series.levelRuns.back();
-        if (last && last->level == level && last->step == cadence
-            && last->count < std::numeric_limits<std::uint32_t>::max())
-            ++last->count;
-        else if (last && last->count == 1 && last->level == level)
-            *last = {last->first, 2, static_cast<std::uint16_t>(cadence), level};
-        else
-            series.levelRuns.push_back({Instant{t}, 1, 0, level});
+        appendLevelRun(series.levelRuns, {Instant{t}, 1, 0, level});
         if (r.flashes[0].distance == 0)
             continue;
         series.datelist.push_back(Instant{t});

@@ -20,15 +20,8 @@ namespace {
 
 TEST(ViewerManPage, NamesEveryOptionOfTheUsageAndEveryKey)
 {
+    expectTheOptionsOfTheUsage(QString::fromUtf8(viewerUsage), QStringLiteral(KEP_VIEWER_MAN_PAGE), 10);
     const QString roff = manPageWords(QStringLiteral(KEP_VIEWER_MAN_PAGE));
-    ASSERT_FALSE(roff.isEmpty()) << KEP_VIEWER_MAN_PAGE;
-    const QSet<QString> usage = optionsIn(QString::fromUtf8(viewerUsage)) << QStringLiteral("-h");
-    const QSet<QString> manual = optionsIn(roff);
-    ASSERT_GE(usage.size(), 8);
-    for (const QString& option : usage)
-        EXPECT_TRUE(manual.contains(option)) << option.toStdString() << " is missing from the manual page";
-    for (const QString& option : manual)
-        EXPECT_TRUE(usage.contains(option)) << option.toStdString() << " is in the manual page only";
     // The keys of the help, each named as the help names it.
     for (const char* keys : {"Alt+S", "Alt+T, Alt+Y, Alt+2, Alt+7", "Alt+C", "Alt+F", "Ctrl+Tab", "Ctrl+C", "Alt+O", "Alt+R",
                              "Ctrl+S", "F1", "Ctrl+wheel", "Alt+L", "Alt+N", "Alt+B", "Ctrl+Shift+Tab", "Ctrl+Page Down",

@@ -263,7 +263,7 @@ TEST_F(ViewerTest, SaveViewWritesEachViewOrTheThreeOnOnePage)
     for (const SavedView saved : {SavedView::Warnings, SavedView::Flashes, SavedView::Map, SavedView::AllThree}) {
         for (const char* format : {"png", "pdf"}) {
             const QString path = dir_.filePath(QStringLiteral("view%1.%2").arg(int(saved)).arg(QLatin1String(format)));
-            EXPECT_EQ(viewer_->saveView({saved, path}), QStringLiteral("Saved ") + path);
+            EXPECT_EQ(viewer_->saveView({saved, path, *chartFormatOfExtension(QLatin1String(format))}), QStringLiteral("Saved ") + path);
             ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
             if (QLatin1String(format) == QLatin1String("png")) {
                 const QImage image = QImageReader(path).read();
@@ -297,9 +297,9 @@ TEST_F(ViewerTest, SaveViewWritesEachViewOrTheThreeOnOnePage)
     }
     // The saving leaves the views as they were.
     EXPECT_EQ(viewer_->range().shown(), (TimeRange{at(2014, 3, 4, 22, 0), at(2014, 3, 5, 1, 0)}));
-    EXPECT_EQ(viewer_->saveView({SavedView::Flashes, dir_.filePath(QStringLiteral("no folder/view.png"))})
-                  .startsWith(QStringLiteral("Cannot write the chart file")),
-              true);
+    const QString missing = dir_.filePath(QStringLiteral("no folder/view.png"));
+    EXPECT_TRUE(viewer_->saveView({SavedView::Flashes, missing, ChartFormat::Png})
+                    .startsWith(QStringLiteral("Cannot write the chart file")));
 }
 
 // Neither a view nor the report lands on the archive shown: not on a day
@@ -337,7 +337,7 @@ TEST_F(ViewerTest, SavesKeepOffTheArchiveShown)
         {"a hard link of a day file", out + QStringLiteral("/hard.pdf")},
     };
     for (const auto& r : refused) {
-        const QString message = viewer_->saveView({SavedView::AllThree, r.path});
+        const QString message = viewer_->saveView({SavedView::AllThree, r.path, ChartFormat::Png});
         EXPECT_TRUE(message.startsWith(u'"' + r.path + QStringLiteral("\" ")))
             << r.name << ": " << message.toStdString();
         EXPECT_EQ(archiveNow(), before) << r.name;
@@ -346,7 +346,7 @@ TEST_F(ViewerTest, SavesKeepOffTheArchiveShown)
     EXPECT_EQ(fs::hard_link_count(fs::path(day.toStdString())), 2u);
 
     const QString view = archive_ + QStringLiteral("/storm.png");
-    EXPECT_EQ(viewer_->saveView({SavedView::Warnings, view}), QStringLiteral("Saved ") + view);
+    EXPECT_EQ(viewer_->saveView({SavedView::Warnings, view, ChartFormat::Png}), QStringLiteral("Saved ") + view);
     viewer_->saving().setReportFolderChooser([this](QWidget*) { return dir_.filePath("linked"); });
     EXPECT_TRUE(viewer_->saveReport().startsWith(QStringLiteral("Saved ")));
     for (const QString& name : {QStringLiteral("storm.png"), QStringLiteral("KEP5XX_storm_report_04-03-2014.csv"),
@@ -434,10 +434,12 @@ TEST_F(ViewerTest, TheKeyboardAloneFromTheStartToASavedView)
     QString offered;
     viewer_->saving().setViewSaveChooser([&](QWidget*, const std::function<QString(SavedView)>& proposed) {
         offered = proposed(SavedView::AllThree);
-        return std::optional(ViewSaveChoice{SavedView::AllThree, path});
+        return std::optional(ViewSaveChoice{SavedView::AllThree, path, ChartFormat::Pdf});
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(QFile::exists(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.read(5) == "%PDF-");
     EXPECT_EQ(viewer_->message(), QStringLiteral("Saved ") + path);
     EXPECT_TRUE(offered.contains(QStringLiteral("KEP5XX_storm_view_04-03-2014_")));
 }
@@ -620,6 +622,32 @@ TEST(ViewerSettings, ValuesReadBackOrFallBack)
     EXPECT_EQ(parseViewerSettings(viewerSettingsText(all)), all);
 }
 
+// A store that cannot be written says why, as the main window's settings do.
+TEST(ViewerSettings, AStoreThatCannotBeWrittenGivesItsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("file")), "a file where a folder would be");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder/settings.conf")));
+    const struct {
+        const char* name;
+        QString path;
+        const char* reason;  // how it starts
+    } rows[] = {
+        {"a file in place of the folder", dir.filePath(QStringLiteral("file/settings.conf")), "Cannot make the folder"},
+        {"a folder in place of the file", dir.filePath(QStringLiteral("folder/settings.conf")), "Cannot"},
+    };
+    for (const auto& row : rows) {
+        const std::optional<Failure> failure = storeViewerSettings(ViewerSettings{}, row.path);
+        ASSERT_TRUE(failure) << row.name;
+        EXPECT_TRUE(std::string_view(failure->what()).starts_with(row.reason)) << row.name << ": " << failure->what();
+        EXPECT_NE(std::string_view(failure->what()).find("settings"), std::string_view::npos) << failure->what();
+    }
+    const QString path = dir.filePath(QStringLiteral("new folder/settings.conf"));
+    EXPECT_EQ(storeViewerSettings(ViewerSettings{}, path), std::nullopt);
+    EXPECT_EQ(loadViewerSettings(path), ViewerSettings{});
+}
+
 TEST_F(ViewerTest, TheSettingsFileKeepsTheFolderTheWindowAndTheSize)
 {
     start();
@@ -768,8 +796,6 @@ TEST(ViewerOptions, TheWindowAsKepPlotTakesIt)
         EXPECT_EQ(command.folder, row.folder) << row.name;
         EXPECT_EQ(command.window, row.window) << row.name;
     }
-    EXPECT_TRUE(parseViewerArguments({"--help"}, now).help);
-    EXPECT_TRUE(parseViewerArguments({"--version"}, now).version);
 }
 
 } // namespace

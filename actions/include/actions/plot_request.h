@@ -20,7 +20,7 @@
 namespace kep {
 
 struct PlotOptions {
-    QString plot_type = QStringLiteral("png");  // chart format, as its file extension
+    ChartFormat plot_type = ChartFormat::Png;   // chart file format
     bool detailFile = true;                      // flashes: also write the flash detail file
     FlashChartOptions flash;                     // flashes: distance range and thresholds
     FlashMapOptions map;                         // flash map: its range

@@ -27,6 +27,35 @@ struct LevelRun {
     std::uint8_t level = 0;  // 1 caution, 2 warning, 3 alert; 0 for any other level
 };
 
+// Joins `run` to `last` when it goes on at the same level and step, and
+// says whether it did: a single last reading takes its step from the first
+// reading of `run`, at most UINT16_MAX seconds on. The reader joins every
+// reading of a window this way, a run of one at a time, and the windows'
+// parts are joined so; inline for the reader.
+inline bool joinLevelRun(LevelRun& last, const LevelRun& run)
+{
+    const std::int64_t after = run.first.seconds - last.first.seconds;
+    const bool fits = last.level == run.level && std::uint64_t(last.count) + run.count <= UINT32_MAX;
+    if (fits && last.count == 1 && after > 0 && after <= UINT16_MAX && (run.count == 1 || run.step == after)) {
+        last.step = std::uint16_t(after);
+        last.count += run.count;
+        return true;
+    }
+    if (fits && last.count > 1 && after == std::int64_t(last.count) * last.step
+        && (run.count == 1 || run.step == last.step)) {
+        last.count += run.count;
+        return true;
+    }
+    return false;
+}
+
+// Adds `run` after `runs`, joined to the last run when it goes on (joinLevelRun).
+inline void appendLevelRun(std::vector<LevelRun>& runs, const LevelRun& run)
+{
+    if (runs.empty() || !joinLevelRun(runs.back(), run))
+        runs.push_back(run);
+}
+
 // Readings of the window in reading order (files in selection order, lines in
 // file order), neither sorted by time nor merged. One column per quantity;
 // only the columns of the requested set are filled (for ColumnSet::Both, the

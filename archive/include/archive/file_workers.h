@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Working through a list of files, or of any other jobs, on several cores.
+// Working through a list of files, or of any other jobs, on every core.
 
 #include "file_bytes.h"
+
+#include "parallel/parallel_steps.h"
 
 #include <cstddef>
 #include <functional>
@@ -16,36 +18,20 @@ namespace kep {
 // least one (usable_cores_posix.cpp, usable_cores_windows.cpp).
 std::size_t usableCores();
 
-namespace detail {
-
-// Calls `work(i)` once for every i from 0 to `count` - 1, taking the indexes
-// in order, on at most `threads` threads; each thread first asks `begin` for
-// the work it calls, made for that thread alone. After a call throws, no
-// later index is started; once every thread has ended, the exception of the
-// first index in order that threw is thrown again, as if the jobs were
-// worked on one by one.
-void workOnThreads(std::size_t count, std::size_t threads,
-                   const std::function<std::function<void(std::size_t)>()>& begin);
-
-} // namespace detail
-
-// Calls `work(i, room)` as detail::workOnThreads calls its work, on as many
-// threads as the process has usable cores; each thread has a `Room` of its
-// own, made when it starts and kept from job to job: the memory a file's
-// reading needs is then made once per thread, and only the files being worked
-// on are held in memory.
+// Calls `work(i, room)` as workOnThreads (parallel/parallel_steps.h) calls
+// its work, on as many threads as the process has usable cores; each thread
+// has a `Room` of its own, made when it starts and kept from job to job: the
+// memory a file's reading needs is then made once per thread, and only the
+// files being worked on are held in memory.
 template <class Room>
 void forEachOnEveryCore(std::size_t count, const std::function<void(std::size_t, Room&)>& work)
 {
-    detail::workOnThreads(count, usableCores(), [&work]() -> std::function<void(std::size_t)> {
+    workOnThreads(count, usableCores(), [&work]() -> std::function<void(std::size_t)> {
         return [&work, room = std::make_shared<Room>()](std::size_t i) { work(i, *room); };
     });
 }
 
 // As forEachOnEveryCore, with a buffer for one file's bytes as each thread's room.
 void forEachFileOnEveryCore(std::size_t count, const std::function<void(std::size_t, FileBuffer&)>& work);
-
-// As forEachOnEveryCore, on at most `threads` threads and without rooms.
-void forEachOnThreads(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work);
 
 } // namespace kep

@@ -37,9 +37,8 @@ struct WatchOptions {
     TrackRule track;                             // --track-minutes and --approach-minutes, as the safety log takes them
 };
 
+// --help and --version are answered before (actions/help_and_version.h).
 struct BatchCommand {
-    bool help = false;
-    bool version = false;
     BatchVerb verb = BatchVerb::Action;
     ActionKind action = ActionKind::Warnings;
     bool timings = false;  // print the time of each phase to standard error

@@ -16,18 +16,17 @@ class QCustomPlot;
 
 namespace kep {
 
-// Writes `plot`, laid out on `canvas` page pixels, to `path`: raster formats
-// at 100 dots per inch, PDF as a vector page of the same layout. The file
-// shows the drawn content plus 0.1 inch on every side. It is written next to
-// the target and then replaces it, so a failure leaves an existing file as it
-// was. The format is the one the extension of `path` names (png, jpeg, pdf or
-// tiff, in any letter case).
+// Writes `plot`, laid out on `canvas` page pixels, to `path` in `format`:
+// raster formats at 100 dots per inch, PDF as a vector page of the same
+// layout. The file shows the drawn content plus 0.1 inch on every side. It is
+// written next to the target and then replaces it, so a failure leaves an
+// existing file as it was.
 //
 // A PDF chart with point layers is drawn on two pages that `join` makes one
 // page of, the marks placed between them; should that fail, Qt draws every
 // mark itself, and the report's note says so, with the join's reason.
 using PdfPageJoin = QByteArray (*)(const QByteArray& twoPages, const std::vector<MarkRun>& runs, double pointsPerPixel);
-SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path,
+SaveReport writeChartFile(QCustomPlot& plot, QSize canvas, const QString& path, ChartFormat format,
                           PdfPageJoin join = pageWithPlacedMarks);
 
 // A chart on a page of several: its plot, laid out on `canvas` page pixels.
@@ -44,6 +43,6 @@ struct PagePart {
 // size, the charts scaled to fit within half an inch of its edges and
 // centred; without, the page is the charts' own size.
 SaveReport writeChartPage(const std::vector<std::vector<PagePart>>& columns, const QString& path,
-                          std::optional<QSizeF> paper = std::nullopt);
+                          ChartFormat format, std::optional<QSizeF> paper = std::nullopt);
 
 } // namespace kep

@@ -54,11 +54,11 @@ public:
     // plus 0.1 inch on every side.
     static QRect fileBox(const QImage& rendered);
 
-    SaveReport save(const QString& path) override;
+    SaveReport save(const QString& path, ChartFormat format) override;
     // Writes `columns` of charts on one page, as chart_file.h's writeChartPage
     // lays them out, a PDF on `paper` (points) when given.
     static SaveReport savePage(const std::vector<std::vector<PlotChart*>>& columns, const QString& path,
-                               std::optional<QSizeF> paper = std::nullopt);
+                               ChartFormat format, std::optional<QSizeF> paper = std::nullopt);
 
     // The time axis that carries the tick labels and the axis title (on the
     // flash map, the colour bar's axis, upright).

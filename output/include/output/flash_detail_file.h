@@ -6,12 +6,13 @@
 #include "archive/instant.h"
 
 #include "output/file_replacement.h"
+#include "parallel/parallel_steps.h"
 
 #include <QString>
 
 #include <exception>
-#include <future>
 #include <memory>
+#include <optional>
 
 namespace kep {
 
@@ -30,7 +31,6 @@ QByteArray flashDetailBytes(const ArchiveSeries& series);
 class FlashDetailDraft {
 public:
     FlashDetailDraft(const ArchiveSeries& series, Instant t_start, const QString& Olocval);
-    ~FlashDetailDraft();
     FlashDetailDraft(const FlashDetailDraft&) = delete;
     FlashDetailDraft& operator=(const FlashDetailDraft&) = delete;
 
@@ -41,7 +41,9 @@ public:
 private:
     std::unique_ptr<FileReplacement> file_;
     std::exception_ptr failure_;  // the file could not be created
-    std::future<void> written_;   // every row written; not valid when the file could not be created
+    // Writes every row; none when the file could not be created. Last: a
+    // draft dropped waits for it before the replacement removes what it wrote.
+    std::optional<StepAside> written_;
 };
 
 // Writes the detail file at once: a draft committed straight away.

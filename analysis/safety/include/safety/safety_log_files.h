@@ -3,6 +3,7 @@
 // The safety log as two CSV files, stop episodes and warning periods, and
 // their rows as text.
 
+#include "safety/episode_columns.h"
 #include "safety/safety_log.h"
 #include "safety/safety_record.h"
 #include "safety/warning_performance.h"
@@ -19,12 +20,12 @@
 
 namespace kep {
 
-inline constexpr std::size_t stopEpisodeColumnCount = 13;
+inline constexpr std::size_t stopEpisodeColumnCount = episodeColumns.size();
 inline constexpr std::size_t warningPeriodColumnCount = 8;
 using StopEpisodeCells = std::array<std::string, stopEpisodeColumnCount>;
 using WarningPeriodCells = std::array<std::string, warningPeriodColumnCount>;
 
-// The header rows' names, in column order.
+// The header rows' names, in column order (the episodes' of episode_columns.h).
 extern const StopEpisodeCells stopEpisodeColumns;
 extern const WarningPeriodCells warningPeriodColumns;
 

@@ -6,7 +6,8 @@
 // together. A step's result comes back on the window's thread through
 // post(), and is dropped when what asked for it is gone by then, so that
 // the window's thread never waits for a step it no longer needs, but at the
-// end. How many threads the steps take is decided here too.
+// end. How many threads the steps take at most is parallel/parallel_steps.h's
+// viewerThreads.
 
 #include <QObject>
 #include <QPointer>
@@ -17,17 +18,10 @@
 
 namespace kep {
 
-// Threads the pool holds at most: more than the steps that may run at once
-// (a read and the one it replaced, still ending; a count of the tables; a
-// look of Follow; two views drawn beside the window's thread), so that none
-// of them waits for a thread. The views drawn together take a thread each
-// whatever they draw: the pool's threads stay awake between paints, and
-// even an hour of readings is drawn sooner so than in turn on one thread.
-inline constexpr int backgroundThreads = 8;
-
 // Where a step runs: on a thread the pool keeps awake for the next step, or
 // on one that ends with the step, for a step that leaves memory on its
-// thread (the record reader keeps the columns of a file per thread).
+// thread: the C library keeps a thread's heap while the thread lives, and a
+// read of 100 days peaks about 3 MB higher on a thread the pool keeps.
 enum class StepThread { Kept, EndsWithStep };
 
 class BackgroundWork : public QObject {

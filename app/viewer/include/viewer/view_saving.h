@@ -27,7 +27,8 @@ namespace kep {
 enum class SavedView { Warnings, Flashes, Map, AllThree };
 struct ViewSaveChoice {
     SavedView view;
-    QString path;  // its extension names the format
+    QString path;
+    ChartFormat format;
 };
 // Asks which view to save and where, offering `proposed` of each view (a
 // path in the folder saved to last, named after the view and the visible

@@ -14,9 +14,8 @@
 
 namespace kep {
 
+// --help and --version are answered before (actions/help_and_version.h).
 struct ViewerCommand {
-    bool help = false;
-    bool version = false;
     std::optional<QString> folder;     // --archive
     std::optional<TimeWindow> window;  // --start and --end, --day or --last
     RuleOptions rule;                  // --radius, --wait-minutes and --gap-minutes

@@ -7,6 +7,7 @@
 // "name=value"; a value that cannot be read back falls back to its default,
 // so a damaged file never stops the viewer.
 
+#include "archive/failure.h"
 #include "archive/instant.h"
 #include "safety/safety_log.h"
 
@@ -57,8 +58,9 @@ ViewerSettings parseViewerSettings(QByteArrayView text);
 ViewerSettings loadViewerSettings(const QString& path);
 
 // Replaces the file at `path` whole (output/file_replacement.h), making its
-// folder first. Throws Failure naming the path and the reason.
-void storeViewerSettings(const ViewerSettings& settings, const QString& path);
+// folder first. The reason, naming the path, when it could not be written
+// (as settings_file.h's storeSettings).
+std::optional<Failure> storeViewerSettings(const ViewerSettings& settings, const QString& path);
 
 // "kep-storm-viewer/settings.conf" in the user's configuration folder, the
 // same whichever program shows the viewer.

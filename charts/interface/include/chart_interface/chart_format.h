@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The chart file formats, each with its file extension (also the form's
-// plot_type) and the text of its option button in the window.
+// The chart file formats, each with its file extension (also how the
+// settings file, the form and kep-plot's --format spell it) and the text of
+// its option button in the window. A chart is asked for in a format, never
+// by the extension of a path: text becomes a format only where it is read.
 
+#include <QAnyStringView>
 #include <QLatin1String>
-#include <QStringView>
 
 #include <array>
 #include <optional>
@@ -27,12 +29,25 @@ inline constexpr std::array<ChartFormatName, 4> chartFormats{{
     {ChartFormat::Tiff, QLatin1String("tiff"), QLatin1String("TIFF")},
 }};
 
-// The row whose extension is `extension`, in any letter case; nothing for any other text.
-inline std::optional<ChartFormatName> chartFormatOfExtension(QStringView extension)
+// The extension of `format`, as the table spells it.
+inline QLatin1String extensionOf(ChartFormat format)
 {
     for (const ChartFormatName& name : chartFormats) {
-        if (extension.compare(name.extension, Qt::CaseInsensitive) == 0)
-            return name;
+        if (name.format == format)
+            return name.extension;
+    }
+    return chartFormats.front().extension;
+}
+
+// The format whose extension is `extension`: spelled exactly as the table
+// spells it, or in any letter case with Qt::CaseInsensitive; nothing for any
+// other text.
+inline std::optional<ChartFormat> chartFormatOfExtension(QAnyStringView extension,
+                                                         Qt::CaseSensitivity letterCase = Qt::CaseSensitive)
+{
+    for (const ChartFormatName& name : chartFormats) {
+        if (QAnyStringView::compare(extension, name.extension, letterCase) == 0)
+            return name.format;
     }
     return std::nullopt;
 }

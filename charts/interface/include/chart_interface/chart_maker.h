@@ -2,6 +2,8 @@
 #pragma once
 // What the actions need from the charts: draw one chart, save it to a file.
 
+#include "chart_interface/chart_format.h"
+
 #include "archive/archive_series.h"
 #include "archive/instant.h"
 
@@ -21,10 +23,9 @@ struct SaveReport {
 class Chart {
 public:
     virtual ~Chart() = default;
-    // Writes the chart to `path` in the format its extension names (png,
-    // jpeg, pdf, tiff), replacing an existing file only once the new one is
-    // complete.
-    virtual SaveReport save(const QString& path) = 0;
+    // Writes the chart to `path` in `format`, whatever the path's extension,
+    // replacing an existing file only once the new one is complete.
+    virtual SaveReport save(const QString& path, ChartFormat format) = 0;
 };
 
 // The readings a chart draws. A chart reads them again each time it is saved,

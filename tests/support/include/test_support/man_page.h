@@ -15,4 +15,9 @@ QSet<QString> optionsIn(const QString& text);
 // as printed; empty when it cannot be read.
 QString manPageWords(const QString& path);
 
+// The calling test fails unless the manual page at `path` names every option
+// of the program's `usage` text (and -h), and no other; and `usage` names at
+// least `fewest`, so that a usage text that names none cannot pass.
+void expectTheOptionsOfTheUsage(const QString& usage, const QString& path, qsizetype fewest);
+
 } // namespace kep::test

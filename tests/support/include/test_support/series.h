@@ -17,6 +17,9 @@ namespace kep::test {
 // date that is no date.
 Instant at(int year, int month, int day, int hour, int minute, int second = 0);
 
+// An instant of March 2014, when most of the tests' archives were logged.
+Instant march2014(int day, int hour, int minute, int second = 0);
+
 // A reading's time, given as an instant or as the calendar date and time it names.
 struct ReadingTime {
     ReadingTime(Instant instant) : t(instant) {}

@@ -10,6 +10,6 @@
 inline std::vector<std::string> fieldsOf(const kep::Settings& s)
 {
     return {s.Ilocval.toStdString(),     s.Olocval.toStdString(),
-            s.plot_type.toStdString(),   std::to_string(s.plot_csv),
+            QString(extensionOf(s.plot_type)).toStdString(), std::to_string(s.plot_csv),
             s.maxrangeval.toStdString(), std::to_string(s.deflines)};
 }
