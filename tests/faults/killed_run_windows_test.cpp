@@ -101,8 +101,8 @@ protected:
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         ASSERT_TRUE(writing.isValid()) << "never seen writing";
         writeMs = std::max<qint64>(writing.elapsed(), 1);
-        newChart = test::fileBytes(folder("whole/") + chartName);
-        newDetail = test::fileBytes(folder("whole/") + detailName);
+        newChart = kep::test::fileBytes(folder("whole/") + chartName);
+        newDetail = kep::test::fileBytes(folder("whole/") + detailName);
     }
 
     // Starts kep-plot into `output` and ends it `afterMs` after its first
@@ -128,8 +128,8 @@ protected:
 
     void expectEarlierOrWhole(const QString& out) const
     {
-        const QByteArray chart = test::fileBytes(out + u'/' + chartName);
-        const QByteArray detail = test::fileBytes(out + u'/' + detailName);
+        const QByteArray chart = kep::test::fileBytes(out + u'/' + chartName);
+        const QByteArray detail = kep::test::fileBytes(out + u'/' + detailName);
         EXPECT_TRUE(chart == previousChart || chart == newChart) << "a chart of " << chart.size() << " bytes";
         EXPECT_TRUE(detail == previousDetail || detail == newDetail) << "a detail file of " << detail.size()
                                                                      << " bytes";
