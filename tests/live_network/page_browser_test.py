@@ -4,10 +4,10 @@
 DevTools protocol on a pipe, opens the page of kep-plot watch --serve,
 which looks every second beside kep-detector-writer logging a reading a
 second (a storm coming in from the distance). The page must show it
-Approaching with its track, follow a close flash's stop and, W = 1 minute
-later, its all-clear without a reload (its words, countdown, last close
-flash, track and the aria-live announcement read from the DOM), and show
-"No contact since" once the watch is killed.
+Approaching with its track, follow a close flash's stop and, once the
+detector has logged W = 1 minute more, its all-clear without a reload (its
+words, countdown, last close flash, track and the aria-live announcement
+read from the DOM), and show "No contact since" once the watch is killed.
 Screenshots at 360 and 1920 px wide during the stop, and at 360 px while
 approaching, go to --screenshots.
 
@@ -219,9 +219,13 @@ def main():
             browser.screenshot(os.path.join(arguments.screenshots, "network-page-wall.png"), 1920, False)
             assert browser.evaluate("document.documentElement.scrollWidth") <= 1920
 
-            # W = 1 minute of readings without a close flash: the all-clear, on the same page; the storm
+            # W = 1 minute of readings without a close flash, logged at once as a detector's clock running
+            # ahead logs them: the all-clear, on the same page, without waiting the minute; the storm
             # still coming in raises the approach alarm again at once, or has stopped approaching.
-            state = browser.wait_for(text_of("state"), lambda v: v in ("Clear", "Approaching"), timeout=90)
+            writer.stdin.write("ahead 65\n")
+            writer.stdin.flush()
+            read_line(writer, "ahead to ")
+            state = browser.wait_for(text_of("state"), lambda v: v in ("Clear", "Approaching"), timeout=20)
             page = {name: browser.evaluate(text_of(name)) for name in ("since", "countdown", "flash", "announce", "track")}
             print("after the all-clear:", json.dumps(page))
             since = page["since"].removeprefix("Since ")

@@ -9,9 +9,13 @@
 // staying there, bearing 225, at level 1, then 2 in the history's second
 // half. With --close-flash-ago, the reading S seconds before now has a close
 // flash, 5 km away. Standard input: a line "flash" makes the next reading's
-// flash a close one; "quit" ends it. Prints "close flash T" for each close
-// flash of the history, then "history to T" once the history is written, and
-// "close flash T" for each close flash after, T as YYYY-MM-DD hh:mm:ss.
+// flash a close one; "ahead N" logs the next N seconds' readings at once,
+// dated ahead of the clock as a detector's clock running ahead would, so
+// that a test sees minutes pass without waiting for them; "quit" ends it.
+// Prints "close flash T" for each close flash of the history, then "history
+// to T" once the history is written, "close flash T" for each close flash
+// after and "ahead to T" once the readings ahead are written, T as
+// YYYY-MM-DD hh:mm:ss.
 
 #include "test_support/detector_log.h"
 
@@ -101,16 +105,30 @@ int main(int argc, char* argv[])
     std::cout << "history to " << timeText(Instant{start.seconds - 1}) << std::endl;
 
     std::atomic<bool> closeNext = false;
+    std::atomic<int> aheadAsked = 0;
     std::atomic<bool> quit = false;
     std::thread commands([&] {
         std::string line;
-        while (std::getline(std::cin, line) && line != "quit")
+        while (std::getline(std::cin, line) && line != "quit") {
+            int seconds = 0;
             if (line == "flash")
                 closeNext = true;
+            else if (line.starts_with("ahead ")
+                     && std::from_chars(line.data() + 6, line.data() + line.size(), seconds).ec == std::errc()
+                     && seconds > 0)
+                aheadAsked = seconds;
+        }
         quit = true;
     });
     Instant last{start.seconds - 1};
     while (!quit) {
+        if (const int ahead = aheadAsked.exchange(0); ahead > 0) {
+            for (int i = 0; i < ahead; ++i) {
+                last.seconds += 1;
+                log.add(last, false);
+            }
+            std::cout << "ahead to " << timeText(last) << std::endl;
+        }
         const Instant now = wallNow();
         if (now.seconds > last.seconds) {
             const bool close = closeNext.exchange(false);
