@@ -125,13 +125,13 @@ tc_apt_setup() {
 # tc_fetch NAME: unpacks NAME's Debian source (with Debian's patches) into
 # $build_dir/NAME and sets src to it.
 tc_fetch() {
-  local name=$1 spec=${source_of[$1]}
+  local name=$1 wanted=${source_of[$1]}
   tc_apt_setup
   local dir=$build_dir/$name-source
   rm -rf "$dir" && mkdir -p "$dir"
-  (cd "$dir" && tc_run "$name" apt-get "${apt_opts[@]}" source -q "$spec")
+  (cd "$dir" && tc_run "$name" apt-get "${apt_opts[@]}" source -q "$wanted")
   src=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1)
-  [ -n "$src" ] || die "$name: no source unpacked from $spec"
+  [ -n "$src" ] || die "$name: no source unpacked from $wanted"
 }
 
 # tc_run NAME COMMAND...: runs a build step, its output into NAME's log.
