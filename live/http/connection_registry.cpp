@@ -3,33 +3,53 @@
 
 #include "socket_calls.h"
 
+#include <algorithm>
 
 namespace kep {
 
+namespace {
+
+// Bytes already come that its worker has yet to read: a client that asked
+// and waits for its answer, neither idle nor slow, whose connection must stay.
+bool requestUnread(const auto& connection)
+{
+    return socket_calls::readableWithin(connection.sock, std::chrono::milliseconds(0));
+}
+
+} // namespace
+
 bool ConnectionRegistry::admit()
 {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
-    std::list<Connection>::iterator longest;
-    // Every place answering or streaming: a place may come free within a moment.
-    const auto placeOrWaiting = [&] {
-        if (closing_ || admitted_ < limits_.connections)
+    const Clock::time_point deadline = Clock::now() + limits_.admissionWait;
+    for (;;) {
+        if (closing_)
+            return false;
+        if (admitted_ < limits_.connections) {
+            ++admitted_;
             return true;
-        longest = connections_.end();
+        }
+        // The connection that has waited longest for its request, once past its grace.
+        const Clock::time_point now = Clock::now();
+        auto longest = connections_.end();
         for (auto connection = connections_.begin(); connection != connections_.end(); ++connection)
-            if (!connection->evicted && connection->activity == Activity::Waiting
+            if (!connection->evicted && connection->activity == Activity::Waiting && !requestUnread(*connection)
                 && (longest == connections_.end() || connection->waitingSince < longest->waitingSince))
                 longest = connection;
-        return longest != connections_.end();
-    };
-    if (!changed_.wait_for(lock, limits_.admissionWait, placeOrWaiting) || closing_)
-        return false;
-    if (admitted_ < limits_.connections) {
-        ++admitted_;
-        return true;
+        if (longest != connections_.end() && now - longest->waitingSince >= limits_.requestGrace) {
+            longest->evicted = true;
+            socket_calls::shutdownBoth(longest->sock);
+            return true;
+        }
+        if (now >= deadline)
+            return false;
+        // Until a place comes free, a connection starts waiting, or the longest waiting passes its grace.
+        Clock::time_point wake = deadline;
+        if (longest != connections_.end())
+            wake = std::min(wake, longest->waitingSince + limits_.requestGrace);
+        changed_.wait_until(lock, wake);
     }
-    longest->evicted = true;
-    socket_calls::shutdownBoth(longest->sock);
-    return true;
 }
 
 void ConnectionRegistry::closeAll()

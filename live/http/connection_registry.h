@@ -2,9 +2,9 @@
 #pragma once
 // The connections being served, at most a fixed number at once. When all
 // are taken, a new one gets the place of the connection that has waited
-// longest for a request (an idle or a slow one), which is closed; when every
-// connection is answering or streaming for a moment longer, the new one is
-// turned away.
+// longest for a request (an idle or a slow one: waiting past a grace, its
+// request not come unread), which is closed; when every connection is answering, streaming or
+// about to read for a moment longer, the new one is turned away.
 
 #include <httplib.h>
 
@@ -23,6 +23,10 @@ struct ConnectionLimits {
     // How long a new connection may wait for a place when every one is
     // answering or streaming, before it is turned away.
     std::chrono::milliseconds admissionWait{100};
+    // How long a connection may wait for its request before it counts as idle
+    // or slow: a client that connected and has yet to send, held up a moment
+    // by its own machine's load, keeps its place.
+    std::chrono::milliseconds requestGrace{50};
 };
 
 class ConnectionRegistry {

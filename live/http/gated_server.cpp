@@ -76,7 +76,8 @@ bool GatedServer::process_and_close_socket(socket_t sock)
     bool answered = false;
     {
         ConnectionRegistry::Entry entry(registry_, sock);
-        GuardedStream stream(sock, headLimits_, times_.io);
+        // From its head on, a request is being answered: never closed to make room.
+        GuardedStream stream(sock, headLimits_, times_.io, [&entry] { entry.answering(); });
         ServedConnection connection{stream, entry};
         served = &connection;
         for (int request = 0; request < times_.requestsPerConnection && svr_sock_ != INVALID_SOCKET; ++request) {

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kep {
 
-GuardedStream::GuardedStream(socket_t sock, HeadLimits limits, std::chrono::milliseconds ioTimeout)
-    : sock_(sock), limits_(limits), ioTimeout_(ioTimeout), deadline_(Clock::now() + ioTimeout)
+GuardedStream::GuardedStream(socket_t sock, HeadLimits limits, std::chrono::milliseconds ioTimeout,
+                             std::function<void()> headWhole)
+    : sock_(sock), limits_(limits), ioTimeout_(ioTimeout), headWhole_(std::move(headWhole)),
+      deadline_(Clock::now() + ioTimeout)
 {
 }
 
@@ -70,8 +73,10 @@ std::size_t GuardedStream::headBytesAllowed(std::size_t available)
         if (byte != '\n')
             continue;
         // A line of its line end alone ends the headers.
-        if (!inRequestLine_ && lineBytes_ <= 2)
+        if (!inRequestLine_ && lineBytes_ <= 2) {
             head_ = HeadState::Whole;
+            headWhole_();
+        }
         inRequestLine_ = false;
         lineBytes_ = 0;
     }

@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 
 namespace kep {
 
@@ -33,7 +34,10 @@ class GuardedStream final : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
 
-    GuardedStream(socket_t sock, HeadLimits limits, std::chrono::milliseconds ioTimeout);
+    // `headWhole` is called as each request's head has come whole, before
+    // the library parses it.
+    GuardedStream(socket_t sock, HeadLimits limits, std::chrono::milliseconds ioTimeout,
+                  std::function<void()> headWhole);
 
     // A new request: its head must come whole by `deadline`.
     void beginRequest(Clock::time_point deadline);
@@ -56,6 +60,7 @@ private:
     socket_t sock_;
     HeadLimits limits_;
     std::chrono::milliseconds ioTimeout_;
+    std::function<void()> headWhole_;
     Clock::time_point deadline_;
     HeadState head_ = HeadState::Reading;
     bool inRequestLine_ = true;

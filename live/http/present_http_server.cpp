@@ -163,7 +163,6 @@ struct PresentHttpServer::Serving {
     void route(const Request& req, Response& res)
     {
         ServedConnection& connection = GatedServer::current();
-        connection.entry.answering();
         if (req.method != "GET" && req.method != "HEAD") {
             res.status = 405;
             res.set_header("Allow", "GET, HEAD");
