@@ -6,6 +6,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace kep {
@@ -118,6 +119,43 @@ double PageLayout::rowHeight(const std::vector<Column>& columns, const std::vect
     return height + 2 * cellPadding;
 }
 
+double PageLayout::longestWord(const QString& text, Style style) const
+{
+    const QFontMetricsF metrics(fontOf(style), &device_);
+    double widest = 0;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+std::vector<PageLayout::Column> PageLayout::fitted(std::vector<Column> columns,
+                                                   const std::vector<std::vector<QString>>& rows) const
+{
+    // Each column's least width, its text measured in the fonts it is drawn in.
+    std::vector<double> least;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        double widest = longestWord(columns[i].title, Style::TableHead);
+        for (const std::vector<QString>& row : rows)
+            widest = std::max(widest, longestWord(row[i], Style::TableCell));
+        // A point more than measured: the drawn advance rounds on some devices.
+        least.push_back(std::ceil(widest) + 1 + 2 * cellPadding);
+    }
+    double wanted = 0;
+    double slack = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        wanted += std::max(0.0, least[i] - columns[i].width);
+        slack += std::max(0.0, columns[i].width - least[i]);
+    }
+    if (wanted == 0)
+        return columns;
+    // The room the narrow columns need, from the others in proportion to what they can spare.
+    const double share = slack > 0 ? std::min(1.0, wanted / slack) : 0;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i].width = columns[i].width < least[i] ? least[i]
+                                                       : columns[i].width - (columns[i].width - least[i]) * share;
+    return columns;
+}
+
 void PageLayout::rowOf(const std::vector<Column>& columns, const std::vector<QString>& cells, Style style,
                        double height)
 {
@@ -131,13 +169,14 @@ void PageLayout::rowOf(const std::vector<Column>& columns, const std::vector<QSt
     y_ += height;
 }
 
-void PageLayout::table(const std::vector<Column>& columns, const std::vector<std::vector<QString>>& rows,
+void PageLayout::table(const std::vector<Column>& wished, const std::vector<std::vector<QString>>& rows,
                        const QString& none)
 {
     if (rows.empty()) {
         paragraph(none);
         return;
     }
+    const std::vector<Column> columns = fitted(wished, rows);
     const double width = std::accumulate(columns.begin(), columns.end(), 0.0,
                                          [](double sum, const Column& c) { return sum + c.width; });
     std::vector<QString> titles;

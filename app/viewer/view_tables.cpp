@@ -38,7 +38,7 @@ ViewTables::ViewTables(QWidget* parent)
     tabs_->setAccessibleName(QStringLiteral("Tables of the visible range"));
     tabs_->setToolTip(QStringLiteral("Ctrl+Tab and Ctrl+Shift+Tab (or Ctrl+Page Down and Ctrl+Page Up) change the "
                                      "table; arrows move through its cells, Tab leaves it"));
-    addTable(*stops_, "stops", QStringLiteral("Stops"));
+    addTable(*stops_, "stops", QStringLiteral("Stops"), makeScores());
     addTable(*periods_, "periods", QStringLiteral("Warning periods"));
     addTable(*days_, "days", QStringLiteral("Days"));
     addTable(*notes_, "notes", QStringLiteral("Data notes"));
@@ -96,7 +96,21 @@ ViewTables::ViewTables(QWidget* parent)
 
 ViewTables::~ViewTables() = default;
 
-QTableView* ViewTables::addTable(RowsTableModel& model, const char* name, const QString& title)
+QLabel* ViewTables::makeScores()
+{
+    scores_ = new QLabel(this);
+    scores_->setObjectName(QStringLiteral("warningScores"));
+    scores_->setAccessibleName(QStringLiteral("Warning performance"));
+    scores_->setToolTip(QStringLiteral("How well the approach alarm and the detector's levels warned of the stops "
+                                       "of the window, as kep-plot safety scores them"));
+    scores_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Tab reaches it, and a screen reader reads it there.
+    scores_->setFocusPolicy(Qt::StrongFocus);
+    scores_->setWordWrap(true);
+    return scores_;
+}
+
+QTableView* ViewTables::addTable(RowsTableModel& model, const char* name, const QString& title, QWidget* below)
 {
     auto* table = new QTableView(tabs_);
     table->setObjectName(QLatin1String(name));
@@ -122,7 +136,16 @@ QTableView* ViewTables::addTable(RowsTableModel& model, const char* name, const 
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, [this] { copyAsCsv(); });
     table->addAction(copy);
-    tabs_->addTab(table, title);
+    if (!below) {
+        tabs_->addTab(table, title);
+        return table;
+    }
+    auto* page = new QWidget(tabs_);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(table, 1);
+    column->addWidget(below);
+    tabs_->addTab(page, title);
     return table;
 }
 
@@ -143,14 +166,20 @@ void ViewTables::setReach(TimeRange visible)
 
 QTableView* ViewTables::currentTable() const
 {
-    return qobject_cast<QTableView*>(tabs_->currentWidget());
+    // A tab is its table, or a page with its table and what is below it.
+    QWidget* page = tabs_->currentWidget();
+    if (auto* table = qobject_cast<QTableView*>(page))
+        return table;
+    return page->findChild<QTableView*>();
 }
 
 void ViewTables::showTables(const RangeTables& tables, const QStringList& notes)
 {
     tables_ = tables;
-    showStops(*stops_, tables.safety.episodes, tables.range);
-    showPeriods(*periods_, tables.safety.periods);
+    showStops(*stops_, tables.record.log.episodes, tables.range);
+    showPeriods(*periods_, tables.record.log.periods);
+    const std::vector<QString> scores = scoreLines(tables.record.performance);
+    showSpokenText(*scores_, QStringList(scores.begin(), scores.end()).join(u'\n'));
     showDays(*days_, tables.report ? &*tables.report : nullptr, tables.range);
     showNotes(*notes_, notes);
     showDetail();
@@ -161,6 +190,7 @@ void ViewTables::clearTables(const QStringList& notes)
     tables_.reset();
     showStops(*stops_, {}, {});
     showPeriods(*periods_, {});
+    showSpokenText(*scores_, QString());
     showDays(*days_, nullptr, {});
     showNotes(*notes_, notes);
     showDetail();
