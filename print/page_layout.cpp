@@ -131,12 +131,14 @@ double PageLayout::longestWord(const QString& text, Style style) const
 std::vector<PageLayout::Column> PageLayout::fitted(std::vector<Column> columns,
                                                    const std::vector<std::vector<QString>>& rows) const
 {
-    // Each column's least width, its text measured in the fonts it is drawn in.
+    // Each column's least width, its text measured in the fonts it is drawn
+    // in: a title may wrap between its words, a cell stays on one line.
+    const QFontMetricsF cellMetrics(fontOf(Style::TableCell), &device_);
     std::vector<double> least;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         double widest = longestWord(columns[i].title, Style::TableHead);
         for (const std::vector<QString>& row : rows)
-            widest = std::max(widest, longestWord(row[i], Style::TableCell));
+            widest = std::max(widest, cellMetrics.horizontalAdvance(row[i]));
         // A point more than measured: the drawn advance rounds on some devices.
         least.push_back(std::ceil(widest) + 1 + 2 * cellPadding);
     }

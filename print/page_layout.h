@@ -24,7 +24,7 @@ public:
 
     struct Column {
         QString title;
-        double width = 0;  // points, as wished: widened to its longest word, which cannot wrap
+        double width = 0;  // points, as wished: widened to its widest cell or title word
         bool right = false;  // aligned right, as numbers are
     };
 
@@ -42,8 +42,8 @@ public:
     // Label and value pairs, the labels in a column of their own.
     void facts(const std::vector<std::pair<QString, QString>>& pairs);
     // A table of `rows` (as many cells as `columns` each); `none` alone when
-    // there is no row. A column narrower than a word of its title or cells
-    // is widened to it, at the cost of the columns that can spare it.
+    // there is no row. A column narrower than a word of its title or one of
+    // its cells is widened to it, at the cost of the columns that can spare it.
     void table(const std::vector<Column>& columns, const std::vector<std::vector<QString>>& rows, const QString& none);
     // Labels each followed by a line to write on, of the width given in points, side by side.
     void writingLine(const std::vector<std::pair<QString, double>>& fields);
@@ -83,7 +83,7 @@ private:
     // The width of the longest word of `text`, which a cell cannot wrap, in points.
     double longestWord(const QString& text, Style style) const;
     // `columns` each at least as wide as the longest word of its title and
-    // cells, the room for that taken from the columns wider than they need.
+    // its widest cell, the room for that taken from the columns wider than they need.
     std::vector<Column> fitted(std::vector<Column> columns, const std::vector<std::vector<QString>>& rows) const;
 
     QPaintDevice& device_;

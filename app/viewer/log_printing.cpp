@@ -54,7 +54,8 @@ QString LogPrinting::printTo(const QString& path, const RangeTables& tables, con
         return *clash;
     try {
         const QByteArray pdf = safetyLogPdf(tables.record, Ilocval);
-        replaceFile(path, QStringLiteral("the safety log PDF"), std::string_view(pdf.constData(), std::size_t(pdf.size())));
+        replaceFile(path, QStringLiteral("the safety log PDF"),
+                    std::string_view(pdf.constData(), std::size_t(pdf.size())));
     } catch (const std::exception& failure) {
         return QString::fromStdString(failure.what());
     }

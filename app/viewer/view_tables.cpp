@@ -38,7 +38,7 @@ ViewTables::ViewTables(QWidget* parent)
     tabs_->setAccessibleName(QStringLiteral("Tables of the visible range"));
     tabs_->setToolTip(QStringLiteral("Ctrl+Tab and Ctrl+Shift+Tab (or Ctrl+Page Down and Ctrl+Page Up) change the "
                                      "table; arrows move through its cells, Tab leaves it"));
-    addTable(*stops_, "stops", QStringLiteral("Stops"), makeScores());
+    stopsView_ = addTable(*stops_, "stops", QStringLiteral("Stops"));
     addTable(*periods_, "periods", QStringLiteral("Warning periods"));
     addTable(*days_, "days", QStringLiteral("Days"));
     addTable(*notes_, "notes", QStringLiteral("Data notes"));
@@ -55,6 +55,9 @@ ViewTables::ViewTables(QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, [this, step = step] { turnTab(step); });
     }
     column->addWidget(tabs_, 1);
+    // Under the stops' table while it is shown.
+    column->addWidget(makeScores());
+    connect(tabs_, &QTabWidget::currentChanged, scores_, [this] { scores_->setVisible(currentTable() == stopsView_); });
 
     detail_ = new QLabel(this);
     detail_->setObjectName(QStringLiteral("rowDetail"));
@@ -110,7 +113,7 @@ QLabel* ViewTables::makeScores()
     return scores_;
 }
 
-QTableView* ViewTables::addTable(RowsTableModel& model, const char* name, const QString& title, QWidget* below)
+QTableView* ViewTables::addTable(RowsTableModel& model, const char* name, const QString& title)
 {
     auto* table = new QTableView(tabs_);
     table->setObjectName(QLatin1String(name));
@@ -136,16 +139,7 @@ QTableView* ViewTables::addTable(RowsTableModel& model, const char* name, const 
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, [this] { copyAsCsv(); });
     table->addAction(copy);
-    if (!below) {
-        tabs_->addTab(table, title);
-        return table;
-    }
-    auto* page = new QWidget(tabs_);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(table, 1);
-    column->addWidget(below);
-    tabs_->addTab(page, title);
+    tabs_->addTab(table, title);
     return table;
 }
 
@@ -166,11 +160,7 @@ void ViewTables::setReach(TimeRange visible)
 
 QTableView* ViewTables::currentTable() const
 {
-    // A tab is its table, or a page with its table and what is below it.
-    QWidget* page = tabs_->currentWidget();
-    if (auto* table = qobject_cast<QTableView*>(page))
-        return table;
-    return page->findChild<QTableView*>();
+    return qobject_cast<QTableView*>(tabs_->currentWidget());
 }
 
 void ViewTables::showTables(const RangeTables& tables, const QStringList& notes)

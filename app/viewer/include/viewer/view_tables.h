@@ -57,8 +57,7 @@ signals:
     void rowTimeAsked(kep::TimeWindow span);
 
 private:
-    // The tab of `model`'s table, with `below` beneath it when given.
-    QTableView* addTable(RowsTableModel& model, const char* name, const QString& title, QWidget* below = nullptr);
+    QTableView* addTable(RowsTableModel& model, const char* name, const QString& title);
     QLabel* makeScores();
     QTableView* currentTable() const;
     // The tab `step` tabs on (negative: back), round the ends; the focus goes with it from a table.
@@ -70,7 +69,8 @@ private:
     std::unique_ptr<RowsTableModel> days_;
     std::unique_ptr<RowsTableModel> notes_;
     QTabWidget* tabs_ = nullptr;
-    QLabel* scores_ = nullptr;  // the warning-performance lines of the window, under the stops
+    QTableView* stopsView_ = nullptr;
+    QLabel* scores_ = nullptr;  // the warning-performance lines of the window, under the stops' tab
     QLabel* detail_ = nullptr;
     QCheckBox* onlyReached_ = nullptr;
     std::optional<RangeTables> tables_;
