@@ -132,15 +132,22 @@ std::vector<PageLayout::Column> PageLayout::fitted(std::vector<Column> columns,
                                                    const std::vector<std::vector<QString>>& rows) const
 {
     // Each column's least width, its text measured in the fonts it is drawn
-    // in: a title may wrap between its words, a cell stays on one line.
+    // in: a cell stays on one line, a title on as many as at the width
+    // wished, or more where a word of it is wider than that.
     const QFontMetricsF cellMetrics(fontOf(Style::TableCell), &device_);
     std::vector<double> least;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        double widest = longestWord(columns[i].title, Style::TableHead);
-        for (const std::vector<QString>& row : rows)
-            widest = std::max(widest, cellMetrics.horizontalAdvance(row[i]));
+        const QString& title = columns[i].title;
         // A point more than measured: the drawn advance rounds on some devices.
-        least.push_back(std::ceil(widest) + 1 + 2 * cellPadding);
+        double unbroken = std::ceil(longestWord(title, Style::TableHead)) + 1;
+        for (const std::vector<QString>& row : rows)
+            unbroken = std::max(unbroken, std::ceil(cellMetrics.horizontalAdvance(row[i])) + 1);
+        // The title's width as Qt wraps it, from the width wished down while it takes no more lines.
+        double titled = std::max(unbroken, columns[i].width - 2 * cellPadding);
+        const double lines = heightOf(title, Style::TableHead, titled, wrapping);
+        while (titled - 1 >= unbroken && heightOf(title, Style::TableHead, titled - 1, wrapping) <= lines)
+            titled -= 1;
+        least.push_back(titled + 2 * cellPadding);
     }
     double wanted = 0;
     double slack = 0;

@@ -82,8 +82,9 @@ private:
     double rowHeight(const std::vector<Column>& columns, const std::vector<QString>& cells, Style style) const;
     // The width of the longest word of `text`, which a cell cannot wrap, in points.
     double longestWord(const QString& text, Style style) const;
-    // `columns` each at least as wide as the longest word of its title and
-    // its widest cell, the room for that taken from the columns wider than they need.
+    // `columns` each at least as wide as its widest cell and its title's
+    // longest word, its title in no more lines than at the width wished, the
+    // room for that taken from the columns wider than they need.
     std::vector<Column> fitted(std::vector<Column> columns, const std::vector<std::vector<QString>>& rows) const;
 
     QPaintDevice& device_;
