@@ -189,14 +189,14 @@ ColumnSet columnsOf(ActionKind kind)
 
 // Where the readings of a window starting at `t_start` start: the report and
 // the safety log read the wait before it too, so that a stop already running
-// at the window's start is seen whole; the safety log also what its tracks
-// and leads need.
+// at the window's start is seen whole; the safety log, and the storm viewer
+// that scores the warnings as it does, also what its tracks and leads need.
 std::function<Instant(Instant)> readingFromOf(ActionKind kind, const OptionsSource& options)
 {
     if (kind != ActionKind::Report && kind != ActionKind::Safety && kind != ActionKind::View)
         return [](Instant t_start) { return t_start; };
     // The safety log's record also reads the track's period and the lead hour before it.
-    if (kind == ActionKind::Safety)
+    if (kind == ActionKind::Safety || kind == ActionKind::View)
         return [options](Instant t_start) {
             const PlotOptions chosen = *options();
             return recordReadingStart(t_start, chosen.safety, chosen.track);

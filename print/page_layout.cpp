@@ -6,6 +6,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace kep {
@@ -118,6 +119,52 @@ double PageLayout::rowHeight(const std::vector<Column>& columns, const std::vect
     return height + 2 * cellPadding;
 }
 
+double PageLayout::longestWord(const QString& text, Style style) const
+{
+    const QFontMetricsF metrics(fontOf(style), &device_);
+    double widest = 0;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+std::vector<PageLayout::Column> PageLayout::fitted(std::vector<Column> columns,
+                                                   const std::vector<std::vector<QString>>& rows) const
+{
+    // Each column's least width, its text measured in the fonts it is drawn
+    // in: a cell stays on one line, a title on as many as at the width
+    // wished, or more where a word of it is wider than that.
+    const QFontMetricsF cellMetrics(fontOf(Style::TableCell), &device_);
+    std::vector<double> least;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QString& title = columns[i].title;
+        // A point more than measured: the drawn advance rounds on some devices.
+        double unbroken = std::ceil(longestWord(title, Style::TableHead)) + 1;
+        for (const std::vector<QString>& row : rows)
+            unbroken = std::max(unbroken, std::ceil(cellMetrics.horizontalAdvance(row[i])) + 1);
+        // The title's width as Qt wraps it, from the width wished down while it takes no more lines.
+        double titled = std::max(unbroken, columns[i].width - 2 * cellPadding);
+        const double lines = heightOf(title, Style::TableHead, titled, wrapping);
+        while (titled - 1 >= unbroken && heightOf(title, Style::TableHead, titled - 1, wrapping) <= lines)
+            titled -= 1;
+        least.push_back(titled + 2 * cellPadding);
+    }
+    double wanted = 0;
+    double slack = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        wanted += std::max(0.0, least[i] - columns[i].width);
+        slack += std::max(0.0, columns[i].width - least[i]);
+    }
+    if (wanted == 0)
+        return columns;
+    // The room the narrow columns need, from the others in proportion to what they can spare.
+    const double share = slack > 0 ? std::min(1.0, wanted / slack) : 0;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i].width = columns[i].width < least[i] ? least[i]
+                                                       : columns[i].width - (columns[i].width - least[i]) * share;
+    return columns;
+}
+
 void PageLayout::rowOf(const std::vector<Column>& columns, const std::vector<QString>& cells, Style style,
                        double height)
 {
@@ -131,13 +178,14 @@ void PageLayout::rowOf(const std::vector<Column>& columns, const std::vector<QSt
     y_ += height;
 }
 
-void PageLayout::table(const std::vector<Column>& columns, const std::vector<std::vector<QString>>& rows,
+void PageLayout::table(const std::vector<Column>& wished, const std::vector<std::vector<QString>>& rows,
                        const QString& none)
 {
     if (rows.empty()) {
         paragraph(none);
         return;
     }
+    const std::vector<Column> columns = fitted(wished, rows);
     const double width = std::accumulate(columns.begin(), columns.end(), 0.0,
                                          [](double sum, const Column& c) { return sum + c.width; });
     std::vector<QString> titles;

@@ -24,7 +24,7 @@ public:
 
     struct Column {
         QString title;
-        double width = 0;  // points
+        double width = 0;  // points, as wished: widened to its widest cell or title word
         bool right = false;  // aligned right, as numbers are
     };
 
@@ -41,7 +41,9 @@ public:
     void paragraph(const QString& text, Style style = Style::Body);
     // Label and value pairs, the labels in a column of their own.
     void facts(const std::vector<std::pair<QString, QString>>& pairs);
-    // A table of `rows` (as many cells as `columns` each); `none` alone when there is no row.
+    // A table of `rows` (as many cells as `columns` each); `none` alone when
+    // there is no row. A column narrower than a word of its title or one of
+    // its cells is widened to it, at the cost of the columns that can spare it.
     void table(const std::vector<Column>& columns, const std::vector<std::vector<QString>>& rows, const QString& none);
     // Labels each followed by a line to write on, of the width given in points, side by side.
     void writingLine(const std::vector<std::pair<QString, double>>& fields);
@@ -78,6 +80,12 @@ private:
     void put(const QRectF& box, const QString& text, Style style, int flags);
     void rowOf(const std::vector<Column>& columns, const std::vector<QString>& cells, Style style, double height);
     double rowHeight(const std::vector<Column>& columns, const std::vector<QString>& cells, Style style) const;
+    // The width of the longest word of `text`, which a cell cannot wrap, in points.
+    double longestWord(const QString& text, Style style) const;
+    // `columns` each at least as wide as its widest cell and its title's
+    // longest word, its title in no more lines than at the width wished, the
+    // room for that taken from the columns wider than they need.
+    std::vector<Column> fitted(std::vector<Column> columns, const std::vector<std::vector<QString>>& rows) const;
 
     QPaintDevice& device_;
     std::vector<Page> pages_;

@@ -73,7 +73,7 @@ QString csvLine(const std::vector<std::string>& cells)
 
 RangeTables countRangeTables(const ArchiveSeries& readings, TimeRange range, const SafetyRule& rule)
 {
-    RangeTables tables{range, safetyLog(readings, range.from, range.to, rule), std::nullopt};
+    RangeTables tables{range, safetyRecord(readings, range.from, range.to, rule, TrackRule{}), std::nullopt};
     tables.report = countStorm(readings, range.from, range.to, rule);
     return tables;
 }
@@ -81,7 +81,7 @@ RangeTables countRangeTables(const ArchiveSeries& readings, TimeRange range, con
 std::vector<TimeWindow> stopSpans(const RangeTables& tables)
 {
     std::vector<TimeWindow> spans;
-    for (const StopEpisode& episode : tables.safety.episodes)
+    for (const StopEpisode& episode : tables.record.log.episodes)
         spans.push_back({episode.start, episode.allClear.value_or(tables.range.to)});
     return spans;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/storm_viewer.h"
 
+#include "storm_viewer_shown.h"
+
 #include "viewer/reading_text.h"
 #include "viewer/spoken_text.h"
 
@@ -17,27 +19,14 @@
 #include <QSplitter>
 #include <QSignalBlocker>
 
-#include <cmath>
-
 namespace kep {
 
 namespace {
 
 const QString viewerTitle = QStringLiteral("KEP-5XX Storm Viewer");
 const QString readingForView = QStringLiteral("Reading the archive with every column for this view...");
-// How far either side of the pointer the line under the views looks for flashes, in screen pixels.
-constexpr double readoutReachPixels = 3;
 
 } // namespace
-
-// The readings shown and what the views look up in them.
-struct StormViewer::Shown {
-    SharedSeries series;
-    ColumnSet columns = ColumnSet::All;
-    TimeRange window;
-    QStringList notes;
-    std::unique_ptr<ReadingsByTime> byTime;
-};
 
 StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Window), setup_(std::move(setup)), group_(work_), counter_(work_), follow_(work_)
@@ -73,6 +62,7 @@ void StormViewer::connectParts()
             read_->cancel();
     });
     connect(form_.saveView, &QPushButton::clicked, this, qOverload<>(&StormViewer::saveView));
+    connect(form_.printLog, &QPushButton::clicked, this, &StormViewer::tellPrinted);
     connect(form_.helpButton, &QPushButton::clicked, this, [this] { setHelpShown(true); });
     connect(&group_, &ViewGroup::drawingFailed, this, &StormViewer::tell);
     connect(form_.thresholds, &QCheckBox::toggled, this, &StormViewer::redrawFlashes);
@@ -102,6 +92,7 @@ void StormViewer::connectParts()
     connect(&follow_, &FollowController::roundShown, this, &StormViewer::followRoundShown);
 
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, qOverload<>(&StormViewer::saveView));
+    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this, &StormViewer::tellPrinted);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { setHelpShown(!helpShown()); });
 }
@@ -360,77 +351,6 @@ void StormViewer::tablesCounted(const RangeTables& tables)
     for (ChartView* view : {form_.warnings, form_.flashes})
         view->shadeTimes(stops);
     emit tablesShown();
-}
-
-void StormViewer::showReadout()
-{
-    const std::optional<Instant> t = range_.pointer();
-    if (!t || !shown_) {
-        showSpokenText(*form_.readout,
-                       QStringLiteral("Rest the pointer on a time view, or press [ or ] there, for the readings at a time."));
-        return;
-    }
-    ChartView& measured = form_.flashes->hasChart() ? *form_.flashes : *form_.warnings;
-    const auto reach = static_cast<std::int64_t>(std::ceil(measured.secondsPerPixel() * readoutReachPixels));
-    const QString text = shown_->byTime->textAt(*t, std::max<std::int64_t>(reach, 1));
-    showSpokenText(*form_.readout, text);
-    // The time view the keys move the crosshair on tells it too, where a screen reader is.
-    for (ChartView* view : {form_.warnings, form_.flashes})
-        if (view->hasFocus())
-            describeAccessibly(*view, text);
-}
-
-void StormViewer::stepCursor(int direction, bool large)
-{
-    if (!shown_)
-        return;
-    const TimeRange shown = range_.shown();
-    const TimeRange window = range_.window();
-    // From the crosshair, or from the edge of the view it moves in from.
-    const Instant at =
-        range_.pointer().value_or(Instant{direction > 0 ? shown.from.seconds - 1 : shown.to.seconds + 1});
-    const std::int64_t jump = large ? std::max<std::int64_t>(shown.seconds() / 10, 1) - 1 : 0;
-    const std::optional<Instant> next = shown_->byTime->readingNext(Instant{at.seconds + direction * jump}, direction);
-    if (!next || *next < window.from || *next > window.to)
-        return;
-    // A reading beyond the view brings the view along, centred on it.
-    if (*next < shown.from || *next > shown.to)
-        range_.show({Instant{next->seconds - shown.seconds() / 2}, Instant{next->seconds - shown.seconds() / 2 + shown.seconds()}});
-    range_.setPointer(*next);
-}
-
-void StormViewer::showSpan(TimeWindow span)
-{
-    const std::int64_t margin = std::max<std::int64_t>((span.t_end.seconds - span.t_start.seconds) / 10, 60);
-    range_.show({Instant{span.t_start.seconds - margin}, Instant{span.t_end.seconds + margin}});
-    range_.setPointer(span.t_start);
-}
-
-void StormViewer::saveView()
-{
-    if (const std::optional<ViewSaveChoice> choice = saving_.askView(this, range_.shown().from))
-        tell(saveView(*choice));
-}
-
-QString StormViewer::saveView(const ViewSaveChoice& choice)
-{
-    const ViewCharts charts{form_.warnings->chart(), form_.flashes->chart(), form_.map->chart()};
-    const QString told = saving_.saveView(choice, charts, archiveFolders());
-    // Drawing the file laid the charts out at its page: the views lay them out at their size again.
-    for (ChartView* view : {form_.warnings, form_.flashes, form_.map})
-        view->update();
-    return told;
-}
-
-QString StormViewer::saveReport()
-{
-    return saving_.saveReport(this, form_.tables->tables(), archiveFolders());
-}
-
-QStringList StormViewer::archiveFolders() const
-{
-    // The folder shown, and the one about to be.
-    return {kept_.folder, form_.chooser->folder()};
 }
 
 void StormViewer::growWindow(SharedSeries readings, Instant newEnd)

@@ -137,7 +137,7 @@ QString ViewSaving::saveReport(QWidget* parent, const std::optional<RangeTables>
             return *clash;
     try {
         writeStormReportFile(*tables->report, stormReportPath(folder, from));
-        writeSafetyLogFiles(tables->safety, folder, from);
+        writeSafetyLogFiles(tables->record.log, folder, from);
     } catch (const std::exception& failure) {
         return QString::fromStdString(failure.what());
     }

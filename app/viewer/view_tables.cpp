@@ -38,7 +38,7 @@ ViewTables::ViewTables(QWidget* parent)
     tabs_->setAccessibleName(QStringLiteral("Tables of the visible range"));
     tabs_->setToolTip(QStringLiteral("Ctrl+Tab and Ctrl+Shift+Tab (or Ctrl+Page Down and Ctrl+Page Up) change the "
                                      "table; arrows move through its cells, Tab leaves it"));
-    addTable(*stops_, "stops", QStringLiteral("Stops"));
+    stopsView_ = addTable(*stops_, "stops", QStringLiteral("Stops"));
     addTable(*periods_, "periods", QStringLiteral("Warning periods"));
     addTable(*days_, "days", QStringLiteral("Days"));
     addTable(*notes_, "notes", QStringLiteral("Data notes"));
@@ -55,6 +55,9 @@ ViewTables::ViewTables(QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, [this, step = step] { turnTab(step); });
     }
     column->addWidget(tabs_, 1);
+    // Under the stops' table while it is shown.
+    column->addWidget(makeScores());
+    connect(tabs_, &QTabWidget::currentChanged, scores_, [this] { scores_->setVisible(currentTable() == stopsView_); });
 
     detail_ = new QLabel(this);
     detail_->setObjectName(QStringLiteral("rowDetail"));
@@ -95,6 +98,20 @@ ViewTables::ViewTables(QWidget* parent)
 }
 
 ViewTables::~ViewTables() = default;
+
+QLabel* ViewTables::makeScores()
+{
+    scores_ = new QLabel(this);
+    scores_->setObjectName(QStringLiteral("warningScores"));
+    scores_->setAccessibleName(QStringLiteral("Warning performance"));
+    scores_->setToolTip(QStringLiteral("How well the approach alarm and the detector's levels warned of the stops "
+                                       "of the window, as kep-plot safety scores them"));
+    scores_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Tab reaches it, and a screen reader reads it there.
+    scores_->setFocusPolicy(Qt::StrongFocus);
+    scores_->setWordWrap(true);
+    return scores_;
+}
 
 QTableView* ViewTables::addTable(RowsTableModel& model, const char* name, const QString& title)
 {
@@ -149,8 +166,10 @@ QTableView* ViewTables::currentTable() const
 void ViewTables::showTables(const RangeTables& tables, const QStringList& notes)
 {
     tables_ = tables;
-    showStops(*stops_, tables.safety.episodes, tables.range);
-    showPeriods(*periods_, tables.safety.periods);
+    showStops(*stops_, tables.record.log.episodes, tables.range);
+    showPeriods(*periods_, tables.record.log.periods);
+    const std::vector<QString> scores = scoreLines(tables.record.performance);
+    showSpokenText(*scores_, QStringList(scores.begin(), scores.end()).join(u'\n'));
     showDays(*days_, tables.report ? &*tables.report : nullptr, tables.range);
     showNotes(*notes_, notes);
     showDetail();
@@ -161,6 +180,7 @@ void ViewTables::clearTables(const QStringList& notes)
     tables_.reset();
     showStops(*stops_, {}, {});
     showPeriods(*periods_, {});
+    showSpokenText(*scores_, QString());
     showDays(*days_, nullptr, {});
     showNotes(*notes_, notes);
     showDetail();

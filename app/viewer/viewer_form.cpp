@@ -230,6 +230,8 @@ QLayout* ViewerForm::makeBottomRow(QWidget* window)
     bottom->addWidget(follow);
     saveView = addButton(bottom, window, "saveView", QStringLiteral("Save &view..."), QStringLiteral("Save view"),
                          QStringLiteral("Save one view, or all three on one page, as PNG or PDF (Ctrl+S)"));
+    printLog = addButton(bottom, window, "printLog", QStringLiteral("&Print log..."), QStringLiteral("Print log"),
+                         QStringLiteral("Write the safety log of the window as a PDF to print, A4 (Ctrl+P)"));
     helpButton = addButton(bottom, window, "helpButton", QStringLiteral("Help"), QStringLiteral("Help"),
                            QStringLiteral("The mouse and the keys of the viewer (F1)"));
     message = new QLabel(window);

@@ -2,12 +2,12 @@
 #include "viewer/window_chooser.h"
 
 #include "viewer/calendar_days.h"
+#include "viewer/calendar_marks.h"
 #include "viewer/minute_text.h"
 #include "viewer/spoken_text.h"
 
 #include "actions/local_clock.h"
 #include "actions/relative_window.h"
-#include "archive/selection.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -21,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,21 +28,6 @@
 namespace kep {
 
 namespace {
-
-// A range longer than this many days is highlighted only at its ends.
-constexpr std::int64_t longestHighlight = 1000;
-
-QDate dateOfDay(std::int64_t day)
-{
-    const CalendarTime c = calendarOf(Instant{day * secondsPerDay});
-    return QDate(c.year, c.month, c.day);
-}
-
-std::optional<std::int64_t> dayOfDate(QDate date)
-{
-    const auto midnight = instantOf({date.year(), date.month(), date.day(), 0, 0, 0});
-    return midnight ? std::optional(dayNumberOf(*midnight)) : std::nullopt;
-}
 
 // A field of one end of the window, typed as "2014-03-06 14:00"; Enter shows the window.
 QLineEdit* minuteField(QWidget* parent, const char* name, const QString& accessibleName)
@@ -55,12 +39,6 @@ QLineEdit* minuteField(QWidget* parent, const char* name, const QString& accessi
     field->setMaxLength(16);
     field->setToolTip(accessibleName + QStringLiteral(", to the minute, typed as 2014-03-06 14:00; Enter shows the window"));
     return field;
-}
-
-// "Thursday 6 March 2014", in the words of the viewer's other texts.
-QString dayName(QDate date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dddd d MMMM yyyy"));
 }
 
 // Remembers the keyboard modifiers of the calendar's last key press or
@@ -237,17 +215,7 @@ void WindowChooser::setFolderMarks(const QString& folder)
 {
     if (folder_->text() != folder)
         folder_->setText(folder);
-    daysWithFiles_.clear();
-    try {
-        const Candidates candidates = scanCandidates(folder + u'/');
-        for (const QString& key : candidates.keyTexts) {
-            const QDate date(2000 + key.left(2).toInt(), key.mid(2, 2).toInt(), key.mid(4, 2).toInt());
-            if (key.size() == 6 && date.isValid())
-                daysWithFiles_.insert(*dayOfDate(date));
-        }
-    } catch (const std::exception&) {
-        // A folder that cannot be listed marks no day; reading it says why.
-    }
+    daysWithFiles_ = daysOfDayFiles(folder);
     showMonthOfFiles();
     markDays();
 }
@@ -396,37 +364,7 @@ void WindowChooser::showMonthOfFiles()
 
 void WindowChooser::markDays()
 {
-    calendar_->setDateTextFormat(QDate(), QTextCharFormat());
-    QTextCharFormat withFile;
-    withFile.setFontWeight(QFont::Bold);
-    withFile.setForeground(QColor(0x00, 0x60, 0x20));
-    for (const std::int64_t day : daysWithFiles_)
-        calendar_->setDateTextFormat(dateOfDay(day), withFile);
-    // The days the window touches.
-    const TimeWindow shown = window();
-    const bool some = shown.t_start < shown.t_end;
-    const std::int64_t first = dayNumberOf(shown.t_start);
-    const std::int64_t last = some ? dayNumberOf(Instant{shown.t_end.seconds - 1}) : first - 1;
-    for (std::int64_t day = first; day <= last; ++day) {
-        if (last - first > longestHighlight && day != first && day != last)
-            continue;
-        QTextCharFormat inWindow = calendar_->dateTextFormat(dateOfDay(day));
-        inWindow.setBackground(QColor(0xCC, 0xE0, 0xFF));
-        calendar_->setDateTextFormat(dateOfDay(day), inWindow);
-    }
-    // Every day of the page tells in words what the bold and the colour show.
-    const QDate firstOfMonth(calendar_->yearShown(), calendar_->monthShown(), 1);
-    for (int offset = -7; offset < 42; ++offset) {
-        const QDate date = firstOfMonth.addDays(offset);
-        const std::optional<std::int64_t> day = dayOfDate(date);
-        if (!day)
-            continue;
-        QTextCharFormat told = calendar_->dateTextFormat(date);
-        told.setToolTip(dayName(date) + (daysWithFiles_.contains(*day) ? QStringLiteral(": a day file")
-                                                                        : QStringLiteral(": no day file"))
-                        + (*day >= first && *day <= last ? QStringLiteral(", in the window") : QString()));
-        calendar_->setDateTextFormat(date, told);
-    }
+    markCalendarDays(*calendar_, daysWithFiles_, window());
 }
 
 } // namespace kep

@@ -286,7 +286,7 @@ protected:
                                           + formatInstant(window.to, "%d/%m/%Y %H:%M:%S") + QStringLiteral(": ")
                                           + QString::number(readings) + QStringLiteral(" readings"));
         ASSERT_TRUE(tablesOfRound());
-        const std::vector<StopEpisode>& stops = viewer_->tables().tables()->safety.episodes;
+        const std::vector<StopEpisode>& stops = viewer_->tables().tables()->record.log.episodes;
         ASSERT_EQ(stops.size(), 1u);
         EXPECT_EQ(stops[0].closeFlashes, closeFlashes);
         EXPECT_EQ(stops[0].lastCloseFlash, lastClose);
@@ -492,7 +492,7 @@ TEST_F(FollowTest, TheViewerAndTheWatchAgreeAtEveryRoundByTheSitesRule)
         {"clear", "12:43:00", ""},
     };
     EXPECT_EQ(changes, expected);
-    EXPECT_EQ(viewer_->tables().tables()->safety.episodes.front().closeFlashes, 2);
+    EXPECT_EQ(viewer_->tables().tables()->record.log.episodes.front().closeFlashes, 2);
 }
 
 // Follow's rounds without a window: the first at once, one at a time, each

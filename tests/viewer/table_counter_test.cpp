@@ -51,8 +51,8 @@ protected:
         const ArchiveSeries counted = bothColumnSetsOf(readings);
         const SafetyLog log = safetyLog(counted, range.from, range.to, rule);
         EXPECT_EQ(tables.range, range);
-        EXPECT_EQ(tables.safety.episodes, log.episodes);
-        EXPECT_EQ(tables.safety.periods, log.periods);
+        EXPECT_EQ(tables.record.log.episodes, log.episodes);
+        EXPECT_EQ(tables.record.log.periods, log.periods);
         ASSERT_TRUE(tables.report.has_value());
         const StormReport report = countStorm(counted, range.from, range.to, rule);
         ASSERT_EQ(tables.report->dayCount(), report.dayCount());
@@ -87,7 +87,7 @@ TEST_F(TableCounterTest, OfCountsAskedInARowOnlyTheLatestComesBack)
     EXPECT_TRUE(failed_.isEmpty()) << failed_.join(u' ').toStdString();
     expectTheLibrariesTables(counted_[0], *readings_, afterStorm);
     expectTheLibrariesTables(counted_[1], *readings_, storm);
-    EXPECT_EQ(counted_[1].safety.episodes.size(), 1u);
+    EXPECT_EQ(counted_[1].record.log.episodes.size(), 1u);
 }
 
 TEST_F(TableCounterTest, WhatEveryCountStartsFromIsMadeOncePerReadings)

@@ -18,7 +18,7 @@ struct ViewerControl {
     const char* keys;
 };
 
-inline constexpr std::array<ViewerControl, 22> viewerControls{{
+inline constexpr std::array<ViewerControl, 23> viewerControls{{
     {"Zoom the time axis", "Wheel on a view, around the pointer", "+ and - on a view"},
     {"Pan the time axis", "Drag on a time view", "Left and Right on a view"},
     {"Zoom the distance axis", "Ctrl+wheel on the flash distances", "Up and Down on the flash distances"},
@@ -41,6 +41,7 @@ inline constexpr std::array<ViewerControl, 22> viewerControls{{
     {"Copy rows as CSV", "Copy as CSV", "Ctrl+C in a table, Alt+O"},
     {"Save the tables' report", "Save report...", "Alt+R"},
     {"Save a view, or all three", "Save view...", "Ctrl+S"},
+    {"Print the window's safety log as a PDF", "Print log...", "Ctrl+P"},
     {"This help", "Help", "F1; Esc or F1 closes it"},
 }};
 

@@ -8,6 +8,7 @@
 #include "archive/archive_series.h"
 #include "report/storm_report.h"
 #include "safety/safety_log.h"
+#include "safety/safety_record.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -21,16 +22,17 @@
 
 namespace kep {
 
-// The stop episodes, warning periods and report days of one range.
+// The stop episodes, warning periods and report days of one range, and
+// the rest of the site's record of it: how well the warnings warned, the gaps.
 struct RangeTables {
     TimeRange range;
-    SafetyLog safety;
+    SafetyRecord record;  // the track's rule at its defaults
     std::optional<StormReport> report;
 };
 
 // Counts the tables of `range` from `readings`, read with every column from
-// the safety rule's wait before the window's start. Throws Failure as the
-// libraries do.
+// recordReadingStart before the window's start (less before it leaves the
+// leads and the tracks there out). Throws Failure as the libraries do.
 RangeTables countRangeTables(const ArchiveSeries& readings, TimeRange range, const SafetyRule& rule);
 
 // The stop episodes of `tables` as the time views shade them: from each

@@ -9,12 +9,15 @@
 // (Follow), with the present in a status strip. The window holds the
 // widgets and wires them to its parts: the views drawn together
 // (view_group.h), the table counter (table_counter.h), Follow
-// (follow_controller.h) and saving (view_saving.h), whose steps off the
-// window's thread all go through one BackgroundWork.
+// (follow_controller.h), saving (view_saving.h) and printing
+// (log_printing.h), whose steps off the window's thread all go through one
+// BackgroundWork. Its outputs are in storm_viewer_outputs.cpp, the line
+// under the pointer and the crosshair's keys in storm_viewer_cursor.cpp.
 
 #include "viewer/background_work.h"
 #include "viewer/chart_view.h"
 #include "viewer/follow_controller.h"
+#include "viewer/log_printing.h"
 #include "viewer/table_counter.h"
 #include "viewer/view_group.h"
 #include "viewer/view_saving.h"
@@ -99,6 +102,7 @@ public:
     ViewTables& tables() { return *form_.tables; }
     WindowChooser& chooser() { return *form_.chooser; }
     ViewSaving& saving() { return saving_; }
+    LogPrinting& printing() { return printing_; }
     // The read running now; none between reads.
     WindowRead* reading() const { return read_; }
     QString message() const;
@@ -111,6 +115,9 @@ public:
     // "Save report...": the three CSV files of the tables shown; returns the
     // message it leaves, empty when cancelled.
     QString saveReport();
+    // "Print log...": the safety log PDF of the window shown; returns the
+    // message it leaves, empty when cancelled.
+    QString printLog();
     void setHelpShown(bool shown) { form_.help->setShown(shown); }
     bool helpShown() const { return form_.help->isVisible(); }
 
@@ -162,6 +169,8 @@ private:
     // The archive folders no saved file may land on (output/output_guard.h).
     QStringList archiveFolders() const;
     void keepSettings();
+    // printLog(), its message on the message line.
+    void tellPrinted();
     void tell(const QString& text);
 
     ViewerSetup setup_;
@@ -172,6 +181,7 @@ private:
     TableCounter counter_;
     FollowController follow_;
     ViewSaving saving_;
+    LogPrinting printing_;
     ViewerForm form_;
     std::unique_ptr<Shown> shown_;
     SafetyRule rule_;

@@ -29,8 +29,8 @@ public:
     // Counts as steps of `work`.
     explicit TableCounter(BackgroundWork& work, QObject* parent = nullptr);
 
-    // The readings to count, read with every column from the rule's wait
-    // before the window's start; null: none. What was asked of the readings
+    // The readings to count, read with every column from before the
+    // window's start (countRangeTables); null: none. What was asked of the readings
     // before is dropped, a count under way among it.
     void setReadings(SharedSeries readings);
     // Counts the tables of `range` by `rule`, off the caller's thread:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The tables under the storm viewer's charts: the stop episodes, the warning
+// The tables under the storm viewer's charts: the stop episodes (with how
+// well the warnings warned of them beneath, as kep-plot safety tells it), the warning
 // periods, the report's days of the window shown and its data notes, each in
 // a tab, every row whole, those the visible range reaches marked (or, with
 // "Visible range only", listed alone); the row under the keyboard in full
@@ -57,6 +58,7 @@ signals:
 
 private:
     QTableView* addTable(RowsTableModel& model, const char* name, const QString& title);
+    QLabel* makeScores();
     QTableView* currentTable() const;
     // The tab `step` tabs on (negative: back), round the ends; the focus goes with it from a table.
     void turnTab(int step);
@@ -67,6 +69,8 @@ private:
     std::unique_ptr<RowsTableModel> days_;
     std::unique_ptr<RowsTableModel> notes_;
     QTabWidget* tabs_ = nullptr;
+    QTableView* stopsView_ = nullptr;
+    QLabel* scores_ = nullptr;  // the warning-performance lines of the window, under the stops' tab
     QLabel* detail_ = nullptr;
     QCheckBox* onlyReached_ = nullptr;
     std::optional<RangeTables> tables_;

@@ -4,7 +4,7 @@
 // object names, accessible names, texts and tips: the chooser on the left;
 // the three views above the line under the pointer, the flash options and
 // the tables with the stop rule; Follow and the present's strip; Save view,
-// Help and the message line at the bottom. The window wires them to its
+// Print log, Help and the message line at the bottom. The window wires them to its
 // parts (storm_viewer.h).
 
 #include "viewer/chart_view.h"
@@ -47,6 +47,7 @@ struct ViewerForm {
     QCheckBox* follow = nullptr;
     QLabel* present = nullptr;        // the present's strip, while following
     QPushButton* saveView = nullptr;
+    QPushButton* printLog = nullptr;
     QPushButton* helpButton = nullptr;
     QLabel* message = nullptr;
     HelpOverlay* help = nullptr;
