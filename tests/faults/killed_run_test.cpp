@@ -16,7 +16,6 @@
 #include "test_support/test_seed.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,7 +25,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 
@@ -96,19 +94,7 @@ protected:
     static void SetUpTestSuite()
     {
         writeBusyDays(folder("archive"));
-        QDir(dir.path()).mkpath("whole");
-        QProcess process;
-        process.start(KEP_PLOT_PATH, flashArguments(folder("archive"), folder("whole")));
-        ASSERT_TRUE(process.waitForStarted());
-        QElapsedTimer writing;
-        while (!process.waitForFinished(1))
-            if (!writing.isValid() && writingIn(process.processId(), folder("whole")))
-                writing.start();
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        ASSERT_TRUE(writing.isValid()) << "never seen writing";
-        writeMs = std::max<qint64>(writing.elapsed(), 1);
-        whole = {kep::test::fileBytes(folder("whole/") + chartName),
-                 kep::test::fileBytes(folder("whole/") + detailName)};
+        whole = timedWholeRun(KEP_PLOT_PATH, folder("archive"), folder("whole"), writingIn, writeMs);
     }
 
     // A fresh output folder holding an earlier run's two files.
@@ -130,17 +116,9 @@ protected:
         Stopped stopped;
         if (!process.waitForStarted())
             return stopped;
-        QElapsedTimer writing;
-        while (!process.waitForFinished(1)) {
-            if (!writing.isValid() && writingIn(process.processId(), output))
-                writing.start();
-            if (writing.isValid() && writing.elapsed() >= afterMs) {
-                ::kill(pid_t(process.processId()), signal);
-                process.waitForFinished(60000);
-                break;
-            }
-        }
-        stopped.wrote = writing.isValid();
+        const WatchedWriting watched = watchWriting(process, output, writingIn, afterMs,
+                                                    [&] { ::kill(pid_t(process.processId()), signal); });
+        stopped.wrote = watched.writingMs >= 0;
         stopped.bySignal = process.exitStatus() == QProcess::CrashExit;
         stopped.exitCode = process.exitCode();
         return stopped;

@@ -15,13 +15,11 @@
 #include "test_support/test_seed.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 
@@ -30,6 +28,12 @@ namespace {
 using namespace kep::test::killed_run;
 
 constexpr int moments = 8;
+
+// On Windows a file being written stands there under its temporary name.
+bool temporaryStands(qint64, const QString& output)
+{
+    return !temporariesIn(output).isEmpty();
+}
 
 class KilledRunOnWindows : public ::testing::Test {
 protected:
@@ -42,19 +46,7 @@ protected:
     void SetUp() override
     {
         writeBusyDays(folder("archive"));
-        QDir(dir.path()).mkpath("whole");
-        QProcess process;
-        process.start(KEP_PLOT_PATH, flashArguments(folder("archive"), folder("whole")));
-        ASSERT_TRUE(process.waitForStarted());
-        QElapsedTimer writing;
-        while (!process.waitForFinished(1))
-            if (!writing.isValid() && !temporariesIn(folder("whole")).isEmpty())
-                writing.start();
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        ASSERT_TRUE(writing.isValid()) << "never seen writing";
-        writeMs = std::max<qint64>(writing.elapsed(), 1);
-        whole = {kep::test::fileBytes(folder("whole/") + chartName),
-                 kep::test::fileBytes(folder("whole/") + detailName)};
+        whole = timedWholeRun(KEP_PLOT_PATH, folder("archive"), folder("whole"), temporaryStands, writeMs);
     }
 
     // Starts kep-plot into `output` and ends it `afterMs` after its first
@@ -64,18 +56,10 @@ protected:
         QProcess process;
         process.start(KEP_PLOT_PATH, flashArguments(folder("archive"), output));
         EXPECT_TRUE(process.waitForStarted());
-        QElapsedTimer writing;
-        while (!process.waitForFinished(1)) {
-            if (!writing.isValid() && !temporariesIn(output).isEmpty())
-                writing.start();
-            if (writing.isValid() && writing.elapsed() >= afterMs) {
-                process.kill();
-                process.waitForFinished(60000);
-                return true;
-            }
-        }
-        EXPECT_EQ(process.exitCode(), 0) << "ended before the kill, not by a success";
-        return false;
+        const WatchedWriting watched = watchWriting(process, output, temporaryStands, afterMs, [&] { process.kill(); });
+        if (!watched.stopped)
+            EXPECT_EQ(process.exitCode(), 0) << "ended before the kill, not by a success";
+        return watched.stopped;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "test_support/files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -48,6 +49,40 @@ QStringList flashArguments(const QString& archive, const QString& output)
 {
     return {"flashes", "--archive", archive, "--output", output, "--start", "2014 03 05 00 00", "--end",
             "2014 03 09 00 00", "--csv", "yes"};
+}
+
+WatchedWriting watchWriting(QProcess& process, const QString& output, const WritingSeen& writing, qint64 afterMs,
+                            const std::function<void()>& stop)
+{
+    WatchedWriting watched;
+    QElapsedTimer seen;
+    while (!process.waitForFinished(1)) {
+        if (!seen.isValid() && writing(process.processId(), output))
+            seen.start();
+        if (seen.isValid() && seen.elapsed() >= afterMs) {
+            stop();
+            watched.stopped = true;
+            process.waitForFinished(60000);
+            break;
+        }
+    }
+    if (seen.isValid())
+        watched.writingMs = seen.elapsed();
+    return watched;
+}
+
+WholeRun timedWholeRun(const QString& kepPlot, const QString& archive, const QString& output,
+                       const WritingSeen& writing, qint64& writeMs)
+{
+    QDir().mkpath(output);
+    QProcess process;
+    process.start(kepPlot, flashArguments(archive, output));
+    EXPECT_TRUE(process.waitForStarted());
+    const WatchedWriting watched = watchWriting(process, output, writing);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_GE(watched.writingMs, 0) << "never seen writing";
+    writeMs = std::max<qint64>(watched.writingMs, 1);
+    return {fileBytes(output + u'/' + chartName), fileBytes(output + u'/' + detailName)};
 }
 
 void writeEarlierFiles(const QString& output)

@@ -6,8 +6,12 @@
 // leaves, which the next run of any action in the folder removes.
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <limits>
 
 namespace kep::test::killed_run {
 
@@ -36,6 +40,29 @@ void writeBusyDays(const QString& archive);
 
 // kep-plot's flash chart and detail file of the four days from `archive` into `output`.
 QStringList flashArguments(const QString& archive, const QString& output);
+
+// Whether the process `pid` is seen writing into `output`, as the system lets a test see it.
+using WritingSeen = std::function<bool(qint64 pid, const QString& output)>;
+
+// How a run watched while it wrote went.
+struct WatchedWriting {
+    qint64 writingMs = -1;  // from its being first seen writing to its end or stop; -1: never seen
+    bool stopped = false;   // `stop` was called; otherwise it ended first
+};
+
+// Waits for the started `process` to end, watching it write into `output`;
+// `afterMs` after it was first seen writing, calls `stop` once and waits
+// for its end (60 s at most, a watchdog).
+WatchedWriting watchWriting(QProcess& process, const QString& output, const WritingSeen& writing,
+                            qint64 afterMs = std::numeric_limits<qint64>::max(),
+                            const std::function<void()>& stop = {});
+
+// One whole run of kep-plot's flashes from `archive` into the new folder
+// `output`: its two files, and `writeMs`, from its being first seen writing
+// to its end (at least 1). The calling test fails when the run fails or is
+// never seen writing.
+WholeRun timedWholeRun(const QString& kepPlot, const QString& archive, const QString& output,
+                       const WritingSeen& writing, qint64& writeMs);
 
 // Puts the earlier run's two files into `output`, replacing what is there.
 void writeEarlierFiles(const QString& output);
