@@ -57,8 +57,9 @@ protected:
         process.start(KEP_PLOT_PATH, flashArguments(folder("archive"), output));
         EXPECT_TRUE(process.waitForStarted());
         const WatchedWriting watched = watchWriting(process, output, temporaryStands, afterMs, [&] { process.kill(); });
-        if (!watched.stopped)
+        if (!watched.stopped) {
             EXPECT_EQ(process.exitCode(), 0) << "ended before the kill, not by a success";
+        }
         return watched.stopped;
     }
 };
