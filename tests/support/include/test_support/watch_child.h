@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// kep-plot watch as a child process beside a test's detector: it reads the
-// local clock, so it runs with TZ=UTC and the detector writes UTC times.
+// kep-plot watch as a child process beside a test's detector, and a case's
+// folders for it: it reads the local clock, so it runs with TZ=UTC and the
+// detector writes UTC times.
 
 #include <QDir>
 #include <QProcess>
