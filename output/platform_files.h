@@ -5,7 +5,8 @@
 // O_TMPFILE, flock, fsync, linkat, rename, stat, a stop signal's handler:
 // platform_files_posix.cpp) and Windows (CreateFileW without delete
 // sharing, FlushFileBuffers, a rename through the handle, the volume serial
-// and file index: platform_files_windows.cpp).
+// and file index: platform_files_windows.cpp); what a held file does alike on
+// both in held_file.cpp.
 
 #include "archive/file_identity.h"
 

@@ -62,26 +62,6 @@ std::optional<FileFacts> fileFacts(const std::filesystem::path& path)
     return FileFacts{{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)}, std::uint64_t(status.st_nlink)};
 }
 
-HeldFile::~HeldFile()
-{
-    close();
-}
-
-HeldFile::HeldFile(HeldFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)),
-      named_(std::exchange(other.named_, false)),
-      mark_(std::exchange(other.mark_, -1))
-{
-}
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept
-{
-    std::swap(handle_, other.handle_);
-    std::swap(named_, other.named_);
-    std::swap(mark_, other.mark_);
-    return *this;
-}
-
 HeldFile HeldFile::createUnnamed(const std::filesystem::path& folder, std::error_code& error)
 {
     HeldFile file;

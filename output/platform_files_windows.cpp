@@ -109,26 +109,6 @@ std::optional<FileFacts> fileFacts(const std::filesystem::path& path)
                      info.nNumberOfLinks};
 }
 
-HeldFile::~HeldFile()
-{
-    close();
-}
-
-HeldFile::HeldFile(HeldFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)),
-      named_(std::exchange(other.named_, false)),
-      mark_(std::exchange(other.mark_, -1))
-{
-}
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept
-{
-    std::swap(handle_, other.handle_);
-    std::swap(named_, other.named_);
-    std::swap(mark_, other.mark_);
-    return *this;
-}
-
 HeldFile HeldFile::createUnnamed(const std::filesystem::path&, std::error_code& error)
 {
     // Windows has no file without a name: the temporary has one throughout.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The few socket calls a served connection needs, one file per system
+// The few socket calls a served connection needs: those spelt alike on both
+// systems in socket_calls.cpp, the others one file per system
 // (socket_calls_posix.cpp, socket_calls_windows.cpp).
 
 #include <httplib.h>

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 namespace kep::socket_calls {
 
@@ -80,21 +79,6 @@ void shutdownBoth(socket_t sock)
 void closeSocket(socket_t sock)
 {
     ::close(sock);
-}
-
-void addressOf(socket_t sock, bool peer, std::string& ip, int& port)
-{
-    sockaddr_storage address{};
-    socklen_t length = sizeof(address);
-    auto* named = reinterpret_cast<sockaddr*>(&address);
-    if ((peer ? ::getpeername(sock, named, &length) : ::getsockname(sock, named, &length)) != 0)
-        return;
-    char host[NI_MAXHOST];
-    char service[NI_MAXSERV];
-    if (::getnameinfo(named, length, host, sizeof(host), service, sizeof(service), NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-        return;
-    ip = host;
-    port = int(std::strtol(service, nullptr, 10));
 }
 
 } // namespace kep::socket_calls

@@ -5,7 +5,6 @@
 #include <ws2tcpip.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 namespace kep::socket_calls {
@@ -66,21 +65,6 @@ void shutdownBoth(socket_t sock)
 void closeSocket(socket_t sock)
 {
     ::closesocket(sock);
-}
-
-void addressOf(socket_t sock, bool peer, std::string& ip, int& port)
-{
-    sockaddr_storage address{};
-    int length = sizeof(address);
-    auto* named = reinterpret_cast<sockaddr*>(&address);
-    if ((peer ? ::getpeername(sock, named, &length) : ::getsockname(sock, named, &length)) != 0)
-        return;
-    char host[NI_MAXHOST];
-    char service[NI_MAXSERV];
-    if (::getnameinfo(named, length, host, sizeof(host), service, sizeof(service), NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-        return;
-    ip = host;
-    port = int(std::strtol(service, nullptr, 10));
 }
 
 } // namespace kep::socket_calls

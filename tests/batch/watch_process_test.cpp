@@ -26,7 +26,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -52,11 +51,6 @@ constexpr int tickMs = 100;  // the detector's ten readings a second
 Instant secondOf(system_clock::time_point t)
 {
     return Instant{std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count()};
-}
-
-Instant wallNow()
-{
-    return secondOf(system_clock::now());
 }
 
 // As the status file writes times; in this form text order is time order.
@@ -89,7 +83,7 @@ public:
     // The next reading, at the wall clock's second, its line cut at random.
     void tick()
     {
-        const Instant at = wallNow();
+        const Instant at = test::wallNow();
         const std::size_t before = log_.pendingBytes();
         log_.add(at, reading(false));
         const std::size_t added = log_.pendingBytes() - before;
@@ -102,7 +96,7 @@ public:
     // A close flash at the wall clock's second, its line written whole; returns its time.
     Instant closeFlash()
     {
-        const Instant at = wallNow();
+        const Instant at = test::wallNow();
         log_.add(at, reading(true));
         log_.writeAll();
         recordWhole(at);
@@ -233,18 +227,7 @@ void expectWholeOutputs(const QString& output, bool temporariesAllowed = false)
     }
 }
 
-class WatchProcess : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    QString archive = dir.filePath("archive");
-    QString output = dir.filePath("out");
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(QDir(dir.path()).mkpath("archive"));
-        ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
-    }
-};
+class WatchProcess : public test::WatchFolders {};
 
 // With W = 1 minute: a stop from the history's close flash, its all-clear
 // at the first reading after it, a new close flash; every status file the
@@ -252,7 +235,7 @@ protected:
 TEST_F(WatchProcess, ShowsWhatTheDetectorWroteWithinARound)
 {
     Detector detector(archive, freshSeed());
-    const Instant start = wallNow();
+    const Instant start = test::wallNow();
     const Instant earlierFlash{start.seconds - 55};
     detector.history(Instant{start.seconds - 90}, Instant{start.seconds - 1}, earlierFlash);
     Watch watch(archive, output, {"--wait-minutes", "1"});
@@ -279,8 +262,8 @@ TEST_F(WatchProcess, ShowsWhatTheDetectorWroteWithinARound)
     EXPECT_EQ(stopField(*stopped, "all_clear"), timeText(allClear));
 
     // Clear in the first round that began after a reading at the all-clear was whole.
-    ASSERT_TRUE(until([&] { return detector.wholeBefore(timeText(Instant{wallNow().seconds + 1})) >= allClear; }, tick));
-    const auto clear = statusAfter(output, wallNow(), [&] {
+    ASSERT_TRUE(until([&] { return detector.wholeBefore(timeText(Instant{test::wallNow().seconds + 1})) >= allClear; }, tick));
+    const auto clear = statusAfter(output, test::wallNow(), [&] {
         detector.tick();
         if (const auto status = statusIn(output))
             check(*status);
@@ -334,7 +317,7 @@ TEST_P(StopSignal, EndsWithEveryOutputWhole)
     const StopCase& c = GetParam();
     const auto seed = freshSeed();
     Detector detector(archive, seed);
-    const Instant start = wallNow();
+    const Instant start = test::wallNow();
     detector.history(Instant{start.seconds - 600}, Instant{start.seconds - 1}, Instant{start.seconds - 300});
     Watch watch(archive, output, {"--charts", "warnings,flashes,map"});
     const auto tick = [&] { detector.tick(); };
@@ -369,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopSignal, ::testing::ValuesIn(stopCases),
 TEST_F(WatchProcess, AStopSignalItWasStartedToIgnoreStaysIgnored)
 {
     Detector detector(archive, freshSeed());
-    const Instant start = wallNow();
+    const Instant start = test::wallNow();
     detector.history(Instant{start.seconds - 600}, Instant{start.seconds - 1}, Instant{start.seconds - 300});
     Watch watch(archive, output, {}, SIGHUP);
     const auto tick = [&] { detector.tick(); };
@@ -388,7 +371,7 @@ TEST_F(WatchProcess, KilledAtAnyMomentLeavesWholeFilesThatTheNextWatchTidies)
     const auto seed = freshSeed();
     std::mt19937 random(seed + 1);
     Detector detector(archive, seed);
-    const Instant start = wallNow();
+    const Instant start = test::wallNow();
     detector.history(Instant{start.seconds - 600}, Instant{start.seconds - 1}, Instant{start.seconds - 300});
     const QStringList options{"--charts", "warnings,flashes,map"};
     const auto tick = [&] { detector.tick(); };
@@ -431,7 +414,7 @@ class RewrittenDayFile : public WatchProcess, public ::testing::WithParamInterfa
 QByteArray dayFile(int readings, const char* level, std::optional<Instant> closeFlash = std::nullopt)
 {
     std::string bytes = "KEP-5XX log\r\n" + test::headerLine();
-    const Instant now = wallNow();
+    const Instant now = test::wallNow();
     for (Instant t{now.seconds - readings}; t.seconds < now.seconds; t.seconds += 1) {
         test::Reading fields{formatInstant(t, "%d/%m/%y").toStdString(), formatInstant(t, "%H:%M:%S").toStdString(),
                              level};
@@ -445,8 +428,8 @@ QByteArray dayFile(int readings, const char* level, std::optional<Instant> close
 TEST_P(RewrittenDayFile, IsReadAgainFromItsStart)
 {
     const RewriteCase& c = GetParam();
-    const QString day = archive + "/" + test::dayFileName(wallNow());
-    const Instant start = wallNow();
+    const QString day = archive + "/" + test::dayFileName(test::wallNow());
+    const Instant start = test::wallNow();
     test::writeFile(day, dayFile(120, "3", Instant{start.seconds - 60}));
     Watch watch(archive, output);
     const auto before = statusAfter(output, Instant{start.seconds - 1});
@@ -457,9 +440,9 @@ TEST_P(RewrittenDayFile, IsReadAgainFromItsStart)
     if (c.emptyRoundFirst) {
         QFile file(day);
         ASSERT_TRUE(file.resize(0));
-        ASSERT_TRUE(statusAfter(output, wallNow()));
+        ASSERT_TRUE(statusAfter(output, test::wallNow()));
     }
-    const Instant rewritten = wallNow();
+    const Instant rewritten = test::wallNow();
     if (c.sameFile) {
         test::writeFile(day, dayFile(c.newReadings, "2"));
     } else {
@@ -494,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, RewrittenDayFile, ::testing::ValuesIn(rewriteCase
 // state the test sees them in, before, during and after each rewrite.
 TEST_F(WatchProcess, ADayFileWrittenBackAsARoundReadsItLeavesTheOutputsOfTheRoundBefore)
 {
-    const Instant start = wallNow();
+    const Instant start = test::wallNow();
     // Near the file's end: a round that read a part of it would not see it.
     const Instant flash{start.seconds - 20};
     Detector detector(archive, freshSeed());
@@ -568,7 +551,7 @@ TEST_F(WatchProcess, ADayFileWrittenBackAsARoundReadsItLeavesTheOutputsOfTheRoun
     EXPECT_TRUE(watch.errors().contains("note: " + note)) << tries << " tries: " << watch.errors().toStdString();
     EXPECT_GT(looked, 100);
     // The round after the held one wrote the file as it is now.
-    const auto after = statusAfter(output, wallNow());
+    const auto after = statusAfter(output, test::wallNow());
     ASSERT_TRUE(after);
     EXPECT_EQ(stopField(*after, "state"), "stop");
     const QByteArray lastLine = bytes.mid(bytes.lastIndexOf('\n', bytes.size() - 2) + 1);
@@ -597,7 +580,7 @@ TEST_P(VanishingFolder, IsANoteAndTheNextRoundRecovers)
 {
     const VanishCase& c = GetParam();
     Detector detector(archive, freshSeed());
-    const Instant start = wallNow();
+    const Instant start = test::wallNow();
     detector.history(Instant{start.seconds - 60}, Instant{start.seconds - 1});
     Watch watch(archive, output);
     ASSERT_TRUE(statusAfter(output, Instant{start.seconds - 1}));

@@ -11,16 +11,13 @@
 // The moments come from a seed printed with the test; KEP_KILL_SEED=N runs
 // the same moments again.
 
-#include "test_support/archive_text.h"
-#include "test_support/child_process.h"
 #include "test_support/files.h"
+#include "test_support/killed_run_outputs.h"
 #include "test_support/test_seed.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,49 +25,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 
 namespace {
 
-using kep::test::runChild;
-using kep::test::fileBytes;
-using kep::test::writeFile;
-
-const QString chartName = "KEP5XX_csv_flashes_with_time_05-03-2014.png";
-const QString detailName = "KEP5XX CSV extracted flashes 05-03-2014.csv";
-const QByteArray previousChart = "the chart of an earlier run";
-const QByteArray previousDetail = "the detail file of an earlier run";
-
-QStringList entriesOf(const QString& folder)
-{
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    entries.sort();
-    return entries;
-}
-
-// The temporary files in `folder`, by the name the writer gives them.
-QStringList temporariesIn(const QString& folder)
-{
-    return entriesOf(folder).filter(QRegularExpression("\\.unfinished-[A-Za-z0-9]{6}$"));
-}
-
-// Whether every temporary file in `folder` is named after the chart or the detail file.
-bool namedAfterTheOutputs(const QStringList& temporaries)
-{
-    const QRegularExpression pattern("^(" + QRegularExpression::escape(chartName) + "|"
-                                     + QRegularExpression::escape(detailName) + ")\\.unfinished-[A-Za-z0-9]{6}$");
-    return std::all_of(temporaries.begin(), temporaries.end(),
-                       [&](const QString& name) { return pattern.match(name).hasMatch(); });
-}
-
-// kep-plot's flash chart and detail file of four days from `archive` into `output`.
-QStringList flashArguments(const QString& archive, const QString& output)
-{
-    return {"flashes", "--archive", archive, "--output", output, "--start", "2014 03 05 00 00", "--end",
-            "2014 03 09 00 00", "--csv", "yes"};
-}
+using namespace kep::test::killed_run;
 
 // The child's environment: this file system, or one without unnamed files.
 QProcessEnvironment environment(bool unnamedFiles)
@@ -125,8 +85,7 @@ struct Stopped {
 class KilledRun : public ::testing::Test {
 protected:
     static inline QTemporaryDir dir;
-    static inline QByteArray newChart;
-    static inline QByteArray newDetail;
+    static inline WholeRun whole;
     static inline qint64 writeMs = 0;  // from the first file being written to the run's end
 
     static QString folder(const QString& name) { return dir.filePath(name); }
@@ -134,23 +93,8 @@ protected:
     // Four busy days, and the files one whole run writes from them, timed.
     static void SetUpTestSuite()
     {
-        QDir(dir.path()).mkpath("archive");
-        QDir(dir.path()).mkpath("whole");
-        for (const char* day : {"05", "06", "07", "08"})
-            writeFile(folder("archive/KEP_DATA_") + day + "0314.CSV",
-                      QByteArray::fromStdString(kep::test::busyDay(std::string(day) + "/03/14")));
-        QProcess process;
-        process.start(KEP_PLOT_PATH, flashArguments(folder("archive"), folder("whole")));
-        ASSERT_TRUE(process.waitForStarted());
-        QElapsedTimer writing;
-        while (!process.waitForFinished(1))
-            if (!writing.isValid() && writingIn(process.processId(), folder("whole")))
-                writing.start();
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        ASSERT_TRUE(writing.isValid()) << "never seen writing";
-        writeMs = std::max<qint64>(writing.elapsed(), 1);
-        newChart = fileBytes(folder("whole/") + chartName);
-        newDetail = fileBytes(folder("whole/") + detailName);
+        writeBusyDays(folder("archive"));
+        whole = timedWholeRun(KEP_PLOT_PATH, folder("archive"), folder("whole"), writingIn, writeMs);
     }
 
     // A fresh output folder holding an earlier run's two files.
@@ -159,8 +103,7 @@ protected:
         const QString out = folder(name);
         QDir(out).removeRecursively();
         QDir(dir.path()).mkpath(name);
-        writeFile(out + u'/' + chartName, previousChart);
-        writeFile(out + u'/' + detailName, previousDetail);
+        writeEarlierFiles(out);
         return out;
     }
 
@@ -173,31 +116,12 @@ protected:
         Stopped stopped;
         if (!process.waitForStarted())
             return stopped;
-        QElapsedTimer writing;
-        while (!process.waitForFinished(1)) {
-            if (!writing.isValid() && writingIn(process.processId(), output))
-                writing.start();
-            if (writing.isValid() && writing.elapsed() >= afterMs) {
-                ::kill(pid_t(process.processId()), signal);
-                process.waitForFinished(60000);
-                break;
-            }
-        }
-        stopped.wrote = writing.isValid();
+        const WatchedWriting watched = watchWriting(process, output, writingIn, afterMs,
+                                                    [&] { ::kill(pid_t(process.processId()), signal); });
+        stopped.wrote = watched.writingMs >= 0;
         stopped.bySignal = process.exitStatus() == QProcess::CrashExit;
         stopped.exitCode = process.exitCode();
         return stopped;
-    }
-
-    // Each file the earlier one or the whole new one, the chart first.
-    static void expectEarlierOrWhole(const QString& out)
-    {
-        const QByteArray chart = fileBytes(out + u'/' + chartName);
-        const QByteArray detail = fileBytes(out + u'/' + detailName);
-        EXPECT_TRUE(chart == previousChart || chart == newChart) << "a chart of " << chart.size() << " bytes";
-        EXPECT_TRUE(detail == previousDetail || detail == newDetail) << "a detail file of " << detail.size()
-                                                                     << " bytes";
-        EXPECT_FALSE(detail == newDetail && chart == previousChart) << "the detail file came before its chart";
     }
 
     // `stop` at `momentsPerSignal` random moments of the writing.
@@ -208,8 +132,7 @@ protected:
         for (int i = 0; i < momentsPerSignal; ++i) {
             const qint64 afterMs = moment(random);
             SCOPED_TRACE(std::string(stop.name) + " " + std::to_string(afterMs) + " ms into the writing");
-            writeFile(out + u'/' + chartName, previousChart);
-            writeFile(out + u'/' + detailName, previousDetail);
+            writeEarlierFiles(out);
             const Stopped stopped = stopAt(stop.signal, afterMs, out, unnamedFiles);
             ASSERT_TRUE(stopped.wrote) << "never seen writing";
             if (stopped.bySignal) {
@@ -218,7 +141,7 @@ protected:
             } else {
                 EXPECT_EQ(stopped.exitCode, 0) << "ended before the signal, not by a success";
             }
-            expectEarlierOrWhole(out);
+            expectEarlierOrWhole(out, whole);
             const QStringList temporaries = temporariesIn(out);
             if (stop.signal != SIGKILL || unnamedFiles) {
                 EXPECT_EQ(temporaries.join(", ").toStdString(), "");
@@ -256,25 +179,9 @@ TEST_F(KilledRun, WithoutUnnamedFilesAStopRemovesItsTemporaryAndTheNextRunAKille
     const QStringList killed = temporariesIn(out);
     ASSERT_FALSE(killed.isEmpty()) << "no kill left its temporary";
     EXPECT_TRUE(namedAfterTheOutputs(killed)) << killed.join(", ").toStdString();
-    // Another output's leftover, and one in another folder.
-    const QString othersLeftover = "KEP5XX_warning_flags_05-03-2014.png.unfinished-Abc123";
-    writeFile(out + u'/' + othersLeftover, "another output's leftover");
-    QDir(dir.path()).mkpath("beside");
-    const QString besideLeftover = folder("beside/") + chartName + ".unfinished-Abc123";
-    writeFile(besideLeftover, "a leftover in another folder");
-
-    // The next run of another action in the folder, on either file system, removes them all.
-    const auto report = runChild(KEP_PLOT_PATH,
-                                 {"report", "--archive", folder("archive"), "--output", out, "--start",
-                                  "2014 03 05 00 00", "--end", "2014 03 09 00 00"},
-                                 out);
-    EXPECT_EQ(report.exitCode, 0) << report.errors.toStdString();
-    EXPECT_EQ(temporariesIn(out).join(", ").toStdString(), "");
-    QStringList expected{chartName, detailName, "KEP5XX_storm_report_05-03-2014.csv"};
-    expected.sort();
-    EXPECT_EQ(entriesOf(out).join(", ").toStdString(), expected.join(", ").toStdString());
-    expectEarlierOrWhole(out);
-    EXPECT_TRUE(QFile::exists(besideLeftover));
+    // Another output's leftover and one in another folder, then the next run
+    // of another action in the folder, on either file system, removes them all.
+    expectNextRunRemovesTheLeftovers(KEP_PLOT_PATH, folder("archive"), out, folder("beside"), whole);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "live_hook/change_command.h"
 #include "live_hook/command_words.h"
 
+#include "test_support/thread_notes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -23,27 +24,6 @@ namespace kep {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The notes a ChangeCommand hands over from its thread.
-class Notes {
-public:
-    std::function<void(const QString&)> sink()
-    {
-        return [this](const QString& note) {
-            const std::lock_guard lock(mutex_);
-            notes_.append(note);
-        };
-    }
-    QStringList all()
-    {
-        const std::lock_guard lock(mutex_);
-        return notes_;
-    }
-
-private:
-    std::mutex mutex_;
-    QStringList notes_;
-};
 
 QString textOf(const QString& path)
 {
@@ -72,7 +52,7 @@ TEST(ChangeCommand, RunsTheCommandAsWrittenWithTheChangeInItsEnvironment)
     const QString line = QStringLiteral(KEP_CHANGE_RECORDER " ") + record
                          + R"( 'Lightning: stop' "it's \"close\"" a\ b $KEP_EVENT '')";
     const QStringList words = std::get<QStringList>(commandWords(line));
-    Notes notes;
+    test::ThreadNotes notes;
     {
         ChangeCommand command(words, 10s, notes.sink());
         command.run("stop at 2027-01-05 14:11:00", stopChange);
@@ -126,7 +106,7 @@ TEST(ChangeCommand, ARunThatFailsOrHangsIsANoteAndIsEnded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Notes notes;
+        test::ThreadNotes notes;
         {
             ChangeCommand command(c.words, 300ms, notes.sink());
             command.run("stop at 14:11:00", stopChange);
@@ -151,7 +131,7 @@ TEST(ChangeCommand, RunsOneAtATimeInTheOrderOfTheChanges)
 {
     QTemporaryDir dir;
     const QString record = dir.filePath("record");
-    Notes notes;
+    test::ThreadNotes notes;
     {
         ChangeCommand command({"sh", "-c", "echo \"$KEP_EVENT\" >> " + record}, 10s, notes.sink());
         for (const char* event : {"approach", "stop", "all-clear", "unverified", "verified"})
@@ -166,7 +146,7 @@ TEST(ChangeCommand, AChangeBeyondTheWaitingLimitAndThoseLeftAtTheEndAreNotes)
 {
     QTemporaryDir dir;
     const QString started = dir.filePath("started");
-    Notes notes;
+    test::ThreadNotes notes;
     {
         ChangeCommand command({"sh", "-c", "touch " + started + "; sleep 600"}, 60s, notes.sink(), 1);
         command.run("approach at 14:00:00", {});

@@ -12,11 +12,9 @@
 #include "test_support/watch_child.h"
 #include "test_support/files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,17 +26,11 @@
 namespace kep {
 namespace {
 
-Instant wallNow()
-{
-    using namespace std::chrono;
-    return Instant{floor<seconds>(system_clock::now().time_since_epoch()).count()};
-}
-
 // The storm: a flash every 7th second, 45 km to 20 km over the 15 minutes
 // before `now`, bearing 225, and on at 20 km; a close flash when asked.
 class Detector {
 public:
-    explicit Detector(const QString& folder) : log_(folder), start_(wallNow()) {}
+    explicit Detector(const QString& folder) : log_(folder), start_(test::wallNow()) {}
 
     void history()
     {
@@ -50,7 +42,7 @@ public:
     // The readings up to the wall clock's second.
     void tick()
     {
-        for (const Instant now = wallNow(); next_ <= now; next_.seconds += 1)
+        for (const Instant now = test::wallNow(); next_ <= now; next_.seconds += 1)
             add(next_, std::exchange(closeAsked_, false));
     }
 
@@ -87,12 +79,11 @@ std::optional<QJsonObject> statusIn(const QString& output)
     return document.isObject() ? std::optional(document.object()) : std::nullopt;
 }
 
-TEST(WatchAlarms, TheApproachComesBeforeTheStopAndReachesTheCommand)
+class WatchAlarms : public test::WatchFolders {};
+
+TEST_F(WatchAlarms, TheApproachComesBeforeTheStopAndReachesTheCommand)
 {
-    QTemporaryDir dir;
-    const QString archive = dir.filePath("archive"), output = dir.filePath("out"), record = dir.filePath("record");
-    QDir(dir.path()).mkpath("archive");
-    QDir(dir.path()).mkpath("out");
+    const QString record = dir.filePath("record");
     Detector detector(archive);
     detector.history();
     test::WatchChild watch(KEP_PLOT_PATH, {"watch", "--archive", archive, "--output", output, "--every", "1",

@@ -16,6 +16,7 @@
 #include "test_support/file_size_limit.h"
 #include "test_support/files.h"
 #include "test_support/series.h"
+#include "test_support/thread_notes.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 namespace kep {
@@ -51,26 +51,6 @@ public:
     {
         return nullptr;
     }
-};
-
-class Notes {
-public:
-    std::function<void(const QString&)> sink()
-    {
-        return [this](const QString& note) {
-            const std::lock_guard lock(mutex_);
-            notes_.append(note);
-        };
-    }
-    QStringList all()
-    {
-        const std::lock_guard lock(mutex_);
-        return notes_;
-    }
-
-private:
-    std::mutex mutex_;
-    QStringList notes_;
 };
 
 QList<QJsonObject> eventsIn(const QString& path)
@@ -151,7 +131,7 @@ TEST(WatchChanges, EachChangeIsALineOfTheEventsFileAndARunOfTheCommand)
     StormDetector detector(folders.archive);
     detector.silent(t(14, 40), t(14, 50));
     NoCharts charts;
-    Notes notes;
+    test::ThreadNotes notes;
     const QString record = folders.dir.filePath("record");
     ChangeCommand command({"sh", "-c", "env | grep ^KEP_ | sort >> " + record + "; echo end >> " + record}, 10s,
                           notes.sink());
@@ -228,7 +208,7 @@ TEST(WatchChanges, ACommandThatHangsHoldsNoRound)
     Folders folders;
     StormDetector detector(folders.archive);
     NoCharts charts;
-    Notes notes;
+    test::ThreadNotes notes;
     const QString started = folders.dir.filePath("started");
     ChangeCommand command({"sh", "-c", "touch " + started + "; sleep 600"}, 2s, notes.sink());
     LiveWatch watch(folders.archive, folders.out, noCharts(), SafetyRule{}, charts, TextEncoding::utf8(), {},

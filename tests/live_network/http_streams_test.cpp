@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace kep {
 namespace {
@@ -44,6 +46,19 @@ std::string dataLines(const std::string& json)
         begin = end + 1;
     }
     return lines;
+}
+
+// A clear round published, then `count` streams of /events open, each seen
+// getting the present.
+std::vector<std::unique_ptr<EventClient>> streamsAfterARound(PresentHttpServer& server, int count)
+{
+    test::publishRound(server, test::scriptedPresent(test::Scripted::Clear, roundAt(0)));
+    std::vector<std::unique_ptr<EventClient>> streams;
+    for (int i = 0; i < count; ++i) {
+        streams.push_back(std::make_unique<EventClient>(server.port()));
+        EXPECT_NE(streams.back()->until("event: round").find("event: status"), std::string::npos);
+    }
+    return streams;
 }
 
 TEST(HttpEvents, AClientGetsThePresentAtOnceThenAStatusEventOnlyWhenItChanged)
@@ -106,12 +121,7 @@ TEST(HttpEvents, StreamsBeyondTheirPlacesAreTurnedAwayAndOthersStillAnswered)
     HttpServeOptions options;
     options.limits.streams = 4;
     PresentHttpServer server(options);
-    test::publishRound(server, test::scriptedPresent(test::Scripted::Clear, roundAt(0)));
-    std::vector<std::unique_ptr<EventClient>> streams;
-    for (int i = 0; i < 4; ++i) {
-        streams.push_back(std::make_unique<EventClient>(server.port()));
-        EXPECT_NE(streams.back()->until("event: round").find("event: status"), std::string::npos);
-    }
+    std::vector<std::unique_ptr<EventClient>> streams = streamsAfterARound(server, 4);
     const test::HttpAnswer fifth = test::get(server.port(), "/events");
     EXPECT_EQ(fifth.status, 503);
     EXPECT_EQ(fifth.header("retry-after"), "6");
@@ -133,12 +143,7 @@ TEST(HttpConnections, WhenEveryPlaceIsStreamingANewConnectionIsTurnedAwayAtOnce)
     options.limits.connections = 4;
     options.limits.streams = 4;
     PresentHttpServer server(options);
-    test::publishRound(server, test::scriptedPresent(test::Scripted::Clear, roundAt(0)));
-    std::vector<std::unique_ptr<EventClient>> streams;
-    for (int i = 0; i < 4; ++i) {
-        streams.push_back(std::make_unique<EventClient>(server.port()));
-        EXPECT_NE(streams.back()->until("event: round").find("event: status"), std::string::npos);
-    }
+    std::vector<std::unique_ptr<EventClient>> streams = streamsAfterARound(server, 4);
     const test::HttpAnswer refused = test::get(server.port(), "/status.json");
     EXPECT_EQ(refused.status, 503);
     EXPECT_EQ(refused.header("retry-after"), "5");

@@ -10,97 +10,13 @@ holds up a round. Standard library only."""
 
 import argparse
 import json
-import os
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-PREFIX = "kep/site1"
-DISCOVERY = "automation"
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-class Broker:
-    def __init__(self, work, port):
-        self.config = os.path.join(work, "mosquitto.conf")
-        with open(self.config, "w") as file:
-            file.write(f"listener {port} 127.0.0.1\nallow_anonymous true\npersistence false\n")
-        self.port = port
-        self.process = None
-
-    def start(self):
-        self.process = subprocess.Popen(["mosquitto", "-c", self.config], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
-                return
-            except OSError:
-                time.sleep(0.05)
-        raise RuntimeError("mosquitto did not listen")
-
-    def signal(self, number):
-        self.process.send_signal(number)
-
-    def kill(self):
-        if self.process and self.process.poll() is None:
-            self.process.send_signal(signal.SIGCONT)
-            self.process.kill()
-            self.process.wait()
-
-
-class Subscriber:
-    """mosquitto_sub on PREFIX/# and the discovery topics; each message as (topic, payload)."""
-
-    def __init__(self, port, retained_only=False):
-        command = ["mosquitto_sub", "-h", "127.0.0.1", "-p", str(port), "-q", "1", "-v",
-                   "-t", PREFIX + "/#", "-t", DISCOVERY + "/#", "-F", "%t %x"]
-        if retained_only:
-            command += ["--retained-only", "-W", "3"]
-        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.messages = []
-        self.lock = threading.Lock()
-        self.reader = threading.Thread(target=self.read, daemon=True)
-        self.reader.start()
-
-    def read(self):
-        for line in self.process.stdout:
-            topic, _, payload = line.rstrip("\n").partition(" ")
-            with self.lock:
-                self.messages.append((topic, bytes.fromhex(payload).decode()))
-
-    def on(self, topic):
-        with self.lock:
-            return [payload for t, payload in self.messages if t == topic]
-
-    def wait_for(self, topic, payload, times=1, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.on(topic).count(payload) >= times:
-                return
-            time.sleep(0.05)
-        raise AssertionError(f"{topic} {payload!r} did not come: {self.on(topic)}")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait()
-        self.reader.join()
-
-
-def state_of(status):
-    return json.loads(status)["state"]
-
+from network_test_support import DISCOVERY, PREFIX, Broker, Subscriber, end_all, free_port, state_of
 
 ORDER = ["clear", "approaching", "stop"]
 
@@ -198,12 +114,7 @@ def main():
             assert slowest < 50, output
             print("slowest publish beside a stopped broker:", slowest, "ms")
         finally:
-            if feed and feed.poll() is None:
-                feed.kill()
-                feed.wait()
-            for subscriber in subscribers:
-                subscriber.stop()
-            broker.kill()
+            end_all([feed], subscribers, broker)
     return 0
 
 

@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+from network_test_support import end_all, read_line
+
 
 class DevTools:
     """The DevTools protocol on the pipe of --remote-debugging-pipe: JSON
@@ -134,18 +136,6 @@ def later(text, seconds):
             + datetime.timedelta(seconds=seconds)).strftime("%H:%M:%S")
 
 
-def read_line(process, prefix, timeout=20):
-    """The first line of `process`'s output that starts with `prefix`, without it."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        line = process.stdout.readline()
-        if not line:
-            break
-        if line.startswith(prefix):
-            return line[len(prefix):].strip()
-    raise AssertionError(f"no line {prefix!r} came")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kep-plot", required=True)
@@ -248,10 +238,7 @@ def main():
         finally:
             if browser:
                 browser.close()
-            for process in (watch, writer):
-                if process and process.poll() is None:
-                    process.kill()
-                    process.wait()
+            end_all([watch, writer])
     return 0
 
 

@@ -20,20 +20,13 @@ import sys
 import tempfile
 import time
 
-from mqtt_broker_test import DISCOVERY, PREFIX, Broker, Subscriber, free_port, state_of
+from network_test_support import DISCOVERY, PREFIX, Broker, Subscriber, end_all, free_port, read_line, state_of
 
 
 def without_round_time(status):
     document = json.loads(status)
     del document["updated"]
     return document
-
-
-def read_line(process, prefix):
-    for line in process.stdout:
-        if line.startswith(prefix):
-            return line[len(prefix):].strip()
-    raise AssertionError(f"no line {prefix!r} came")
 
 
 def main():
@@ -126,13 +119,7 @@ def main():
             watching.wait_for(PREFIX + "/available", "offline", times=offline_before + 1)
             print("offline after SIGKILL")
         finally:
-            for process in (watch, writer):
-                if process and process.poll() is None:
-                    process.kill()
-                    process.wait()
-            for subscriber in subscribers:
-                subscriber.stop()
-            broker.kill()
+            end_all([watch, writer], subscribers, broker)
     return 0
 
 

@@ -22,7 +22,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -41,12 +40,6 @@
 namespace kep {
 namespace {
 
-Instant wallNow()
-{
-    using namespace std::chrono;
-    return Instant{floor<seconds>(system_clock::now().time_since_epoch()).count()};
-}
-
 // A detector logging a reading a second at level 1; a close flash (5 km at
 // bearing 225) where asked.
 class Detector {
@@ -64,7 +57,7 @@ public:
     // The reading of the wall clock's second, once that second has come.
     void tick()
     {
-        const Instant now = wallNow();
+        const Instant now = test::wallNow();
         if (now.seconds > last_.seconds) {
             add(now, false);
             last_ = now;
@@ -111,18 +104,8 @@ std::string healthCheck(const QJsonObject& health, const char* name)
     return (check.value("observedValue").toString() + ": " + check.value("status").toString()).toStdString();
 }
 
-class WatchServing : public ::testing::Test {
+class WatchServing : public test::WatchFolders {
 protected:
-    QTemporaryDir dir;
-    QString archive = dir.filePath("archive");
-    QString output = dir.filePath("out");
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(QDir(dir.path()).mkpath("archive"));
-        ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
-    }
-
     test::WatchChild startWatch(const QStringList& options, const QString& serve = "127.0.0.1:0")
     {
         return test::WatchChild(KEP_PLOT_PATH, QStringList{"watch", "--archive", archive, "--output", output,
@@ -165,7 +148,7 @@ protected:
 TEST_F(WatchServing, HealthMetricsAndEventsFollowAStopAndItsAllClear)
 {
     Detector detector(archive);
-    const Instant start = wallNow();
+    const Instant start = test::wallNow();
     const Instant flash{start.seconds - 55};
     detector.history(Instant{start.seconds - 90}, Instant{start.seconds - 1}, flash);
     const Instant allClear{flash.seconds + 60};
@@ -176,7 +159,7 @@ TEST_F(WatchServing, HealthMetricsAndEventsFollowAStopAndItsAllClear)
     const auto tick = [&] { detector.tick(); };
 
     const test::HttpAnswer stopped = healthWhen(port, [](const QJsonObject&) { return true; }, tick);
-    ASSERT_LT(wallNow().seconds, allClear.seconds) << "the watch started too late to see the stop";
+    ASSERT_LT(test::wallNow().seconds, allClear.seconds) << "the watch started too late to see the stop";
     EXPECT_EQ(stopped.status, 200);
     EXPECT_EQ(stopped.header("content-type"), "application/health+json");
     const QJsonObject stoppedHealth = jsonOf(stopped.body);
@@ -195,7 +178,7 @@ TEST_F(WatchServing, HealthMetricsAndEventsFollowAStopAndItsAllClear)
 
     const test::HttpAnswer cleared = healthWhen(port, [](const QJsonObject& h) { return statusIs(h, "pass"); }, tick);
     EXPECT_EQ(cleared.status, 200);
-    EXPECT_GE(wallNow().seconds, allClear.seconds);
+    EXPECT_GE(test::wallNow().seconds, allClear.seconds);
     const std::string clearMetrics = test::get(port, "/metrics").body;
     EXPECT_EQ(sample(clearMetrics, "kep_state{state=\"clear\"}"), 1) << clearMetrics;
     EXPECT_EQ(sample(clearMetrics, "kep_state{state=\"stop\"}"), 0) << clearMetrics;
@@ -256,7 +239,7 @@ TEST_F(WatchServing, HealthMetricsAndEventsFollowAStopAndItsAllClear)
 TEST_F(WatchServing, HealthFailsWhileUnverified)
 {
     Detector detector(archive);
-    const Instant start = wallNow();
+    const Instant start = test::wallNow();
     detector.history(Instant{start.seconds - 400}, Instant{start.seconds - 130});
     test::WatchChild watch = startWatch({"--gap-minutes", "1"});
     const int port = portOf(watch);
@@ -275,7 +258,7 @@ TEST_F(WatchServing, HealthFailsWhileUnverified)
 TEST_F(WatchServing, HealthFailsWhileTheArchiveFolderCannotBeRead)
 {
     Detector detector(archive);
-    const Instant start = wallNow();
+    const Instant start = test::wallNow();
     detector.history(Instant{start.seconds - 60}, Instant{start.seconds - 1});
     test::WatchChild watch = startWatch({});
     const int port = portOf(watch);
@@ -324,7 +307,7 @@ private:
 TEST_F(WatchServing, AnAddressItCannotListenOnEndsItAtStartWithTwo)
 {
     Detector detector(archive);
-    detector.history(Instant{wallNow().seconds - 60}, Instant{wallNow().seconds - 1});
+    detector.history(Instant{test::wallNow().seconds - 60}, Instant{test::wallNow().seconds - 1});
     const TakenPort taken;
     const struct {
         const char* name;
@@ -357,7 +340,7 @@ TEST_F(WatchServing, AnAddressItCannotListenOnEndsItAtStartWithTwo)
 TEST_F(WatchServing, AStopSignalEndsItAtOnceBesideOpenConnections)
 {
     Detector detector(archive);
-    detector.history(Instant{wallNow().seconds - 60}, Instant{wallNow().seconds - 1});
+    detector.history(Instant{test::wallNow().seconds - 60}, Instant{test::wallNow().seconds - 1});
     for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE("signal " + std::to_string(stop));
         test::WatchChild watch = startWatch({});

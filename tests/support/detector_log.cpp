@@ -6,8 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace kep::test {
+
+Instant wallNow()
+{
+    using namespace std::chrono;
+    return Instant{floor<seconds>(system_clock::now().time_since_epoch()).count()};
+}
 
 QString dayFileName(Instant t)
 {

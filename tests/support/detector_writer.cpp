@@ -35,12 +35,6 @@ namespace {
 
 using namespace kep;
 
-Instant wallNow()
-{
-    using namespace std::chrono;
-    return Instant{floor<seconds>(system_clock::now().time_since_epoch()).count()};
-}
-
 std::string timeText(Instant t)
 {
     return formatInstant(t, "%Y-%m-%d %H:%M:%S").toStdString();
@@ -94,7 +88,7 @@ int main(int argc, char* argv[])
         std::cerr << "usage: kep-detector-writer FOLDER [--history SECONDS [--close-flash-ago S]]\n";
         return 64;
     }
-    const Instant start = wallNow();
+    const Instant start = test::wallNow();
     StormLog log(QString::fromStdString(arguments[0]), Instant{start.seconds - history}, start);
     for (Instant t{start.seconds - history}; t.seconds < start.seconds; t.seconds += 1) {
         const bool close = closeAgo && t.seconds == start.seconds - *closeAgo;
@@ -129,7 +123,7 @@ int main(int argc, char* argv[])
             }
             std::cout << "ahead to " << timeText(last) << std::endl;
         }
-        const Instant now = wallNow();
+        const Instant now = test::wallNow();
         if (now.seconds > last.seconds) {
             const bool close = closeNext.exchange(false);
             log.add(now, close);

@@ -17,6 +17,10 @@
 
 namespace kep::test {
 
+// The wall clock's second, as a detector logging beside a running program
+// stamps its readings (UTC: the program under test runs with TZ=UTC).
+Instant wallNow();
+
 // "KEP_DATA_DDMMYY.CSV" of the day of `t`.
 QString dayFileName(Instant t);
 

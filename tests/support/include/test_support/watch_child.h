@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// kep-plot watch as a child process beside a test's detector: it reads the
-// local clock, so it runs with TZ=UTC and the detector writes UTC times.
+// kep-plot watch as a child process beside a test's detector, and a case's
+// folders for it: it reads the local clock, so it runs with TZ=UTC and the
+// detector writes UTC times.
 
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -41,5 +46,19 @@ private:
 
 // Calls `tick` every `tickMs` (when given) until `done`; false when the watchdog ran out.
 bool waitUntil(const std::function<bool()>& done, const std::function<void()>& tick = {}, int tickMs = 100);
+
+// A case's own archive folder and output folder for the watch, made empty.
+class WatchFolders : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString archive = dir.filePath("archive");
+    QString output = dir.filePath("out");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(dir.path()).mkpath("archive"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    }
+};
 
 } // namespace kep::test
