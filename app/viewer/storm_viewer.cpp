@@ -49,8 +49,13 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
         kept_ = loadViewerSettings(setup_.settingsPath);
     rule_ = setup_.rule.over(kept_.rule);
     kept_.rule = rule_;
+    kept_.track = setup_.rule.overTrack(kept_.track);
 
     form_.setUp(this, range_, group_, rule_);
+    form_.ruleFields->setTrack(kept_.track);
+    form_.mute->setChecked(kept_.muted);
+    alarms_ = std::make_unique<FollowAlarms>(*form_.alarms, trayNotifier(this), systemAlarmSound());
+    alarms_->setMuted(kept_.muted);
     connectParts();
 
     if (!kept_.folder.isEmpty())
@@ -83,6 +88,15 @@ void StormViewer::connectParts()
             tell(text);
     });
     connect(form_.ruleFields, &RuleFields::ruleEdited, this, &StormViewer::setRule);
+    connect(form_.ruleFields, &RuleFields::trackEdited, this, &StormViewer::setTrack);
+    connect(form_.mute, &QCheckBox::toggled, this, [this](bool muted) {
+        alarms_->setMuted(muted);
+        kept_.muted = muted;
+        keepSettings();
+    });
+    connect(form_.acknowledge, &QPushButton::clicked, form_.alarms, &AlarmList::acknowledgeAll);
+    connect(form_.alarms, &AlarmList::unacknowledgedChanged, form_.acknowledge,
+            [button = form_.acknowledge](int count) { button->setEnabled(count > 0); });
 
     connect(&counter_, &TableCounter::counted, this, &StormViewer::tablesCounted);
     connect(&counter_, &TableCounter::failed, this, [this](const QString& reason) {
@@ -100,6 +114,10 @@ void StormViewer::connectParts()
     connect(&follow_, &FollowController::grown, this, &StormViewer::growWindow);
     connect(&follow_, &FollowController::failed, this, &StormViewer::tell);
     connect(&follow_, &FollowController::roundShown, this, &StormViewer::followRoundShown);
+    connect(&follow_, &FollowController::presentEvent, this,
+            [this](PresentEvent event, const PresentState& present) { alarms_->tell(event, present); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this), &QShortcut::activated, form_.alarms,
+            &AlarmList::acknowledgeAll);
 
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, qOverload<>(&StormViewer::saveView));
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
@@ -110,6 +128,18 @@ StormViewer::~StormViewer()
 {
     // The read stops before its next file, sooner than the end waits for it.
     delete read_;
+}
+
+void StormViewer::setTrack(const TrackRule& track)
+{
+    form_.ruleFields->setTrack(track);
+    if (track == kept_.track)
+        return;
+    kept_.track = track;
+    keepSettings();
+    // Follow makes the track afresh by it.
+    if (following())
+        setFollowing(true);
 }
 
 void StormViewer::setRule(const SafetyRule& rule)
@@ -246,12 +276,12 @@ void StormViewer::setFollowing(bool on)
     follow_.stop();
     form_.present->setVisible(on && shown_);
     if (on && shown_)
-        follow_.start(kept_.folder, setup_.encoding, rule_, shown_->window, kept_.followSeconds);
+        follow_.start(kept_.folder, setup_.encoding, rule_, kept_.track, shown_->window, kept_.followSeconds);
 }
 
 void StormViewer::showPresent()
 {
-    if (const std::optional<StopState> state = follow_.presentState())
+    if (const std::optional<PublishedState> state = follow_.presentWord())
         form_.showPresent(follow_.presentLine(), *state);
 }
 

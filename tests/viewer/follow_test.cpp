@@ -308,8 +308,9 @@ TEST_P(RewrittenUnderFollow, GivesTheViewsAndTablesTheFilesOwnReadings)
     writeFile(day, QByteArray::fromStdString(dayFileText(file)));
     ASSERT_NO_FATAL_FAILURE(follow({t_start, at(2014, 3, 10, 14, 0)}));
     ASSERT_NO_FATAL_FAILURE(expectTheFilesCounts(file));
+    // The storm's track after the present, as the watch's status line tells it.
     EXPECT_EQ(strip(), QStringLiteral("STOP since 13:00:00: last close flash 13:50:00, 5.0 km, bearing 90; "
-                                      "all clear at 14:20:00 (in 19:55)"));
+                                      "all clear at 14:20:00 (in 19:55); within the radius, from E at 29 km/h, at 35.7 km"));
 
     std::erase_if(file, [](const WrittenReading& r) { return at(2014, 3, 10, 13, 30) < r.t; });
     const std::string anew = dayFileText(file);
@@ -336,7 +337,7 @@ TEST_P(RewrittenUnderFollow, GivesTheViewsAndTablesTheFilesOwnReadings)
         const QStringList lines = strip().split(u'\n');
         ASSERT_EQ(lines.size(), 2) << strip().toStdString();
         EXPECT_EQ(lines[0], QStringLiteral("STOP since 13:00:00: last close flash 13:50:00, 5.0 km, bearing 90; "
-                                           "all clear at 14:20:00 (in 19:45)"));
+                                           "all clear at 14:20:00 (in 19:45); within the radius, from E at 29 km/h, at 35.7 km"));
         EXPECT_TRUE(lines[1].startsWith(QStringLiteral("note: KEP_DATA_100314.CSV got shorter or was replaced and is "
                                                        "still being written")))
             << lines[1].toStdString();
@@ -508,7 +509,7 @@ TEST_F(FollowTest, RoundsRunWithoutAWindowOneAtATime)
     rounds.setClock([this] { return now_; });
     std::vector<FollowRound> ended;
     QObject::connect(&rounds, &FollowRounds::roundEnded, [&](const FollowRound& round) { ended.push_back(round); });
-    rounds.start(folder_, TextEncoding::utf8(), SafetyRule{}, at(2014, 3, 10, 13, 0), 5);
+    rounds.start(folder_, TextEncoding::utf8(), SafetyRule{}, TrackRule{}, at(2014, 3, 10, 13, 0), 5);
     EXPECT_TRUE(rounds.running());
     // The first round is running: another waits for it.
     EXPECT_FALSE(rounds.round());
@@ -596,7 +597,7 @@ TEST_F(FollowControllerTest, EachRoundTellsThePresentItsNotesAndHowTheWindowGrow
     EXPECT_TRUE(follow_.endsNow(at(2014, 3, 10, 14, 0)));
     EXPECT_FALSE(follow_.endsNow(at(2014, 3, 10, 13, 59)));
     EXPECT_EQ(follow_.presentLine(), QString());
-    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{}, followed, 5);
+    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{}, TrackRule{}, followed, 5);
     ASSERT_TRUE(follow_.running());
     ASSERT_TRUE(QTest::qWaitFor([&] { return told_.rounds == 1; }, 10000)) << "no first round";
     // The first round reads the whole window again, from W before its start.
@@ -668,7 +669,7 @@ TEST_F(FollowControllerTest, EachRoundTellsThePresentItsNotesAndHowTheWindowGrow
 TEST_F(FollowControllerTest, ARoundThatFailsTellsWhy)
 {
     readingsEveryMinute(followed.from, followed.to);
-    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{defaultStopRadiusKm, 30, 0}, followed, 5);
+    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{defaultStopRadiusKm, 30, 0}, TrackRule{}, followed, 5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !told_.failures.isEmpty(); }, 10000));
     EXPECT_TRUE(told_.failures[0].startsWith(QStringLiteral("the safety log needs a gap of 1 to 1440 minutes")))
         << told_.failures[0].toStdString();
@@ -682,7 +683,7 @@ TEST_F(FollowControllerTest, ARoundThatFailsTellsWhy)
 TEST_F(FollowControllerTest, ThePauseForAFileWrittenAnewRunsOffThisThread)
 {
     readingsEveryMinute(followed.from, followed.to);
-    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{}, followed, 5);
+    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{}, TrackRule{}, followed, 5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return told_.rounds == 1; }, 10000)) << "no first round";
     EXPECT_EQ(pacer_->settles, 0);
 

@@ -475,7 +475,7 @@ TEST_F(ViewerTest, F1ShowsTheControlsOverTheWindow)
         names.append(tabs->tabText(i));
         EXPECT_EQ(tabs->widget(i)->accessibleName(), tabs->tabText(i));
     }
-    EXPECT_EQ(names, (QStringList{"Stops", "Warning periods", "Days", "Data notes"}));
+    EXPECT_EQ(names, (QStringList{"Stops", "Warning periods", "Days", "Data notes", "Alarms"}));
 }
 
 // An archive slow enough to read that a cancel always comes before its last file.
