@@ -1,28 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/alarm_list.h"
 
+#include "viewer/view_tables.h"
+
 #include "live/live_status_file.h"
 
-#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <algorithm>
 
 namespace kep {
 
-AlarmList::AlarmList(QTabWidget* tabs) : QTableWidget(0, 4, tabs), tabs_(tabs)
+AlarmList::AlarmList(ViewTables& tables)
+    : QObject(&tables),
+      tables_(tables),
+      rows_({{QStringLiteral("Time")}, {QStringLiteral("Event")}, {QStringLiteral("Present")},
+             {QStringLiteral("Acknowledged")}},
+            {"time", "event", "present", "acknowledged"})
 {
-    setObjectName(QStringLiteral("alarms"));
-    setHorizontalHeaderLabels(
-        {QStringLiteral("Time"), QStringLiteral("Event"), QStringLiteral("Present"), QStringLiteral("Acknowledged")});
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Tab leaves the table, as it leaves the other tables.
-    setTabKeyNavigation(false);
-    verticalHeader()->hide();
-    horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    setToolTip(QStringLiteral("The alarms while following, newest first; Ctrl+K acknowledges them"));
-    tabs_->addTab(this, QString());
+    table_ = tables_.addTable(rows_, "alarms", QStringLiteral("Alarms"));
     showEntries();
 }
 
@@ -48,20 +45,22 @@ int AlarmList::unacknowledged() const
 
 void AlarmList::showEntries()
 {
-    setRowCount(int(entries_.size()));
-    int row = 0;
-    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry, ++row) {
-        const QString cells[] = {QString::fromStdString(statusTime(entry->time)), entry->event, entry->sentence,
-                                 entry->acknowledged ? QStringLiteral("yes") : QStringLiteral("no")};
-        for (int column = 0; column < 4; ++column)
-            setItem(row, column, new QTableWidgetItem(cells[column]));
-    }
-    resizeColumnToContents(0);
-    resizeColumnToContents(1);
+    const auto cells = [this](std::size_t row) {
+        const AlarmEntry& entry = entries_[entries_.size() - 1 - row];
+        return QStringList{QString::fromStdString(statusTime(entry.time)), entry.event, entry.sentence,
+                           entry.acknowledged ? QStringLiteral("yes") : QStringLiteral("no")};
+    };
+    rows_.setRows(entries_.size(), cells, [cells](std::size_t row) {
+        std::vector<std::string> written;
+        for (const QString& cell : cells(row))
+            written.push_back(cell.toStdString());
+        return written;
+    });
     const int count = unacknowledged();
     const QString title = count > 0 ? QStringLiteral("Alarms (%1)").arg(count) : QStringLiteral("Alarms");
-    tabs_->setTabText(tabs_->indexOf(this), title);
-    setAccessibleName(title);
+    QTabWidget* tabs = tables_.tabs();
+    tabs->setTabText(tabs->indexOf(table_), title);
+    table_->setAccessibleName(title);
     emit unacknowledgedChanged(count);
 }
 

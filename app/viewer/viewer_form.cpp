@@ -198,7 +198,7 @@ QWidget* ViewerForm::makeLower(QSplitter* splitter, const SafetyRule& rule)
     ruleFields->setObjectName(QStringLiteral("rule"));
     ruleFields->setRule(rule);
     tables->tabs()->setCornerWidget(ruleFields, Qt::TopRightCorner);
-    alarms = new AlarmList(tables->tabs());
+    alarms = new AlarmList(*tables);
     lowerColumn->addWidget(tables, 1);
     return lower;
 }

@@ -45,7 +45,7 @@ struct ViewerForm {
     QDoubleSpinBox* maxRange = nullptr;  // km, the distance axis's fixed top; 0: automatic
     ViewTables* tables = nullptr;
     RuleFields* ruleFields = nullptr;
-    AlarmList* alarms = nullptr;      // a tab beside the tables
+    AlarmList* alarms = nullptr;      // a tab beside the tables, the tables' child
     QPushButton* acknowledge = nullptr;  // the alarms
     QCheckBox* mute = nullptr;           // the alarms' sound
     QCheckBox* follow = nullptr;
