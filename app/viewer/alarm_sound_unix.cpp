@@ -13,26 +13,30 @@ namespace {
 
 class PlayerSound : public AlarmSound {
 public:
+    explicit PlayerSound(QString file) : file_(std::move(file)) {}
+
     void play() override
     {
-        const QString file = alarmSoundPath();
-        if (!file.isEmpty()) {
+        if (!file_.isEmpty()) {
             for (const char* player : {"pw-play", "paplay", "aplay"}) {
                 const QString program = QStandardPaths::findExecutable(QLatin1String(player));
                 // Detached: the window never waits for the sound, and no shell reads the path.
-                if (!program.isEmpty() && QProcess::startDetached(program, {file}))
+                if (!program.isEmpty() && QProcess::startDetached(program, {file_}))
                     return;
             }
         }
         QApplication::beep();
     }
+
+private:
+    QString file_;
 };
 
 } // namespace
 
-std::unique_ptr<AlarmSound> systemAlarmSound()
+std::unique_ptr<AlarmSound> systemAlarmSound(QString file)
 {
-    return std::make_unique<PlayerSound>();
+    return std::make_unique<PlayerSound>(std::move(file));
 }
 
 } // namespace kep

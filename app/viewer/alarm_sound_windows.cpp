@@ -16,20 +16,24 @@ namespace {
 
 class WindowsSound : public AlarmSound {
 public:
+    explicit WindowsSound(QString file) : file_(std::move(file)) {}
+
     void play() override
     {
-        const QString file = alarmSoundPath();
-        const std::wstring path = QDir::toNativeSeparators(file).toStdWString();
-        if (file.isEmpty() || !PlaySoundW(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT))
+        const std::wstring path = QDir::toNativeSeparators(file_).toStdWString();
+        if (file_.isEmpty() || !PlaySoundW(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT))
             QApplication::beep();
     }
+
+private:
+    QString file_;
 };
 
 } // namespace
 
-std::unique_ptr<AlarmSound> systemAlarmSound()
+std::unique_ptr<AlarmSound> systemAlarmSound(QString file)
 {
-    return std::make_unique<WindowsSound>();
+    return std::make_unique<WindowsSound>(std::move(file));
 }
 
 } // namespace kep

@@ -54,7 +54,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
     form_.setUp(this, range_, group_, rule_);
     form_.ruleFields->setTrack(kept_.track);
     form_.mute->setChecked(kept_.muted);
-    alarms_ = std::make_unique<FollowAlarms>(*form_.alarms, trayNotifier(this), systemAlarmSound());
+    alarms_ = std::make_unique<FollowAlarms>(*form_.alarms, trayNotifier(this), systemAlarmSound(alarmSoundPath()));
     alarms_->setMuted(kept_.muted);
     connectParts();
 

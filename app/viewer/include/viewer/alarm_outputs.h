@@ -29,10 +29,10 @@ public:
 // icon; nothing where the desktop has no tray.
 std::unique_ptr<AlarmNotifier> trayNotifier(QWidget* window);
 
-// The alarm sound shipped with the program (alarmSoundPath), played as the
+// The sound file `file` (alarmSoundPath for the one shipped), played as the
 // platform plays a sound file (alarm_sound_windows.cpp, alarm_sound_unix.cpp);
-// the desktop's beep when there is no file or nothing to play it with.
-std::unique_ptr<AlarmSound> systemAlarmSound();
+// the desktop's beep when `file` is empty or nothing plays it.
+std::unique_ptr<AlarmSound> systemAlarmSound(QString file);
 
 // "KEP_alarm.wav" in the installed data folder, or beside the program; empty
 // when neither holds it.
