@@ -32,7 +32,12 @@ void FollowController::start(const QString& folder, const TextEncoding& encoding
 {
     stop();
     end_ = window.to;
-    events_ = {};
+    // Following the same folder again (another rule, window or Follow off and
+    // on) tells only what changed since: a stop running is not told anew.
+    if (folder != eventsFolder_) {
+        events_ = {};
+        eventsFolder_ = folder;
+    }
     // The first round reads the whole window again, off the window's thread.
     rounds_.start(folder, encoding, rule, track, window.from, roundSeconds);
 }

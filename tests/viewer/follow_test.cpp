@@ -816,9 +816,16 @@ TEST_F(FollowTest, EachChangeOfThePresentIsNotifiedSoundedAndListed)
             }
         }
         EXPECT_EQ(strip->accessibleDescription(), strip->text());
-        // Muted once the stop is told: the all-clear still notified and listed, not sounded.
-        if (told.notes.size() == 2 && !mute->isChecked())
+        // Muted once the stop is told: the all-clear still notified and listed,
+        // not sounded. And T changed, which follows the folder afresh: the stop
+        // running is not told again.
+        if (told.notes.size() == 2 && !mute->isChecked()) {
             mute->click();
+            const int shown = roundsShown_;
+            viewer_->setTrack({30, 14});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return roundsShown_ > shown; }, 10000));
+            ASSERT_EQ(told.notes.size(), 2u);
+        }
     }
     EXPECT_TRUE(amberSeen);
 

@@ -75,7 +75,8 @@ signals:
     // A round failed: why.
     void failed(const QString& reason);
     // A change of the present that reaches people (live/present_events.h),
-    // at the round's present; told before presentChanged, in the order they came.
+    // at the round's present; told before presentChanged, in the order they
+    // came. The first round of a folder tells its present unless clear.
     void presentEvent(kep::PresentEvent event, const kep::PresentState& present);
     // What a round brought has been told.
     void roundShown();
@@ -86,7 +87,8 @@ private:
     FollowRounds rounds_;
     std::function<Instant()> clock_;
     std::optional<PresentState> present_;
-    PresentEvents events_;  // of what is followed now, from its first round
+    PresentEvents events_;  // of the folder followed, from its first round
+    QString eventsFolder_;
     QStringList notes_;
     Instant end_;  // where the window followed ends
     bool held_ = false;
