@@ -224,7 +224,8 @@ QLayout* ViewerForm::makeFollowRow(QWidget* window)
     mute = new QCheckBox(QStringLiteral("&Mute sound"), window);
     mute->setObjectName(QStringLiteral("muteSound"));
     mute->setAccessibleName(QStringLiteral("Mute sound"));
-    mute->setToolTip(QStringLiteral("No sound at an alarm; the notification and the Alarms tab stay (Alt+M, or Space)"));
+    mute->setToolTip(
+        QStringLiteral("No sound at an alarm; the notification and the Alarms tab stay (Alt+M, or Space)"));
     followRow->addWidget(mute);
     return followRow;
 }

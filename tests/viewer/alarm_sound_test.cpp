@@ -121,7 +121,8 @@ TEST(AlarmSoundPlayer, IsTheFirstOnPathGivenThePathAsOneArgument)
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(played); }, 20000)) << row.name;
         QFile file(played);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromLocal8Bit(file.readAll()), QLatin1String(row.played) + u'\n' + sound + u'\n') << row.name;
+        EXPECT_EQ(QString::fromLocal8Bit(file.readAll()), QLatin1String(row.played) + u'\n' + sound + u'\n')
+            << row.name;
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ran"))));
 }

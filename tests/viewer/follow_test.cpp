@@ -317,7 +317,8 @@ TEST_P(RewrittenUnderFollow, GivesTheViewsAndTablesTheFilesOwnReadings)
     ASSERT_NO_FATAL_FAILURE(expectTheFilesCounts(file));
     // The storm's track after the present, as the watch's status line tells it.
     EXPECT_EQ(strip(), QStringLiteral("STOP since 13:00:00: last close flash 13:50:00, 5.0 km, bearing 90; "
-                                      "all clear at 14:20:00 (in 19:55); within the radius, from E at 29 km/h, at 35.7 km"));
+                                      "all clear at 14:20:00 (in 19:55); "
+                                      "within the radius, from E at 29 km/h, at 35.7 km"));
 
     std::erase_if(file, [](const WrittenReading& r) { return at(2014, 3, 10, 13, 30) < r.t; });
     const std::string anew = dayFileText(file);
@@ -344,7 +345,8 @@ TEST_P(RewrittenUnderFollow, GivesTheViewsAndTablesTheFilesOwnReadings)
         const QStringList lines = strip().split(u'\n');
         ASSERT_EQ(lines.size(), 2) << strip().toStdString();
         EXPECT_EQ(lines[0], QStringLiteral("STOP since 13:00:00: last close flash 13:50:00, 5.0 km, bearing 90; "
-                                           "all clear at 14:20:00 (in 19:45); within the radius, from E at 29 km/h, at 35.7 km"));
+                                           "all clear at 14:20:00 (in 19:45); "
+                                           "within the radius, from E at 29 km/h, at 35.7 km"));
         EXPECT_TRUE(lines[1].startsWith(QStringLiteral("note: KEP_DATA_100314.CSV got shorter or was replaced and is "
                                                        "still being written")))
             << lines[1].toStdString();
@@ -808,7 +810,8 @@ TEST_F(FollowTest, EachChangeOfThePresentIsNotifiedSoundedAndListed)
         if (viewer_->presentLine().startsWith(QStringLiteral("Approach alarm since "))) {
             amberSeen = true;
             EXPECT_TRUE(strip->styleSheet().contains(QStringLiteral("#ff8f00"))) << strip->styleSheet().toStdString();
-            EXPECT_TRUE(strip->text().contains(QStringLiteral("from SE at 60 km/h, at "))) << strip->text().toStdString();
+            EXPECT_TRUE(strip->text().contains(QStringLiteral("from SE at 60 km/h, at ")))
+                << strip->text().toStdString();
             // A look at the window: KEP_VIEWER_ALARMS_SHOT names a PNG file for its last approaching round.
             if (const QString shot = qEnvironmentVariable("KEP_VIEWER_ALARMS_SHOT"); !shot.isEmpty()) {
                 tabs->setCurrentWidget(list.table());
@@ -838,7 +841,8 @@ TEST_F(FollowTest, EachChangeOfThePresentIsNotifiedSoundedAndListed)
         EXPECT_EQ(told.notes[i].second, stripsTold[i]) << i;
     EXPECT_TRUE(told.notes[0].second.contains(QStringLiteral("approaching from SE at")));
     EXPECT_TRUE(told.notes[1].second.startsWith(QStringLiteral("STOP since 10:21:30")));
-    EXPECT_TRUE(told.notes[2].second.startsWith(QStringLiteral("Clear since 10:54:50"))) << told.notes[2].second.toStdString();
+    EXPECT_TRUE(told.notes[2].second.startsWith(QStringLiteral("Clear since 10:54:50")))
+        << told.notes[2].second.toStdString();
     EXPECT_EQ(told.sounds, 2);
     EXPECT_TRUE(viewer_->kept().muted);
 
