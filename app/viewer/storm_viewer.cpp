@@ -53,8 +53,7 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
 
     form_.setUp(this, range_, group_, rule_);
     form_.ruleFields->setTrack(kept_.track);
-    form_.mute->setChecked(kept_.muted);
-    alarms_ = std::make_unique<FollowAlarms>(*form_.alarms, trayNotifier(this), systemAlarmSound(alarmSoundPath()));
+    alarms_ = new FollowAlarms(form_, this, trayNotifier(this), systemAlarmSound(alarmSoundPath()));
     alarms_->setMuted(kept_.muted);
     connectParts();
 
@@ -89,14 +88,6 @@ void StormViewer::connectParts()
     });
     connect(form_.ruleFields, &RuleFields::ruleEdited, this, &StormViewer::setRule);
     connect(form_.ruleFields, &RuleFields::trackEdited, this, &StormViewer::setTrack);
-    connect(form_.mute, &QCheckBox::toggled, this, [this](bool muted) {
-        alarms_->setMuted(muted);
-        kept_.muted = muted;
-        keepSettings();
-    });
-    connect(form_.acknowledge, &QPushButton::clicked, form_.alarms, &AlarmList::acknowledgeAll);
-    connect(form_.alarms, &AlarmList::unacknowledgedChanged, form_.acknowledge,
-            [button = form_.acknowledge](int count) { button->setEnabled(count > 0); });
 
     connect(&counter_, &TableCounter::counted, this, &StormViewer::tablesCounted);
     connect(&counter_, &TableCounter::failed, this, [this](const QString& reason) {
@@ -114,10 +105,11 @@ void StormViewer::connectParts()
     connect(&follow_, &FollowController::grown, this, &StormViewer::growWindow);
     connect(&follow_, &FollowController::failed, this, &StormViewer::tell);
     connect(&follow_, &FollowController::roundShown, this, &StormViewer::followRoundShown);
-    connect(&follow_, &FollowController::presentEvent, this,
-            [this](PresentEvent event, const PresentState& present) { alarms_->tell(event, present); });
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this), &QShortcut::activated, form_.alarms,
-            &AlarmList::acknowledgeAll);
+    connect(&follow_, &FollowController::presentEvent, alarms_, &FollowAlarms::tell);
+    connect(alarms_, &FollowAlarms::mutedChanged, this, [this](bool muted) {
+        kept_.muted = muted;
+        keepSettings();
+    });
 
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, qOverload<>(&StormViewer::saveView));
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,

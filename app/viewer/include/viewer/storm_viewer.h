@@ -183,7 +183,7 @@ private:
     ViewSaving saving_;
     ViewerForm form_;
     std::unique_ptr<Shown> shown_;
-    std::unique_ptr<FollowAlarms> alarms_;
+    FollowAlarms* alarms_ = nullptr;  // the window's child
     SafetyRule rule_;
     WindowRead* read_ = nullptr;
     ViewerSettings kept_;     // what the settings file holds, and is given at the end
