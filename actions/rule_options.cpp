@@ -25,9 +25,17 @@ SafetyRule RuleOptions::over(SafetyRule base) const
     return base;
 }
 
+TrackRule RuleOptions::overTrack(TrackRule base) const
+{
+    base.approachMinutes = approachMinutes.value_or(base.approachMinutes);
+    base.trackMinutes = trackMinutes.value_or(base.trackMinutes);
+    return base;
+}
+
 bool isRuleOption(const std::string& option)
 {
-    return option == "--radius" || option == "--wait-minutes" || option == "--gap-minutes";
+    return option == "--radius" || option == "--wait-minutes" || option == "--gap-minutes"
+           || option == "--approach-minutes" || option == "--track-minutes";
 }
 
 std::string readRuleOption(const std::string& option, const std::string& value, RuleOptions& options)
@@ -39,13 +47,27 @@ std::string readRuleOption(const std::string& option, const std::string& value, 
         options.radiusKm = km;
         return {};
     }
-    const bool wait = option == "--wait-minutes";
-    const auto minutes = wait ? commandLineWhole(value, minWaitMinutes, maxWaitMinutes)
-                              : commandLineWhole(value, minGapMinutes, maxGapMinutes);
-    if (!minutes)
-        return "\"" + value + "\" is no value for " + option;
-    (wait ? options.waitMinutes : options.gapMinutes) = minutes;
-    return {};
+    // Each whole-minute option: its range and where it goes.
+    const struct {
+        const char* name;
+        int low, high;
+        std::optional<int> RuleOptions::*part;
+    } wholes[] = {
+        {"--wait-minutes", minWaitMinutes, maxWaitMinutes, &RuleOptions::waitMinutes},
+        {"--gap-minutes", minGapMinutes, maxGapMinutes, &RuleOptions::gapMinutes},
+        {"--approach-minutes", minApproachMinutes, maxApproachMinutes, &RuleOptions::approachMinutes},
+        {"--track-minutes", minTrackMinutes, maxTrackMinutes, &RuleOptions::trackMinutes},
+    };
+    for (const auto& whole : wholes) {
+        if (option != whole.name)
+            continue;
+        const auto minutes = commandLineWhole(value, whole.low, whole.high);
+        if (!minutes)
+            return "\"" + value + "\" is no value for " + option;
+        options.*whole.part = minutes;
+        return {};
+    }
+    return "unknown option \"" + option + "\"";
 }
 
 } // namespace kep

@@ -415,14 +415,6 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
             command.error = readRuleOption(option, value, rule);
             if (!command.error.empty())
                 return command;
-        } else if (option == "--approach-minutes") {
-            const auto minutes = commandLineWhole(value, minApproachMinutes, maxApproachMinutes);
-            sound = minutes.has_value();
-            options.track.approachMinutes = minutes.value_or(options.track.approachMinutes);
-        } else if (option == "--track-minutes") {
-            const auto minutes = commandLineWhole(value, minTrackMinutes, maxTrackMinutes);
-            sound = minutes.has_value();
-            options.track.trackMinutes = minutes.value_or(options.track.trackMinutes);
         } else if (option == "--every") {
             const auto seconds = commandLineWhole(value, 1, 86400);
             sound = seconds.has_value();
@@ -469,6 +461,7 @@ BatchCommand parseBatchArguments(const std::vector<std::string>& arguments, cons
         }
     }
     options.safety = rule.over(options.safety);
+    options.track = rule.overTrack(options.track);
     command.watch.track = options.track;
     command.error = windowAndFolderError(given, command.verb);
     if (command.error.empty())

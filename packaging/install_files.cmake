@@ -1,13 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What `cmake --install` puts beside the three programs: the window's images, the
-# desktop's menu entries, icons and AppStream metadata, the manual pages and the
-# package's copyright and changelog.
+# What `cmake --install` puts beside the three programs: the window's images,
+# the viewer's alarm sound, the desktop's menu entries, icons and AppStream
+# metadata, the manual pages and the package's copyright and changelog.
 
 set(kep_assets "${PROJECT_SOURCE_DIR}/assets")
 
-# Looked for by the window after the working directory (app/window_images.cpp).
+# Looked for by the window after the working directory (app/window_images.cpp);
+# the storm viewer's alarm sound (app/viewer/alarm_sound.cpp).
 install(FILES "${kep_assets}/KEP_archive_icon.ico" "${kep_assets}/Morvane logo 15pct trans.png"
-        DESTINATION "${KEP_DATA_DIR}")
+        "${kep_assets}/KEP_alarm.wav" DESTINATION "${KEP_DATA_DIR}")
 
 if(NOT UNIX OR APPLE)
   return()

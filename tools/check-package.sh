@@ -53,6 +53,7 @@ cat >"$work/expected" <<EOF
 ./usr/share/icons/hicolor/128x128/apps/$viewer_id.png
 ./usr/share/icons/hicolor/64x64/apps/$app_id.png
 ./usr/share/icons/hicolor/64x64/apps/$viewer_id.png
+./usr/share/kep-archive-plotter/KEP_alarm.wav
 ./usr/share/kep-archive-plotter/KEP_archive_icon.ico
 ./usr/share/kep-archive-plotter/Morvane logo 15pct trans.png
 ./usr/share/man/man1/kep-archive-plotter.1.gz

@@ -28,12 +28,18 @@ bool FollowController::endsNow(Instant end) const
 }
 
 void FollowController::start(const QString& folder, const TextEncoding& encoding, const SafetyRule& rule,
-                             TimeRange window, int roundSeconds)
+                             const TrackRule& track, TimeRange window, int roundSeconds)
 {
     stop();
     end_ = window.to;
+    // Following the same folder again (another rule, window or Follow off and
+    // on) tells only what changed since: a stop running is not told anew.
+    if (folder != eventsFolder_) {
+        events_ = {};
+        eventsFolder_ = folder;
+    }
     // The first round reads the whole window again, off the window's thread.
-    rounds_.start(folder, encoding, rule, window.from, roundSeconds);
+    rounds_.start(folder, encoding, rule, track, window.from, roundSeconds);
 }
 
 void FollowController::stop()
@@ -50,7 +56,7 @@ QString FollowController::presentLine() const
 {
     if (!present_)
         return {};
-    QString text = presentText(*present_, clock_());
+    QString text = presentTextWithTrack(*present_, clock_());
     for (const QString& note : notes_)
         text += QStringLiteral("\nnote: ") + note;
     return text;
@@ -59,6 +65,11 @@ QString FollowController::presentLine() const
 std::optional<StopState> FollowController::presentState() const
 {
     return present_ ? std::optional(present_->state) : std::nullopt;
+}
+
+std::optional<PublishedState> FollowController::presentWord() const
+{
+    return present_ ? std::optional(publishedStateOf(*present_)) : std::nullopt;
 }
 
 void FollowController::roundEnded(const FollowRound& round)
@@ -75,6 +86,8 @@ void FollowController::roundEnded(const FollowRound& round)
         emit notesChanged();
     }
     present_ = look.present;
+    for (const PresentEvent event : events_.take(look.present))
+        emit presentEvent(event, look.present);
     emit presentChanged();
     // The window follows the files as they are, and the time passing at least a minute at a time.
     if (look.changed || look.end.seconds - end_.seconds >= 60) {

@@ -104,10 +104,10 @@ void FollowRounds::startPacer()
     pacer_->start(roundSeconds_, [this] { round(); }, [this] { emit ticked(); });
 }
 
-void FollowRounds::start(const QString& folder, const TextEncoding& encoding, const SafetyRule& rule, Instant t_start,
-                         int roundSeconds)
+void FollowRounds::start(const QString& folder, const TextEncoding& encoding, const SafetyRule& rule,
+                         const TrackRule& track, Instant t_start, int roundSeconds)
 {
-    follow_ = std::make_shared<ViewerFollow>(folder, encoding, rule, t_start);
+    follow_ = std::make_shared<ViewerFollow>(folder, encoding, rule, track, t_start);
     roundSeconds_ = roundSeconds;
     startPacer();
     round();

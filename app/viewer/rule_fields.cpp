@@ -53,10 +53,43 @@ RuleFields::RuleFields(QWidget* parent) : QWidget(parent)
              QStringLiteral("Wait: the all-clear comes this long after the last close flash (--wait-minutes)"));
     addField(row, this, "G", gap_, "gapMinutes",
              QStringLiteral("Gap: no reading for longer is a gap, and the present unverified (--gap-minutes)"));
+    approach_ = new QSpinBox(this);
+    approach_->setRange(minApproachMinutes, maxApproachMinutes);
+    approach_->setSuffix(QStringLiteral(" min"));
+    trackMinutes_ = new QSpinBox(this);
+    trackMinutes_->setRange(minTrackMinutes, maxTrackMinutes);
+    trackMinutes_->setSuffix(QStringLiteral(" min"));
+    addField(row, this, "T", approach_, "approachMinutes",
+             QStringLiteral("Approach: while following, the alarm is raised when a storm is expected within the "
+                            "radius this soon (--approach-minutes)"));
+    addField(row, this, "P", trackMinutes_, "trackMinutes",
+             QStringLiteral("Track period: the storms' tracks are made of the flashes of this last while "
+                            "(--track-minutes)"));
     connect(radius_, &QDoubleSpinBox::valueChanged, this, &RuleFields::edited);
     connect(wait_, &QSpinBox::valueChanged, this, &RuleFields::edited);
     connect(gap_, &QSpinBox::valueChanged, this, &RuleFields::edited);
+    connect(approach_, &QSpinBox::valueChanged, this, &RuleFields::trackFieldEdited);
+    connect(trackMinutes_, &QSpinBox::valueChanged, this, &RuleFields::trackFieldEdited);
     setRule(rule_);
+    setTrack(track_);
+}
+
+void RuleFields::setTrack(const TrackRule& track)
+{
+    track_ = track;
+    const QSignalBlocker quietApproach(approach_);
+    const QSignalBlocker quietTrack(trackMinutes_);
+    approach_->setValue(track.approachMinutes);
+    trackMinutes_->setValue(track.trackMinutes);
+}
+
+void RuleFields::trackFieldEdited()
+{
+    const TrackRule track{trackMinutes_->value(), approach_->value()};
+    if (track == track_)
+        return;
+    track_ = track;
+    emit trackEdited(track);
 }
 
 void RuleFields::setRule(const SafetyRule& rule)

@@ -38,8 +38,12 @@ StormViewer::StormViewer(ViewerSetup setup, QWidget* parent)
         kept_ = loadViewerSettings(setup_.settingsPath);
     rule_ = setup_.rule.over(kept_.rule);
     kept_.rule = rule_;
+    kept_.track = setup_.rule.overTrack(kept_.track);
 
     form_.setUp(this, range_, group_, rule_);
+    form_.ruleFields->setTrack(kept_.track);
+    alarms_ = new FollowAlarms(form_, this, trayNotifier(this), systemAlarmSound(alarmSoundPath()));
+    alarms_->setMuted(kept_.muted);
     connectParts();
 
     if (!kept_.folder.isEmpty())
@@ -73,6 +77,7 @@ void StormViewer::connectParts()
             tell(text);
     });
     connect(form_.ruleFields, &RuleFields::ruleEdited, this, &StormViewer::setRule);
+    connect(form_.ruleFields, &RuleFields::trackEdited, this, &StormViewer::setTrack);
 
     connect(&counter_, &TableCounter::counted, this, &StormViewer::tablesCounted);
     connect(&counter_, &TableCounter::failed, this, [this](const QString& reason) {
@@ -90,6 +95,11 @@ void StormViewer::connectParts()
     connect(&follow_, &FollowController::grown, this, &StormViewer::growWindow);
     connect(&follow_, &FollowController::failed, this, &StormViewer::tell);
     connect(&follow_, &FollowController::roundShown, this, &StormViewer::followRoundShown);
+    connect(&follow_, &FollowController::presentEvent, alarms_, &FollowAlarms::tell);
+    connect(alarms_, &FollowAlarms::mutedChanged, this, [this](bool muted) {
+        kept_.muted = muted;
+        keepSettings();
+    });
 
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, qOverload<>(&StormViewer::saveView));
     connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this, &StormViewer::tellPrinted);
@@ -101,6 +111,18 @@ StormViewer::~StormViewer()
 {
     // The read stops before its next file, sooner than the end waits for it.
     delete read_;
+}
+
+void StormViewer::setTrack(const TrackRule& track)
+{
+    form_.ruleFields->setTrack(track);
+    if (track == kept_.track)
+        return;
+    kept_.track = track;
+    keepSettings();
+    // Follow makes the track afresh by it.
+    if (following())
+        setFollowing(true);
 }
 
 void StormViewer::setRule(const SafetyRule& rule)
@@ -237,12 +259,12 @@ void StormViewer::setFollowing(bool on)
     follow_.stop();
     form_.present->setVisible(on && shown_);
     if (on && shown_)
-        follow_.start(kept_.folder, setup_.encoding, rule_, shown_->window, kept_.followSeconds);
+        follow_.start(kept_.folder, setup_.encoding, rule_, kept_.track, shown_->window, kept_.followSeconds);
 }
 
 void StormViewer::showPresent()
 {
-    if (const std::optional<StopState> state = follow_.presentState())
+    if (const std::optional<PublishedState> state = follow_.presentWord())
         form_.showPresent(follow_.presentLine(), *state);
 }
 

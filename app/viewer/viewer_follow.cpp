@@ -15,8 +15,9 @@ QString withSlash(const QString& folder)
 
 } // namespace
 
-ViewerFollow::ViewerFollow(const QString& folder, TextEncoding encoding, const SafetyRule& rule, Instant t_start)
-    : live_(withSlash(folder), std::move(encoding), rule, everyLiveColumnSet),
+ViewerFollow::ViewerFollow(const QString& folder, TextEncoding encoding, const SafetyRule& rule,
+                           const TrackRule& track, Instant t_start)
+    : live_(withSlash(folder), std::move(encoding), rule, everyLiveColumnSet, track),
       t_start_(t_start),
       readFrom_(readingStart(t_start, rule))
 {

@@ -33,12 +33,13 @@ QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const char* name, cons
 }
 
 // The strip's colours: the present at a glance.
-QString presentStyle(StopState state)
+QString presentStyle(PublishedState state)
 {
     switch (state) {
-    case StopState::Stop: return QStringLiteral("background: #b00020; color: white;");
-    case StopState::Clear: return QStringLiteral("background: #1b5e20; color: white;");
-    case StopState::Unverified: return QStringLiteral("background: #f9a825; color: black;");
+    case PublishedState::Stop: return QStringLiteral("background: #b00020; color: white;");
+    case PublishedState::Approaching: return QStringLiteral("background: #ff8f00; color: black;");
+    case PublishedState::Clear: return QStringLiteral("background: #1b5e20; color: white;");
+    case PublishedState::Unverified: return QStringLiteral("background: #f9a825; color: black;");
     }
     return {};
 }
@@ -197,6 +198,7 @@ QWidget* ViewerForm::makeLower(QSplitter* splitter, const SafetyRule& rule)
     ruleFields->setObjectName(QStringLiteral("rule"));
     ruleFields->setRule(rule);
     tables->tabs()->setCornerWidget(ruleFields, Qt::TopRightCorner);
+    alarms = new AlarmList(*tables);
     lowerColumn->addWidget(tables, 1);
     return lower;
 }
@@ -211,8 +213,8 @@ QLayout* ViewerForm::makeFollowRow(QWidget* window)
     present->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     present->setFocusPolicy(Qt::StrongFocus);
     present->setMargin(4);
-    present->setToolTip(QStringLiteral("The present: clear, or stopped with the last close flash and the all clear; "
-                                       "Unverified while no reading comes"));
+    present->setToolTip(QStringLiteral("The present: clear, a storm approaching with its track, or stopped with the "
+                                       "last close flash and the all clear; Unverified while no reading comes"));
     present->hide();
     followRow->addWidget(present, 1);
     return followRow;
@@ -228,6 +230,17 @@ QLayout* ViewerForm::makeBottomRow(QWidget* window)
     follow->setToolTip(QStringLiteral("Read what the detector appends every few seconds, for a window that ends "
                                       "now (Alt+F, or Space)"));
     bottom->addWidget(follow);
+    // What Follow's alarms ask of a person, beside it.
+    acknowledge = addButton(bottom, window, "acknowledgeAlarms", QStringLiteral("Ac&knowledge alarms"),
+                            QStringLiteral("Acknowledge alarms"),
+                            QStringLiteral("Mark every alarm in the Alarms tab as acknowledged (Ctrl+K, Alt+K)"));
+    acknowledge->setEnabled(false);
+    mute = new QCheckBox(QStringLiteral("&Mute sound"), window);
+    mute->setObjectName(QStringLiteral("muteSound"));
+    mute->setAccessibleName(QStringLiteral("Mute sound"));
+    mute->setToolTip(
+        QStringLiteral("No sound at an alarm; the notification and the Alarms tab stay (Alt+M, or Space)"));
+    bottom->addWidget(mute);
     saveView = addButton(bottom, window, "saveView", QStringLiteral("Save &view..."), QStringLiteral("Save view"),
                          QStringLiteral("Save one view, or all three on one page, as PNG or PDF (Ctrl+S)"));
     printLog = addButton(bottom, window, "printLog", QStringLiteral("&Print log..."), QStringLiteral("Print log"),
@@ -254,7 +267,7 @@ ChartView& ViewerForm::view(ChartKind kind) const
     return *flashes;
 }
 
-void ViewerForm::showPresent(const QString& text, StopState state)
+void ViewerForm::showPresent(const QString& text, PublishedState state)
 {
     showSpokenText(*present, text);
     present->setStyleSheet(presentStyle(state));

@@ -13,6 +13,7 @@ const char* const viewerUsage =
                         [--start "YYYY MM DD hh mn" --end "YYYY MM DD hh mn"
                          | --day today|yesterday|YYYY-MM-DD | --last 90m|24h|7d]
                         [--radius KM] [--wait-minutes W] [--gap-minutes G]
+                        [--approach-minutes T] [--track-minutes P]
                         [Qt options]
        kep-storm-viewer --help | --version
 
@@ -20,7 +21,7 @@ Opens the storm viewer on a KEP-5XX thunderstorm detector's archive folder
 over a window: the warning levels and flags, the flash distances and the
 storm map, linked in time, with the stop episodes, warning periods and days
 of the visible range. Without a folder, a window or a part of the stop
-rule, those it used last.
+rule or the track, those it used last.
 
   --archive DIR   the folder of the detector's day files
   --start, --end  the window's ends, year month day hour minute
@@ -35,6 +36,13 @@ rule, those it used last.
                   intervals between readings longer than G minutes are
                   gaps, 1 to 1440 (at first 5); the present is unverified
                   after G minutes without a reading
+  --approach-minutes T
+                  while following, the approach alarm is raised when a
+                  storm's flashes are expected within the radius in T
+                  minutes or less; 1 to 120 (at first 15)
+  --track-minutes P
+                  the storms' tracks are made of the flashes of the last
+                  P minutes; 15 to 180 (at first 30)
   --help, -h      this text
   --version       the program's name and version
 

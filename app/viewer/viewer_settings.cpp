@@ -62,6 +62,9 @@ QByteArray viewerSettingsText(const ViewerSettings& settings)
     text += "radius=" + QByteArray::fromStdString(formatShortest(settings.rule.radiusKm)) + '\n';
     text += "wait-minutes=" + QByteArray::number(settings.rule.waitMinutes) + '\n';
     text += "gap-minutes=" + QByteArray::number(settings.rule.gapMinutes) + '\n';
+    text += "approach-minutes=" + QByteArray::number(settings.track.approachMinutes) + '\n';
+    text += "track-minutes=" + QByteArray::number(settings.track.trackMinutes) + '\n';
+    text += QByteArray("mute=") + (settings.muted ? "yes" : "no") + '\n';
     text += "views-height=" + QByteArray::number(settings.panes.width()) + '\n';
     text += "tables-height=" + QByteArray::number(settings.panes.height()) + '\n';
     return text;
@@ -103,6 +106,14 @@ ViewerSettings parseViewerSettings(QByteArrayView text)
         else if (name == "gap-minutes")
             settings.rule.gapMinutes = wholeWithin(value, minGapMinutes, maxGapMinutes)
                                            .value_or(settings.rule.gapMinutes);
+        else if (name == "approach-minutes")
+            settings.track.approachMinutes = wholeWithin(value, minApproachMinutes, maxApproachMinutes)
+                                                 .value_or(settings.track.approachMinutes);
+        else if (name == "track-minutes")
+            settings.track.trackMinutes = wholeWithin(value, minTrackMinutes, maxTrackMinutes)
+                                              .value_or(settings.track.trackMinutes);
+        else if (name == "mute")
+            settings.muted = value == "yes";
     }
     if (from && to && *from < *to)
         settings.window = TimeWindow{*from, *to};

@@ -6,6 +6,9 @@
 # charts are drawn with off screen, the licences, the manual pages as HTML
 # and the sample archive. The files come from the Windows prefix
 # (tools/windows/toolchain.sh) and from the build machine's Debian packages.
+# The images and the viewer's alarm sound (KEP_alarm.wav, played with
+# PlaySoundW from winmm) come beside the programs through install_files.cmake,
+# whose data folder is theirs here.
 
 set(kep_windows "${PROJECT_SOURCE_DIR}/packaging/windows")
 

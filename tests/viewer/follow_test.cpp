@@ -13,6 +13,8 @@
 
 #include "viewer/follow_controller.h"
 
+#include "live/live_status_file.h"
+
 #include "batch/live_watch.h"
 #include "charts/chart_factory.h"
 
@@ -28,6 +30,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QSpinBox>
 #include <QTest>
 
@@ -308,8 +315,10 @@ TEST_P(RewrittenUnderFollow, GivesTheViewsAndTablesTheFilesOwnReadings)
     writeFile(day, QByteArray::fromStdString(dayFileText(file)));
     ASSERT_NO_FATAL_FAILURE(follow({t_start, at(2014, 3, 10, 14, 0)}));
     ASSERT_NO_FATAL_FAILURE(expectTheFilesCounts(file));
+    // The storm's track after the present, as the watch's status line tells it.
     EXPECT_EQ(strip(), QStringLiteral("STOP since 13:00:00: last close flash 13:50:00, 5.0 km, bearing 90; "
-                                      "all clear at 14:20:00 (in 19:55)"));
+                                      "all clear at 14:20:00 (in 19:55); "
+                                      "within the radius, from E at 29 km/h, at 35.7 km"));
 
     std::erase_if(file, [](const WrittenReading& r) { return at(2014, 3, 10, 13, 30) < r.t; });
     const std::string anew = dayFileText(file);
@@ -336,7 +345,8 @@ TEST_P(RewrittenUnderFollow, GivesTheViewsAndTablesTheFilesOwnReadings)
         const QStringList lines = strip().split(u'\n');
         ASSERT_EQ(lines.size(), 2) << strip().toStdString();
         EXPECT_EQ(lines[0], QStringLiteral("STOP since 13:00:00: last close flash 13:50:00, 5.0 km, bearing 90; "
-                                           "all clear at 14:20:00 (in 19:45)"));
+                                           "all clear at 14:20:00 (in 19:45); "
+                                           "within the radius, from E at 29 km/h, at 35.7 km"));
         EXPECT_TRUE(lines[1].startsWith(QStringLiteral("note: KEP_DATA_100314.CSV got shorter or was replaced and is "
                                                        "still being written")))
             << lines[1].toStdString();
@@ -508,7 +518,7 @@ TEST_F(FollowTest, RoundsRunWithoutAWindowOneAtATime)
     rounds.setClock([this] { return now_; });
     std::vector<FollowRound> ended;
     QObject::connect(&rounds, &FollowRounds::roundEnded, [&](const FollowRound& round) { ended.push_back(round); });
-    rounds.start(folder_, TextEncoding::utf8(), SafetyRule{}, at(2014, 3, 10, 13, 0), 5);
+    rounds.start(folder_, TextEncoding::utf8(), SafetyRule{}, TrackRule{}, at(2014, 3, 10, 13, 0), 5);
     EXPECT_TRUE(rounds.running());
     // The first round is running: another waits for it.
     EXPECT_FALSE(rounds.round());
@@ -596,7 +606,7 @@ TEST_F(FollowControllerTest, EachRoundTellsThePresentItsNotesAndHowTheWindowGrow
     EXPECT_TRUE(follow_.endsNow(at(2014, 3, 10, 14, 0)));
     EXPECT_FALSE(follow_.endsNow(at(2014, 3, 10, 13, 59)));
     EXPECT_EQ(follow_.presentLine(), QString());
-    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{}, followed, 5);
+    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{}, TrackRule{}, followed, 5);
     ASSERT_TRUE(follow_.running());
     ASSERT_TRUE(QTest::qWaitFor([&] { return told_.rounds == 1; }, 10000)) << "no first round";
     // The first round reads the whole window again, from W before its start.
@@ -668,7 +678,7 @@ TEST_F(FollowControllerTest, EachRoundTellsThePresentItsNotesAndHowTheWindowGrow
 TEST_F(FollowControllerTest, ARoundThatFailsTellsWhy)
 {
     readingsEveryMinute(followed.from, followed.to);
-    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{defaultStopRadiusKm, 30, 0}, followed, 5);
+    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{defaultStopRadiusKm, 30, 0}, TrackRule{}, followed, 5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !told_.failures.isEmpty(); }, 10000));
     EXPECT_TRUE(told_.failures[0].startsWith(QStringLiteral("the safety log needs a gap of 1 to 1440 minutes")))
         << told_.failures[0].toStdString();
@@ -682,7 +692,7 @@ TEST_F(FollowControllerTest, ARoundThatFailsTellsWhy)
 TEST_F(FollowControllerTest, ThePauseForAFileWrittenAnewRunsOffThisThread)
 {
     readingsEveryMinute(followed.from, followed.to);
-    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{}, followed, 5);
+    follow_.start(folder_, TextEncoding::utf8(), SafetyRule{}, TrackRule{}, followed, 5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return told_.rounds == 1; }, 10000)) << "no first round";
     EXPECT_EQ(pacer_->settles, 0);
 
@@ -723,6 +733,141 @@ TEST(FollowPacerTimers, StopEndsAPause)
     std::future<void> paused = std::async(std::launch::async, [&pacer] { pacer->settle(); });
     pacer->stop();
     EXPECT_EQ(paused.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+}
+
+// What the alarms told, in order: the notifications and the sounds.
+struct ToldAlarms {
+    std::vector<std::pair<QString, QString>> notes;  // title, body
+    int sounds = 0;
+};
+
+class ToldNotifier : public AlarmNotifier {
+public:
+    explicit ToldNotifier(ToldAlarms& told) : told_(told) {}
+    void notify(const QString& title, const QString& body) override { told_.notes.emplace_back(title, body); }
+
+private:
+    ToldAlarms& told_;
+};
+
+class ToldSound : public AlarmSound {
+public:
+    explicit ToldSound(ToldAlarms& told) : told_(told) {}
+    void play() override { ++told_.sounds; }
+
+private:
+    ToldAlarms& told_;
+};
+
+// A storm coming from the south-east at 60 km/h, 40 km away at 10:00, its
+// flashes every 10 s until 10:25 (15 km): the approach alarm, a stop once
+// a flash comes within R = 18.52 km (10:21:30), and its all-clear at
+// 10:54:50, W = 30 minutes after the last. The viewer follows from 09:00, a round a
+// minute; each change of the present is one notification, titled by it,
+// whose text is the strip at that round, and one sound, until Mute sound is
+// checked: then the notification and the tab's row still come, the sound not.
+QString cell(const AlarmList& list, int row, int column)
+{
+    return list.rows().data(list.rows().index(row, column), Qt::DisplayRole).toString();
+}
+
+TEST_F(FollowTest, EachChangeOfThePresentIsNotifiedSoundedAndListed)
+{
+    const Instant storm = at(2014, 3, 10, 10, 0);
+    const Instant stormEnds = at(2014, 3, 10, 10, 25);
+    now_ = at(2014, 3, 10, 10, 0, 5);
+    for (Instant t = at(2014, 3, 10, 9, 0); t < storm; t.seconds += 10)
+        log_->add(t);
+    log_->writeAll();
+    ASSERT_NO_FATAL_FAILURE(follow({at(2014, 3, 10, 9, 0), storm}));
+    ToldAlarms told;
+    viewer_->alarms().setNotifier(std::make_unique<ToldNotifier>(told));
+    viewer_->alarms().setSound(std::make_unique<ToldSound>(told));
+    auto* strip = viewer_->findChild<QLabel*>("present");
+    auto* mute = viewer_->findChild<QCheckBox*>("muteSound");
+    QTabWidget* tabs = viewer_->tables().tabs();
+    AlarmList& list = viewer_->alarmList();
+    ASSERT_EQ(tabs->tabText(tabs->indexOf(list.table())), QStringLiteral("Alarms"));
+
+    std::vector<QString> stripsTold;  // the strip at each round that told an alarm
+    bool amberSeen = false;
+    for (Instant minute = storm; minute < at(2014, 3, 10, 11, 0); minute.seconds += 60) {
+        for (Instant t = minute; t.seconds < minute.seconds + 60; t.seconds += 10) {
+            Reading fields;
+            if (t < stormEnds) {
+                const double km = 40 - 60 * double(t.seconds - storm.seconds) / 3600;
+                fields.distance[0] = std::to_string(std::lround(km * 100));  // hundredths of a km
+                fields.direction[0] = (t.seconds / 10) % 2 == 0 ? "133" : "137";
+            }
+            log_->add(t, fields);
+        }
+        log_->writeAll();
+        now_ = Instant{minute.seconds + 60};
+        const std::size_t before = told.notes.size();
+        ASSERT_TRUE(roundRuns()) << minute.seconds;
+        if (told.notes.size() > before)
+            stripsTold.push_back(this->strip());
+        if (viewer_->presentLine().startsWith(QStringLiteral("Approach alarm since "))) {
+            amberSeen = true;
+            EXPECT_TRUE(strip->styleSheet().contains(QStringLiteral("#ff8f00"))) << strip->styleSheet().toStdString();
+            EXPECT_TRUE(strip->text().contains(QStringLiteral("from SE at 60 km/h, at ")))
+                << strip->text().toStdString();
+            // A look at the window: KEP_VIEWER_ALARMS_SHOT names a PNG file for its last approaching round.
+            if (const QString shot = qEnvironmentVariable("KEP_VIEWER_ALARMS_SHOT"); !shot.isEmpty()) {
+                tabs->setCurrentWidget(list.table());
+                EXPECT_TRUE(viewer_->grab().save(shot));
+            }
+        }
+        EXPECT_EQ(strip->accessibleDescription(), strip->text());
+        // Muted once the stop is told: the all-clear still notified and listed,
+        // not sounded. And T changed, which follows the folder afresh: the stop
+        // running is not told again.
+        if (told.notes.size() == 2 && !mute->isChecked()) {
+            mute->click();
+            const int shown = roundsShown_;
+            viewer_->setTrack({30, 14});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return roundsShown_ > shown; }, 10000));
+            ASSERT_EQ(told.notes.size(), 2u);
+        }
+    }
+    EXPECT_TRUE(amberSeen);
+
+    std::vector<QString> titles;
+    for (const auto& note : told.notes)
+        titles.push_back(note.first);
+    EXPECT_EQ(titles, (std::vector<QString>{"Storm approaching", "Stop", "All clear"}));
+    ASSERT_EQ(told.notes.size(), stripsTold.size());
+    for (std::size_t i = 0; i < told.notes.size(); ++i)
+        EXPECT_EQ(told.notes[i].second, stripsTold[i]) << i;
+    EXPECT_TRUE(told.notes[0].second.contains(QStringLiteral("approaching from SE at")));
+    EXPECT_TRUE(told.notes[1].second.startsWith(QStringLiteral("STOP since 10:21:30")));
+    EXPECT_TRUE(told.notes[2].second.startsWith(QStringLiteral("Clear since 10:54:50")))
+        << told.notes[2].second.toStdString();
+    EXPECT_EQ(told.sounds, 2);
+    EXPECT_TRUE(viewer_->kept().muted);
+
+    // Newest first, each with its round's time, its event, the strip's sentence, not acknowledged.
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(list.table())), QStringLiteral("Alarms (3)"));
+    EXPECT_EQ(list.table()->accessibleName(), QStringLiteral("Alarms (3)"));
+    ASSERT_EQ(list.rows().rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const AlarmEntry& entry = list.entries()[std::size_t(2 - row)];
+        EXPECT_EQ(cell(list, row, 0), QString::fromStdString(statusTime(entry.time))) << row;
+        EXPECT_EQ(cell(list, row, 1), titles[std::size_t(2 - row)]) << row;
+        EXPECT_EQ(cell(list, row, 2), told.notes[std::size_t(2 - row)].second) << row;
+        EXPECT_EQ(cell(list, row, 3), QStringLiteral("no")) << row;
+    }
+    EXPECT_TRUE(cell(list, 0, 0).startsWith(QStringLiteral("2014-03-10 10:5")));
+    EXPECT_LT(list.entries()[0].time, list.entries()[1].time);
+
+    // Ctrl+K, wherever the focus is, acknowledges them all.
+    QApplication::setActiveWindow(viewer_);
+    viewer_->findChild<QLineEdit*>("folder")->setFocus();
+    key(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(list.table())), QStringLiteral("Alarms"));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(cell(list, row, 3), QStringLiteral("yes")) << row;
+    EXPECT_FALSE(viewer_->findChild<QPushButton*>("acknowledgeAlarms")->isEnabled());
 }
 
 TEST(FollowWindow, EndsAtThePresentMinute)

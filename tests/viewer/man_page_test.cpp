@@ -20,12 +20,12 @@ namespace {
 
 TEST(ViewerManPage, NamesEveryOptionOfTheUsageAndEveryKey)
 {
-    expectTheOptionsOfTheUsage(QString::fromUtf8(viewerUsage), QStringLiteral(KEP_VIEWER_MAN_PAGE), 10);
+    expectTheOptionsOfTheUsage(QString::fromUtf8(viewerUsage), QStringLiteral(KEP_VIEWER_MAN_PAGE), 12);
     const QString roff = manPageWords(QStringLiteral(KEP_VIEWER_MAN_PAGE));
     // The keys of the help, each named as the help names it.
     for (const char* keys : {"Alt+S", "Alt+T, Alt+Y, Alt+2, Alt+7", "Alt+C", "Alt+F", "Ctrl+Tab", "Ctrl+C", "Alt+O", "Alt+R",
                              "Ctrl+S", "F1", "Ctrl+wheel", "Alt+L", "Alt+N", "Alt+B", "Ctrl+Shift+Tab", "Ctrl+Page Down",
-                             "Ctrl+Page Up", "Shift+[", "Enter on the row"}) {
+                             "Ctrl+Page Up", "Shift+[", "Enter on the row", "Ctrl+K", "Alt+K", "Alt+M"}) {
         EXPECT_TRUE(roff.contains(QLatin1String(keys))) << keys;
         EXPECT_TRUE(std::any_of(viewerControls.begin(), viewerControls.end(), [keys](const ViewerControl& control) {
             return QLatin1String(control.keys).contains(QLatin1String(keys))
@@ -66,7 +66,8 @@ TEST(ViewerCommandLine, AnswersWithoutADisplay)
     }
 }
 
-// A stop rule the viewer refuses, kep-plot refuses with the same sentence.
+// A stop rule or a track the viewer refuses, kep-plot refuses with the same
+// sentence: one parser (actions/rule_options.h) for both.
 TEST(ViewerCommandLine, RefusesAStopRuleAsKepPlotDoes)
 {
     const QStringList rows[] = {
@@ -74,6 +75,12 @@ TEST(ViewerCommandLine, RefusesAStopRuleAsKepPlotDoes)
         {QStringLiteral("--radius"), QStringLiteral("5,5")},       {QStringLiteral("--wait-minutes"), QStringLiteral("1441")},
         {QStringLiteral("--wait-minutes"), QStringLiteral("")},   {QStringLiteral("--gap-minutes"), QStringLiteral("+5")},
         {QStringLiteral("--gap-minutes"), QStringLiteral("0x10")},
+        {QStringLiteral("--approach-minutes"), QStringLiteral("0")},
+        {QStringLiteral("--approach-minutes"), QStringLiteral("121")},
+        {QStringLiteral("--approach-minutes"), QStringLiteral("15.5")},
+        {QStringLiteral("--track-minutes"), QStringLiteral("14")},
+        {QStringLiteral("--track-minutes"), QStringLiteral("181")},
+        {QStringLiteral("--track-minutes"), QStringLiteral("thirty")},
     };
     for (const QStringList& rule : rows) {
         const ChildRun viewer = runChild(QStringLiteral(KEP_STORM_VIEWER), rule, QDir::tempPath(),

@@ -475,7 +475,7 @@ TEST_F(ViewerTest, F1ShowsTheControlsOverTheWindow)
         names.append(tabs->tabText(i));
         EXPECT_EQ(tabs->widget(i)->accessibleName(), tabs->tabText(i));
     }
-    EXPECT_EQ(names, (QStringList{"Stops", "Warning periods", "Days", "Data notes"}));
+    EXPECT_EQ(names, (QStringList{"Stops", "Warning periods", "Days", "Data notes", "Alarms"}));
 }
 
 // An archive slow enough to read that a cancel always comes before its last file.
@@ -596,9 +596,10 @@ TEST(ViewerSettings, ValuesReadBackOrFallBack)
         {"empty", "", defaults},
         {"all",
          "archive=/data/kep été\nfrom=2014-03-06 00:00\nto=2014-03-07 00:00\nwidth=1200\nheight=800\nfollow=30\n"
-         "radius=9.26\nwait-minutes=3\ngap-minutes=2\nviews-height=500\ntables-height=250\n",
+         "radius=9.26\nwait-minutes=3\ngap-minutes=2\nviews-height=500\ntables-height=250\n"
+         "approach-minutes=10\ntrack-minutes=60\nmute=yes\n",
          {QStringLiteral("/data/kep été"), TimeWindow{at(2014, 3, 6, 0, 0), at(2014, 3, 7, 0, 0)}, {1200, 800}, 30,
-          {9.26, 3, 2}, {500, 250}}},
+          {9.26, 3, 2}, {500, 250}, {60, 10}, true}},
         {"CRLF and unknown lines", "archive=x\r\nzoom=3\r\nwidth=900\r\n", {"x", std::nullopt, {900, 960}, 5, {}}},
         {"end before start", "from=2014-03-07 00:00\nto=2014-03-06 00:00\n", defaults},
         {"no minute", "from=2014-03-06\nto=2014-03-07 00:00\n", defaults},
@@ -615,6 +616,10 @@ TEST(ViewerSettings, ValuesReadBackOrFallBack)
         {"a radius of 0", "radius=0\n", defaults},
         {"a radius that is no number", "radius=10km\n", defaults},
         {"W and G that are no whole number", "wait-minutes=2.5\ngap-minutes=-3\n", defaults},
+        {"T and P held within bounds", "approach-minutes=0\ntrack-minutes=999\n",
+         {"", std::nullopt, defaults.size, 5, {}, {0, 0}, {180, 1}, false}},
+        {"T and P that are no whole number", "approach-minutes=ten\ntrack-minutes=30.5\n", defaults},
+        {"mute that is neither yes nor no", "mute=on\n", defaults},
     };
     for (const auto& row : rows)
         EXPECT_EQ(parseViewerSettings(row.text), row.expected) << row.name;
@@ -724,6 +729,31 @@ TEST_F(ViewerTest, TheStopRuleBesideTheTablesCountsThemAndIsKept)
     EXPECT_EQ(viewer_->findChild<QSpinBox*>("waitMinutes")->text(), QStringLiteral("3 min"));
 }
 
+// The track's T and P beside the rule: the defaults at first; T typed in is
+// kept; a part given on the command line stands over the kept one.
+TEST_F(ViewerTest, TheTracksTAndPBesideTheRuleAreKept)
+{
+    start();
+    show();
+    auto* approach = viewer_->findChild<QSpinBox*>("approachMinutes");
+    auto* track = viewer_->findChild<QSpinBox*>("trackMinutes");
+    ASSERT_TRUE(approach && track);
+    EXPECT_EQ(approach->text() + u' ' + track->text(), QStringLiteral("15 min 30 min"));
+    EXPECT_EQ(approach->accessibleName(), QStringLiteral("Approach"));
+    approach->setFocus();
+    approach->selectAll();
+    QTest::keyClicks(approach, QStringLiteral("10"));
+    QTest::keyClick(approach, Qt::Key_Return);
+    EXPECT_EQ(viewer_->track(), (TrackRule{30, 10}));
+    EXPECT_EQ(loadViewerSettings(settingsPath()).track, (TrackRule{30, 10}));
+
+    delete viewer_.data();
+    start(QSize(1400, 950), RuleOptions{std::nullopt, std::nullopt, std::nullopt, std::nullopt, 60});
+    EXPECT_EQ(viewer_->track(), (TrackRule{60, 10}));
+    EXPECT_EQ(viewer_->findChild<QSpinBox*>("approachMinutes")->text(), QStringLiteral("10 min"));
+    EXPECT_EQ(viewer_->findChild<QSpinBox*>("trackMinutes")->text(), QStringLiteral("60 min"));
+}
+
 TEST(ViewerOptions, TheStopRuleAsKepPlotTakesIt)
 {
     const CalendarTime now{2014, 3, 5, 10, 17, 42};
@@ -744,12 +774,23 @@ TEST(ViewerOptions, TheStopRuleAsKepPlotTakesIt)
         {"a gap that is no whole number", {"--gap-minutes", "5.0"}, {}, "\"5.0\" is no value for --gap-minutes"},
         {"twice", {"--radius", "5", "--radius", "6"}, {}, "the option --radius is given twice"},
         {"no value", {"--wait-minutes"}, {}, "the option --wait-minutes needs a value"},
+        {"the track's T and P", {"--approach-minutes", "10", "--track-minutes", "60"},
+         {std::nullopt, std::nullopt, std::nullopt, 10, 60}, ""},
+        {"the shortest approach and the longest track", {"--approach-minutes", "1", "--track-minutes", "180"},
+         {std::nullopt, std::nullopt, std::nullopt, 1, 180}, ""},
+        {"an approach of 0", {"--approach-minutes", "0"}, {}, "\"0\" is no value for --approach-minutes"},
+        {"an approach too long", {"--approach-minutes", "121"}, {}, "\"121\" is no value for --approach-minutes"},
+        {"a track too short", {"--track-minutes", "14"}, {}, "\"14\" is no value for --track-minutes"},
+        {"a track in words", {"--track-minutes", "half"}, {}, "\"half\" is no value for --track-minutes"},
+        {"the track twice", {"--track-minutes", "30", "--track-minutes", "40"}, {},
+         "the option --track-minutes is given twice"},
     };
     for (const auto& row : rows) {
         const ViewerCommand command = parseViewerArguments(row.arguments, now);
         EXPECT_EQ(command.error, row.error) << row.name;
         if (row.error.empty()) {
             EXPECT_EQ(command.rule.over({}), row.rule.over({})) << row.name;
+            EXPECT_EQ(command.rule.overTrack({}), row.rule.overTrack({})) << row.name;
         }
     }
 }

@@ -56,6 +56,7 @@ TEST_F(ViewerTest, TabLeavesEveryTableAndTheCtrlKeysTurnThem)
         EXPECT_EQ(focus(), table) << i;
     }
     // The keys that turn the tables, round the ends, the focus in the table shown.
+    const int last = tabs->count() - 1;
     const struct {
         const char* keys;
         int key;
@@ -65,8 +66,8 @@ TEST_F(ViewerTest, TabLeavesEveryTableAndTheCtrlKeysTurnThem)
         {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 0, 1},
         {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, 0},
         {"Ctrl+Page Down", Qt::Key_PageDown, Qt::ControlModifier, 2, 3},
-        {"Ctrl+Page Up", Qt::Key_PageUp, Qt::ControlModifier, 0, 3},
-        {"Ctrl+Tab at the end", Qt::Key_Tab, Qt::ControlModifier, 3, 0},
+        {"Ctrl+Page Up", Qt::Key_PageUp, Qt::ControlModifier, 0, last},
+        {"Ctrl+Tab at the end", Qt::Key_Tab, Qt::ControlModifier, last, 0},
     };
     for (const auto& turn : turns) {
         tabs->setCurrentIndex(turn.from);

@@ -62,6 +62,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     viewer.tables().tabs()->setCurrentIndex(1);  // Warning periods
+    QApplication::processEvents();
     if (!savePicture(viewer, QString::fromLocal8Bit(argv[2])))
         return 1;
 

@@ -48,6 +48,8 @@ for program in kep-archive-plotter kep-storm-viewer kep-plot; do
   done
 done
 echo "ok    each program's version information ($version) and icon"
+[ -f "$programs/KEP_alarm.wav" ] || { echo "FAIL  the storm viewer's alarm sound is not beside it" >&2; exit 1; }
+echo "ok    the alarm sound beside the storm viewer"
 
 . tools/windows/wine-env.sh
 # The folders of this machine that a build could write into a file.

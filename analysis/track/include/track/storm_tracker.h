@@ -30,6 +30,8 @@ inline constexpr int maxApproachMinutes = 120;
 struct TrackRule {
     int trackMinutes = defaultTrackMinutes;        // P, 15 to 180
     int approachMinutes = defaultApproachMinutes;  // T, 1 to 120
+
+    bool operator==(const TrackRule&) const = default;
 };
 
 // Throws Failure unless P and T lie in their ranges.

@@ -13,7 +13,9 @@
 #include "archive/archive_series.h"
 #include "archive/instant.h"
 #include "archive/text_encoding.h"
+#include "live/present_events.h"
 #include "live/present_state.h"
+#include "live/published_state.h"
 #include "safety/safety_log.h"
 
 #include <QObject>
@@ -42,21 +44,24 @@ public:
     // Whether a window ending at `end` ends at the present minute: Follow is on for it.
     bool endsNow(Instant end) const;
 
-    // Follows `folder` for `window`, read with every column by `rule`, a
-    // round every `roundSeconds`, the first at once; what was followed
-    // before is stopped.
-    void start(const QString& folder, const TextEncoding& encoding, const SafetyRule& rule, TimeRange window,
-               int roundSeconds);
+    // Follows `folder` for `window`, read with every column by `rule`, the
+    // storm's track and the approach alarm by `track`, a round every
+    // `roundSeconds`, the first at once; what was followed before is stopped.
+    void start(const QString& folder, const TextEncoding& encoding, const SafetyRule& rule, const TrackRule& track,
+               TimeRange window, int roundSeconds);
     // No more rounds; the present and the notes are forgotten.
     void stop();
     bool running() const { return rounds_.running(); }
     // While held (another window is being read), what rounds bring is dropped.
     void setHeld(bool held) { held_ = held; }
 
-    // The present of the last round told at the clock's now, with the
-    // round's notes beneath, one "note: " line each; empty before the first round.
+    // The present of the last round and its track told at the clock's now
+    // (presentTextWithTrack), with the round's notes beneath, one "note: "
+    // line each; empty before the first round.
     QString presentLine() const;
     std::optional<StopState> presentState() const;
+    // The present of the last round in one word: approaching besides the stop states.
+    std::optional<PublishedState> presentWord() const;
     // What the last round could not read or may misread, as kep-plot watch says it.
     const QStringList& notes() const { return notes_; }
 
@@ -69,6 +74,10 @@ signals:
     void grown(kep::SharedSeries readings, kep::Instant end);
     // A round failed: why.
     void failed(const QString& reason);
+    // A change of the present that reaches people (live/present_events.h),
+    // at the round's present; told before presentChanged, in the order they
+    // came. The first round of a folder tells its present unless clear.
+    void presentEvent(kep::PresentEvent event, const kep::PresentState& present);
     // What a round brought has been told.
     void roundShown();
 
@@ -78,6 +87,8 @@ private:
     FollowRounds rounds_;
     std::function<Instant()> clock_;
     std::optional<PresentState> present_;
+    PresentEvents events_;  // of the folder followed, from its first round
+    QString eventsFolder_;
     QStringList notes_;
     Instant end_;  // where the window followed ends
     bool held_ = false;

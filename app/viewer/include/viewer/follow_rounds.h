@@ -65,8 +65,8 @@ public:
 
     // Follows `folder` for the window from `t_start` that runs to now, a
     // round every `roundSeconds`, the first at once. Replaces what was followed before.
-    void start(const QString& folder, const TextEncoding& encoding, const SafetyRule& rule, Instant t_start,
-               int roundSeconds);
+    void start(const QString& folder, const TextEncoding& encoding, const SafetyRule& rule, const TrackRule& track,
+               Instant t_start, int roundSeconds);
     void stop();
     bool running() const { return follow_ != nullptr; }
 

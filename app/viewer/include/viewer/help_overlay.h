@@ -18,7 +18,7 @@ struct ViewerControl {
     const char* keys;
 };
 
-inline constexpr std::array<ViewerControl, 23> viewerControls{{
+inline constexpr std::array<ViewerControl, 25> viewerControls{{
     {"Zoom the time axis", "Wheel on a view, around the pointer", "+ and - on a view"},
     {"Pan the time axis", "Drag on a time view", "Left and Right on a view"},
     {"Zoom the distance axis", "Ctrl+wheel on the flash distances", "Up and Down on the flash distances"},
@@ -35,6 +35,8 @@ inline constexpr std::array<ViewerControl, 23> viewerControls{{
     {"The folder's latest day", "Latest day", "Alt+L"},
     {"Stop reading", "Cancel", "Alt+C"},
     {"Follow the detector, for a window that ends now", "Follow", "Alt+F"},
+    {"Acknowledge the alarms", "Acknowledge alarms", "Ctrl+K, Alt+K"},
+    {"The alarms' sound off or on", "Mute sound", "Alt+M"},
     {"Another table", "Its tab", "Ctrl+Tab and Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up"},
     {"A row's time in the views", "Double-click the row", "Enter on the row"},
     {"Only the rows the visible range reaches", "Visible range only", "Alt+N"},

@@ -16,6 +16,7 @@
 
 #include "viewer/background_work.h"
 #include "viewer/chart_view.h"
+#include "viewer/follow_alarms.h"
 #include "viewer/follow_controller.h"
 #include "viewer/log_printing.h"
 #include "viewer/table_counter.h"
@@ -48,8 +49,8 @@ class ReadingsByTime;
 struct ViewerSetup {
     TextEncoding encoding;  // archive lines are decoded with it
     QString settingsPath;   // its settings file (viewer_settings.h); empty: none read or kept
-    // The parts of the stop rule (R, W, G) given on the command line; the
-    // others are those of the settings file, or the defaults.
+    // The parts of the stop rule (R, W, G) and of the track (T, P) given on
+    // the command line; the others are those of the settings file, or the defaults.
     RuleOptions rule;
 };
 
@@ -90,6 +91,14 @@ public:
     // kept in the settings file; a new one reads the window shown again.
     const SafetyRule& rule() const { return rule_; }
     void setRule(const SafetyRule& rule);
+    // The storm track's T and P Follow raises the approach alarm by, kept in
+    // the settings file; a new one starts Follow again.
+    const TrackRule& track() const { return kept_.track; }
+    void setTrack(const TrackRule& track);
+
+    // Follow's alarms: their tab, and where they are told (a test hands in its own).
+    AlarmList& alarmList() { return *form_.alarms; }
+    FollowAlarms& alarms() { return *alarms_; }
 
     // The settings file's folder, window and size as read at the start, and as kept since.
     const ViewerSettings& kept() const { return kept_; }
@@ -184,6 +193,7 @@ private:
     LogPrinting printing_;
     ViewerForm form_;
     std::unique_ptr<Shown> shown_;
+    FollowAlarms* alarms_ = nullptr;  // the window's child
     SafetyRule rule_;
     WindowRead* read_ = nullptr;
     ViewerSettings kept_;     // what the settings file holds, and is given at the end

@@ -48,6 +48,10 @@ public:
     // onto the clipboard; the text is returned too.
     QString copyAsCsv();
 
+    // A tab after those there, showing `model` (which outlives it) as the
+    // tables show theirs, with their keys: another part's table, as the alarms'.
+    QTableView* addTable(RowsTableModel& model, const char* name, const QString& title);
+
 signals:
     // What a button came to, for the window's message line.
     void told(const QString& text);
@@ -57,7 +61,6 @@ signals:
     void rowTimeAsked(kep::TimeWindow span);
 
 private:
-    QTableView* addTable(RowsTableModel& model, const char* name, const QString& title);
     QLabel* makeScores();
     QTableView* currentTable() const;
     // The tab `step` tabs on (negative: back), round the ends; the focus goes with it from a table.

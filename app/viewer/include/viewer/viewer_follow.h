@@ -44,8 +44,9 @@ struct FollowLook {
 class ViewerFollow {
 public:
     // Follows `folder` for the window from `t_start` that runs to now.
-    // `rule` is the safety log's R, W and G.
-    ViewerFollow(const QString& folder, TextEncoding encoding, const SafetyRule& rule, Instant t_start);
+    // `rule` is the safety log's R, W and G, `track` the storm track's P and T.
+    ViewerFollow(const QString& folder, TextEncoding encoding, const SafetyRule& rule, const TrackRule& track,
+                 Instant t_start);
 
     // Reads what the detector appended and works out the present at `now`;
     // `settle` as LiveFollow::update takes it. Throws Failure as the safety log does.

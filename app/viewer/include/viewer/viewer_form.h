@@ -7,13 +7,14 @@
 // Print log, Help and the message line at the bottom. The window wires them to its
 // parts (storm_viewer.h).
 
+#include "viewer/alarm_list.h"
 #include "viewer/chart_view.h"
 #include "viewer/help_overlay.h"
 #include "viewer/rule_fields.h"
 #include "viewer/view_tables.h"
 #include "viewer/window_chooser.h"
 
-#include "live/present_state.h"
+#include "live/published_state.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -32,7 +33,7 @@ struct ViewerForm {
     void setUp(QWidget* window, VisibleRange& range, ViewGroup& group, const SafetyRule& rule);
     ChartView& view(ChartKind kind) const;
     // The present's strip shows `text`, coloured for `state`.
-    void showPresent(const QString& text, StopState state);
+    void showPresent(const QString& text, PublishedState state);
 
     WindowChooser* chooser = nullptr;
     QSplitter* splitter = nullptr;    // between the views and the tables
@@ -44,6 +45,9 @@ struct ViewerForm {
     QDoubleSpinBox* maxRange = nullptr;  // km, the distance axis's fixed top; 0: automatic
     ViewTables* tables = nullptr;
     RuleFields* ruleFields = nullptr;
+    AlarmList* alarms = nullptr;      // a tab beside the tables, the tables' child
+    QPushButton* acknowledge = nullptr;  // the alarms
+    QCheckBox* mute = nullptr;           // the alarms' sound
     QCheckBox* follow = nullptr;
     QLabel* present = nullptr;        // the present's strip, while following
     QPushButton* saveView = nullptr;

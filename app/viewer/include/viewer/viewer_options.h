@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of kep-storm-viewer: the archive folder, the window and
-// the stop rule, given as kep-plot takes them.
+// the stop rule and the storm track's, given as kep-plot takes them.
 
 #include "actions/rule_options.h"
 #include "archive/instant.h"
@@ -18,7 +18,7 @@ namespace kep {
 struct ViewerCommand {
     std::optional<QString> folder;     // --archive
     std::optional<TimeWindow> window;  // --start and --end, --day or --last
-    RuleOptions rule;                  // --radius, --wait-minutes and --gap-minutes
+    RuleOptions rule;                  // --radius, --wait-minutes, --gap-minutes, --approach-minutes, --track-minutes
     std::string error;                 // a usage error, empty when the line is sound
 };
 

@@ -10,6 +10,7 @@
 #include "archive/failure.h"
 #include "archive/instant.h"
 #include "safety/safety_log.h"
+#include "track/storm_tracker.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -29,6 +30,8 @@ struct ViewerSettings {
     // Logical pixels above and below the splitter: the views' height and the
     // tables'; 0 by 0 (or either 0): the viewer's own share.
     QSize panes{0, 0};
+    TrackRule track{};                 // T and P of Follow's approach alarm, as kep-plot takes them
+    bool muted = false;                // the alarms' sound is off
 
     bool operator==(const ViewerSettings&) const = default;
 };
@@ -42,12 +45,12 @@ inline constexpr int longestFollowSeconds = 3600;
 
 // The text of a settings file: "archive=", "from=" and "to=" (YYYY-MM-DD
 // hh:mm), "width=", "height=", "follow=" (seconds), "radius=" (km),
-// "wait-minutes=", "gap-minutes=", "views-height=" and "tables-height="; one
-// line each.
+// "wait-minutes=", "gap-minutes=", "approach-minutes=", "track-minutes=",
+// "mute=" (yes or no), "views-height=" and "tables-height="; one line each.
 QByteArray viewerSettingsText(const ViewerSettings& settings);
 
 // What `text` holds, each value checked: a window whose ends are no minute or
-// do not follow each other is none, a size, the follow seconds, W and G are
+// do not follow each other is none, a size, the follow seconds, W, G, T and P are
 // held within the smallest and largest (the panes' heights within 0 and the
 // largest height), a radius that is no number above 0 is the default;
 // unknown lines are passed over.
