@@ -104,13 +104,20 @@ protected:
 private:
     void layOut();
     // The axes, spokes, rings and their labels for range_, in place of those before.
+    // The grid of the reach (spokes, rings and their labels) is made once,
+    // for every ring any range can show: a new range, which the map may find
+    // as it is drawn on a thread of its own, moves and hides those items and
+    // makes none, as a plot's objects belong to the window's thread.
+    void makeReach();
     void drawReach();
-    void addSpokes();
-    void addRings();
+    void drawSpokes();
+    void drawRings();
+    QCPItemEllipse* addRing(const QPen& pen);
     void addNote();
     void addColourBar();
     void addFlashLayers();
     QCPItemText* addText(const QString& text, double bearing, double km, Qt::Alignment alignment);
+    static void setAt(QCPItemText& label, double bearing, double km);
 
     // Calls `visit(reading, slot index, point)` for the placed flashes of colour step `step`, in drawing order.
     template <typename Visit>
@@ -121,7 +128,13 @@ private:
     double range_;       // km from the centre to the edge
     double placeRange_;  // km: the flashes placed ahead (MapFlashes) are those within it
     bool follows_;
-    std::vector<QCPAbstractItem*> reachItems_;  // drawn for range_
+    static constexpr int spokeCount = 12;  // every 30 degrees
+    std::array<QCPItemLine*, spokeCount> spokes_{};
+    std::array<QCPItemText*, spokeCount> bearingLabels_{};
+    QCPItemEllipse* edgeRing_ = nullptr;
+    std::vector<QCPItemEllipse*> referenceRings_;  // by referenceLineTable
+    std::array<QCPItemText*, referenceDistanceCount> distanceLabels_{};  // by referenceDistancesKm
+    QCPItemText* edgeLabel_ = nullptr;
     // The distance labels, on their ring (the edge's at the mirrored bearing).
     struct RingLabel {
         QCPItemText* text;
@@ -159,7 +172,7 @@ FlashMap::FlashMap(SharedSeries series, Instant t_start, Instant t_end, double r
     addLayerAboveData(plot(), linesLayer);
     layOut();
     addFlashLayers();
-    drawReach();
+    makeReach();
     addNote();
     addColourBar();
     title_ = addChartTitle(plot(), QString(), *map_);
@@ -191,22 +204,48 @@ void FlashMap::layOut()
     bar_->axis(QCPAxis::atBottom)->setTicks(false);
 }
 
+void FlashMap::makeReach()
+{
+    for (int i = 0; i < spokeCount; ++i) {
+        auto* spoke = new QCPItemLine(&plot());
+        spoke->setLayer(QStringLiteral("grid"));
+        spoke->setClipAxisRect(map_);
+        spoke->setPen(gridPen());
+        for (QCPItemPosition* end : {spoke->start, spoke->end})
+            end->setAxes(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft));
+        spoke->start->setCoords(0, 0);
+        spokes_[std::size_t(i)] = spoke;
+        const int bearing = 30 * i;
+        bearingLabels_[std::size_t(i)] = addText(bearingText(bearing), bearing, 0, outwardAlignment(bearing));
+    }
+    edgeRing_ = addRing(QPen(Qt::black, 1.0));
+    for (const ReferenceLine& line : referenceLineTable)
+        referenceRings_.push_back(addRing(referenceLinePen(line)));
+    for (std::size_t i = 0; i < referenceDistanceCount; ++i) {
+        distanceLabels_[i] = addText(kmText(referenceDistancesKm[i]), ringLabelBearing, 0, Qt::AlignCenter);
+        distanceLabels_[i]->setBrush(labelBackground);
+    }
+    edgeLabel_ = addText(QString(), edgeLabelBearing, 0, Qt::AlignCenter);
+    edgeLabel_->setBrush(labelBackground);
+    drawReach();
+}
+
 void FlashMap::drawReach()
 {
-    for (QCPAbstractItem* item : reachItems_)
-        plot().removeItem(item);
-    reachItems_.clear();
     ringLabels_.clear();
     labelsStale_ = true;
     // The edge at range_ lies edgeRoom pixels inside the plot area.
     const double reach = range_ * plotSide / mapDiameter;
     map_->axis(QCPAxis::atBottom)->setRange(-reach, reach);
     map_->axis(QCPAxis::atLeft)->setRange(-reach, reach);
-    const int before = plot().itemCount();
-    addSpokes();
-    addRings();
-    for (int i = before; i < plot().itemCount(); ++i)
-        reachItems_.push_back(plot().item(i));
+    drawSpokes();
+    drawRings();
+}
+
+void FlashMap::setAt(QCPItemText& label, double bearing, double km)
+{
+    const double radians = bearing * std::numbers::pi / 180;
+    label.position->setCoords(km * std::sin(radians), km * std::cos(radians));
 }
 
 QCPItemText* FlashMap::addText(const QString& text, double bearing, double km, Qt::Alignment alignment)
@@ -215,8 +254,7 @@ QCPItemText* FlashMap::addText(const QString& text, double bearing, double km, Q
     label->setLayer(linesLayer);
     label->setClipToAxisRect(false);
     label->position->setAxes(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft));
-    const double radians = bearing * std::numbers::pi / 180;
-    label->position->setCoords(km * std::sin(radians), km * std::cos(radians));
+    setAt(*label, bearing, km);
     label->setPositionAlignment(alignment);
     label->setFont(tickLabelFont());
     label->setColor(labelColour);
@@ -225,43 +263,42 @@ QCPItemText* FlashMap::addText(const QString& text, double bearing, double km, Q
 }
 
 // Spokes every 30 degrees beneath the flashes, labelled outside the edge.
-void FlashMap::addSpokes()
+void FlashMap::drawSpokes()
 {
     const double labelKm = range_ * (mapDiameter / 2.0 + edgeRoom + 3) / (mapDiameter / 2.0);
-    for (int bearing = 0; bearing < 360; bearing += 30) {
+    for (int i = 0; i < spokeCount; ++i) {
+        const int bearing = 30 * i;
         const double radians = bearing * std::numbers::pi / 180;
-        auto* spoke = new QCPItemLine(&plot());
-        spoke->setLayer(QStringLiteral("grid"));
-        spoke->setClipAxisRect(map_);
-        spoke->setPen(gridPen());
-        for (QCPItemPosition* end : {spoke->start, spoke->end})
-            end->setAxes(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft));
-        spoke->start->setCoords(0, 0);
-        spoke->end->setCoords(range_ * std::sin(radians), range_ * std::cos(radians));
-        addText(bearingText(bearing), bearing, labelKm, outwardAlignment(bearing));
+        spokes_[std::size_t(i)]->end->setCoords(range_ * std::sin(radians), range_ * std::cos(radians));
+        setAt(*bearingLabels_[std::size_t(i)], bearing, labelKm);
     }
+}
+
+QCPItemEllipse* FlashMap::addRing(const QPen& pen)
+{
+    auto* circle = new QCPItemEllipse(&plot());
+    circle->setLayer(linesLayer);
+    circle->setClipToAxisRect(false);
+    circle->setPen(pen);
+    circle->setBrush(Qt::NoBrush);
+    for (QCPItemPosition* corner : {circle->topLeft, circle->bottomRight})
+        corner->setAxes(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft));
+    return circle;
 }
 
 // The reference distances inside the range as rings above the flashes, as
 // the flash chart draws its threshold lines, each labelled; the edge in black.
-void FlashMap::addRings()
+void FlashMap::drawRings()
 {
-    const auto ring = [this](double km, const QPen& pen) {
-        auto* circle = new QCPItemEllipse(&plot());
-        circle->setLayer(linesLayer);
-        circle->setClipToAxisRect(false);
-        circle->setPen(pen);
-        circle->setBrush(Qt::NoBrush);
-        for (QCPItemPosition* corner : {circle->topLeft, circle->bottomRight})
-            corner->setAxes(map_->axis(QCPAxis::atBottom), map_->axis(QCPAxis::atLeft));
-        circle->topLeft->setCoords(-km, km);
-        circle->bottomRight->setCoords(km, -km);
+    const auto ring = [](QCPItemEllipse& circle, double km) {
+        circle.topLeft->setCoords(-km, km);
+        circle.bottomRight->setCoords(km, -km);
     };
-    ring(range_, QPen(Qt::black, 1.0));
-    bool edgeLabelled = false;
-    for (const ReferenceLine& line : referenceLineTable) {
-        if (referenceLineKm(line) <= range_)
-            ring(referenceLineKm(line), referenceLinePen(line));
+    ring(*edgeRing_, range_);
+    for (std::size_t i = 0; i < referenceRings_.size(); ++i) {
+        const double km = referenceLineKm(referenceLineTable[i]);
+        referenceRings_[i]->setVisible(km <= range_);
+        ring(*referenceRings_[i], km);
     }
     // A ring too near the centre or too near the last labelled one for a
     // label of its own (a range of hundreds of km crowds them near the site)
@@ -269,18 +306,24 @@ void FlashMap::addRings()
     constexpr double labelledRadius = 20;  // pixels
     constexpr double labelGap = 22;        // pixels between the rings of two labels
     double lastLabelled = -labelGap;
-    for (const double km : referenceDistancesKm) {
+    bool edgeLabelled = false;
+    for (std::size_t i = 0; i < referenceDistanceCount; ++i) {
+        const double km = referenceDistancesKm[i];
         const double pixels = km / range_ * mapDiameter / 2;
-        if (km > range_ || pixels < labelledRadius || pixels - lastLabelled < labelGap)
+        const bool labelled = km <= range_ && pixels >= labelledRadius && pixels - lastLabelled >= labelGap;
+        distanceLabels_[i]->setVisible(labelled);
+        if (!labelled)
             continue;
-        ringLabels_.push_back({addText(kmText(km), ringLabelBearing, km, Qt::AlignCenter), km, false});
-        ringLabels_.back().text->setBrush(labelBackground);
+        setAt(*distanceLabels_[i], ringLabelBearing, km);
+        ringLabels_.push_back({distanceLabels_[i], km, false});
         lastLabelled = pixels;
         edgeLabelled = edgeLabelled || km == range_;
     }
+    edgeLabel_->setVisible(!edgeLabelled);
     if (!edgeLabelled) {
-        ringLabels_.push_back({addText(kmText(range_), edgeLabelBearing, range_, Qt::AlignCenter), range_, true});
-        ringLabels_.back().text->setBrush(labelBackground);
+        edgeLabel_->setText(kmText(range_));
+        setAt(*edgeLabel_, edgeLabelBearing, range_);
+        ringLabels_.push_back({edgeLabel_, range_, true});
     }
     // On a screen they move to where they cover the fewest flashes (beforePaint).
     if (screenLook())
@@ -424,10 +467,8 @@ void FlashMap::followTime()
 void FlashMap::placeRingLabels(double bearing)
 {
     labelBearing_ = bearing;
-    for (const RingLabel& label : ringLabels_) {
-        const double radians = (label.edge ? 360 - bearing : bearing) * std::numbers::pi / 180;
-        label.text->position->setCoords(label.km * std::sin(radians), label.km * std::cos(radians));
-    }
+    for (const RingLabel& label : ringLabels_)
+        setAt(*label.text, label.edge ? 360 - bearing : bearing, label.km);
 }
 
 // The distance labels along the bearing between two spokes (15, 45, ... 345

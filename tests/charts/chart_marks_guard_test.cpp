@@ -139,7 +139,7 @@ TEST(ChartMarksGuard, MapMarksStandAtEveryFlashOfTheSampleArchive)
     QRegion labels;
     for (int i = 0; i < chart->plot().itemCount(); ++i) {
         const auto* label = qobject_cast<QCPItemText*>(chart->plot().item(i));
-        if (label && label->brush().style() != Qt::NoBrush)
+        if (label && label->visible() && label->brush().style() != Qt::NoBrush)
             labels += QRectF(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition()).toAlignedRect();
     }
     ASSERT_FALSE(labels.isEmpty());

@@ -232,13 +232,13 @@ TEST(FlashMap, RingsLieAtTheReferenceDistancesAndTheEdgeAtTheRange)
         EXPECT_NEAR(ringRadius(drawn, ray, colour), edge * km / 100, 1.0) << km << " km";
 }
 
-// The distance labels, on their light boxes, in the order they were added.
+// The distance labels drawn, on their light boxes, in the order they were added.
 std::vector<std::string> distanceLabels(const DrawnMap& drawn)
 {
     std::vector<std::string> labels;
     for (int i = 0; i < drawn.chart->plot().itemCount(); ++i) {
         const auto* text = qobject_cast<QCPItemText*>(drawn.chart->plot().item(i));
-        if (text && text->brush().style() != Qt::NoBrush)
+        if (text && text->visible() && text->brush().style() != Qt::NoBrush)
             labels.push_back(text->text().toStdString());
     }
     return labels;
