@@ -675,10 +675,12 @@ TEST_F(ViewerTest, TheSettingsFileKeepsTheFolderTheWindowAndTheSize)
     delete viewer_.data();
     start(std::nullopt);
     EXPECT_EQ(viewer_->size(), QSize(1300, 900));
-    EXPECT_EQ(viewer_->findChild<QSplitter*>("viewsAndTables")->sizes(), panes);
     ASSERT_TRUE(viewer_->openLast());
     ASSERT_TRUE(waitForRead());
     EXPECT_EQ(viewer_->range().window(), nightWindow);
+    // Compared showing the same window: the message line beneath, wrapped
+    // by its length in the system's font, takes its share of the height.
+    EXPECT_EQ(viewer_->findChild<QSplitter*>("viewsAndTables")->sizes(), panes);
 
     // A damaged file, or none at all: the defaults, and nothing to open.
     writeFile(settingsPath(), QByteArray("\x00\xff garbage=\n", 12));
