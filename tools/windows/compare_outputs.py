@@ -144,8 +144,10 @@ def main():
             wout, werr = wout.replace(b"\r\n", b"\n"), werr.replace(b"\r\n", b"\n")
             check(wout == lout, f"{what}: the same standard output (status lines, tables)")
             check(werr == lerr, f"{what}: the same standard error")
-            if wout != lout or wstatus != 0:
-                print(lout.decode(errors="replace"), wout.decode(errors="replace"), werr.decode(errors="replace"))
+            if wout != lout or werr != lerr or wstatus != 0:
+                for stream, text in (("Linux's output", lout), ("Windows' output", wout),
+                                     ("Linux's error", lerr), ("Windows' error", werr)):
+                    print(f"--- {stream}:\n{text.decode(errors='replace')}")
             compare_folders(*(root / FOLDER[side] / output for side, root in sides.items()), what)
 
     # The main window, driven through its widgets: folders typed relative to
