@@ -30,7 +30,7 @@ public:
 std::unique_ptr<AlarmNotifier> trayNotifier(QWidget* window);
 
 // The sound file `file` (alarmSoundPath for the one shipped), played as the
-// platform plays a sound file (alarm_sound_windows.cpp, alarm_sound_unix.cpp);
+// platform plays a sound file (alarm_sound_windows.cpp, alarm_sound_posix.cpp);
 // the desktop's beep when `file` is empty or nothing plays it.
 std::unique_ptr<AlarmSound> systemAlarmSound(QString file);
 
