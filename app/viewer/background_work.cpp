@@ -5,7 +5,8 @@
 
 #include <QMetaObject>
 
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace kep {
@@ -42,20 +43,33 @@ void BackgroundWork::atOnce(std::size_t count, const std::function<void(std::siz
 {
     if (count == 0)
         return;
-    std::latch ended(static_cast<std::ptrdiff_t>(count - 1));
+    // Counted under a mutex, not by std::latch: the latter's wait, without a
+    // futex (Windows), can miss the last count and wait for ever.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t running = 0;
     std::vector<std::size_t> here{0};
     for (std::size_t i = 1; i < count; ++i) {
-        if (!pool_.tryStart([&work, &ended, i] {
-                work(i);
-                ended.count_down();
-            })) {
+        {
+            const std::lock_guard lock(mutex);
+            ++running;
+        }
+        const bool started = pool_.tryStart([&, i] {
+            work(i);
+            const std::lock_guard lock(mutex);
+            --running;
+            changed.notify_all();
+        });
+        if (!started) {
+            const std::lock_guard lock(mutex);
+            --running;
             here.push_back(i);
-            ended.count_down();
         }
     }
     for (const std::size_t i : here)
         work(i);
-    ended.wait();
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&running] { return running == 0; });
 }
 
 } // namespace kep
