@@ -83,12 +83,9 @@ void apply(const QString& folder, const Change& change)
     const QString path = folder + "/" + change.file;
     const QByteArray bytes = QByteArray::fromStdString(change.bytes);
     switch (change.kind) {
-    case Change::Append: {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        ASSERT_EQ(file.write(bytes), bytes.size());
+    case Change::Append:
+        ASSERT_NO_FATAL_FAILURE(test::appendFile(path, bytes));
         break;
-    }
     case Change::Rewrite: {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));

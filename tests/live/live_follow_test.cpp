@@ -233,9 +233,7 @@ TEST(LiveFollow, AFileWrittenAnewWhileALookReadsItHoldsThatLooksPresentOnce)
         int settles = 0;
         const auto settle = [&] {
             ++settles;
-            QFile file(day);
-            ASSERT_TRUE(file.open(QIODevice::Append));
-            file.write(anew.data() + part.size(), qint64(anew.size() - part.size()));
+            test::appendFile(day, QByteArray::fromStdString(anew.substr(part.size())));
         };
         writeAnew();
         const LiveUpdate look = follow.update(t_start, test::at(2014, 3, 5, 14, 10, 25), settle);

@@ -189,10 +189,7 @@ TEST_F(FollowTest, WhatARoundCannotReadShowsInTheStripAndTheDataNotes)
     refused.date = "10/03/14";
     refused.time = "14:00:20";
     refused.level = "x";
-    QFile day(folder_ + u'/' + dayFileName(now_));
-    ASSERT_TRUE(day.open(QIODevice::Append));
-    day.write(QByteArray::fromStdString(dataLine(refused)));
-    day.close();
+    ASSERT_NO_FATAL_FAILURE(appendFile(folder_ + u'/' + dayFileName(now_), QByteArray::fromStdString(dataLine(refused))));
     // Tomorrow's file is in the window once the clock runs past midnight: a folder under its name cannot be read.
     ASSERT_TRUE(QDir().mkpath(folder_ + u'/' + dayFileName(at(2014, 3, 11, 0, 0))));
     now_ = at(2014, 3, 11, 0, 0, 5);
@@ -331,9 +328,7 @@ TEST_P(RewrittenUnderFollow, GivesTheViewsAndTablesTheFilesOwnReadings)
         ASSERT_FALSE(error) << error.message();
     }
     pacer_->onSettle = [&] {
-        QFile rest(day);
-        if (rest.open(QIODevice::Append))
-            rest.write(anew.data() + part.size(), qint64(anew.size() - part.size()));
+        appendFile(day, QByteArray::fromStdString(anew.substr(part.size())));
     };
     const SharedSeries before = viewer_->readings();
     now_ = at(2014, 3, 10, 14, 0, 15);
@@ -361,10 +356,8 @@ TEST_P(RewrittenUnderFollow, GivesTheViewsAndTablesTheFilesOwnReadings)
     // The detector goes on: what it appends joins the file's readings, and no more.
     const std::size_t kept = file.size();
     addReadings(file, at(2014, 3, 10, 13, 30, 10), at(2014, 3, 10, 14, 2), {}, {});
-    QFile appended(day);
-    ASSERT_TRUE(appended.open(QIODevice::Append));
-    appended.write(QByteArray::fromStdString(linesOf(file.begin() + std::ptrdiff_t(kept), file.end())));
-    appended.close();
+    ASSERT_NO_FATAL_FAILURE(
+        appendFile(day, QByteArray::fromStdString(linesOf(file.begin() + std::ptrdiff_t(kept), file.end()))));
     now_ = at(2014, 3, 10, 14, 2, 5);
     ASSERT_TRUE(roundRuns());
     ASSERT_NO_FATAL_FAILURE(expectTheFilesCounts(file));
@@ -637,10 +630,7 @@ TEST_F(FollowControllerTest, EachRoundTellsThePresentItsNotesAndHowTheWindowGrow
     refused.date = "10/03/14";
     refused.time = "14:01:20";
     refused.level = "x";
-    QFile day(folder_ + u'/' + dayFileName(now_));
-    ASSERT_TRUE(day.open(QIODevice::Append));
-    day.write(QByteArray::fromStdString(dataLine(refused)));
-    day.close();
+    ASSERT_NO_FATAL_FAILURE(appendFile(folder_ + u'/' + dayFileName(now_), QByteArray::fromStdString(dataLine(refused))));
     now_ = at(2014, 3, 10, 14, 1, 30);
     ASSERT_TRUE(roundTold());
     EXPECT_EQ(told_.notes, 1);

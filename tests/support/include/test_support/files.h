@@ -13,6 +13,9 @@ namespace kep::test {
 // Writes `bytes` to `path`, replacing what was there; the calling test fails
 // when it cannot.
 void writeFile(const QString& path, const QByteArray& bytes);
+// Adds `bytes` at the end of `path`, as the detector does; the calling test
+// fails when it cannot.
+void appendFile(const QString& path, const QByteArray& bytes);
 
 // The bytes of the file at `path`; when it cannot be read, "(cannot read
 // PATH)", which no file a test compares holds, and which names the file in
