@@ -11,9 +11,9 @@ namespace {
 
 // Bytes already come that its worker has yet to read: a client that asked
 // and waits for its answer, neither idle nor slow, whose connection must stay.
-bool requestUnread(const auto& connection)
+bool requestUnread(socket_t sock)
 {
-    return socket_calls::readableWithin(connection.sock, std::chrono::milliseconds(0));
+    return socket_calls::readableWithin(sock, std::chrono::milliseconds(0));
 }
 
 } // namespace
@@ -34,7 +34,7 @@ bool ConnectionRegistry::admit()
         const Clock::time_point now = Clock::now();
         auto longest = connections_.end();
         for (auto connection = connections_.begin(); connection != connections_.end(); ++connection)
-            if (!connection->evicted && connection->activity == Activity::Waiting && !requestUnread(*connection)
+            if (!connection->evicted && connection->activity == Activity::Waiting && !requestUnread(connection->sock)
                 && (longest == connections_.end() || connection->waitingSince < longest->waitingSince))
                 longest = connection;
         if (longest != connections_.end() && now - longest->waitingSince >= limits_.requestGrace) {
